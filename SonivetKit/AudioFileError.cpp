@@ -1,0 +1,1 @@
+#include "SonivetKit/AudioFileError.h"
