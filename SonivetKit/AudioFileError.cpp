@@ -1,1 +1,0 @@
-#include "SonivetKit/AudioFileError.h"
