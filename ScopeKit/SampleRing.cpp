@@ -1,0 +1,102 @@
+#include "ScopeKit/SampleRing.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace ScopeKit {
+
+namespace {
+
+// Visits the ring indices of count frames from position on as at most two
+// contiguous pieces: fn(ringIndex, offsetInBlock, length).
+template <typename Fn>
+void forEachPiece(std::int64_t capacity, std::int64_t position, std::int64_t count, Fn fn)
+{
+    const std::int64_t index = position & (capacity - 1);
+    const std::int64_t first = std::min(count, capacity - index);
+    fn(index, std::int64_t{0}, first);
+    if (count > first)
+        fn(std::int64_t{0}, first, count - first);
+}
+
+} // namespace
+
+std::int64_t SampleRing::capacityFor(std::int64_t request)
+{
+    std::int64_t capacity = 1024;
+    // The bound only keeps the doubling from overflowing; no machine holds such a ring.
+    while (capacity < request && capacity < (std::int64_t{1} << 62))
+        capacity *= 2;
+    return capacity;
+}
+
+SampleRing::SampleRing(std::int64_t channels, std::int64_t requestedCapacity)
+    : m_channels(channels)
+    , m_capacity(capacityFor(requestedCapacity))
+{
+    if (channels < 1) {
+        std::fputs("SampleRing: a ring needs at least one channel\n", stderr);
+        std::abort();
+    }
+    // Value-initialised: every sample starts at 0.
+    m_storage = std::make_unique<std::atomic<float>[]>(static_cast<std::size_t>(channels * m_capacity));
+}
+
+void SampleRing::write(std::int64_t channel, const float* source, std::int64_t count, std::int64_t offset)
+{
+    if (channel < 0 || channel >= m_channels || count <= 0)
+        return;
+    const std::int64_t position = m_total.load(std::memory_order_relaxed) + offset;
+    // Pairs with the acquire fence at the end of read(): a reader that copied one of
+    // the samples stored below then also sees the total published before them, and so
+    // knows that its copy may have been overwritten.
+    std::atomic_thread_fence(std::memory_order_release);
+    std::atomic<float>* samples = buffer(channel);
+    forEachPiece(m_capacity, position, count, [&](std::int64_t index, std::int64_t from, std::int64_t length) {
+        for (std::int64_t i = 0; i < length; ++i)
+            samples[index + i].store(source ? source[from + i] : 0.0f, std::memory_order_relaxed);
+    });
+}
+
+void SampleRing::advance(std::int64_t count)
+{
+    if (count <= 0)
+        return;
+    m_total.store(m_total.load(std::memory_order_relaxed) + count, std::memory_order_release);
+}
+
+std::optional<std::vector<float>> SampleRing::read(std::int64_t channel, std::int64_t start, std::int64_t count) const
+{
+    if (count == 0)
+        return std::vector<float>{};
+    const std::int64_t half = m_capacity / 2;
+    if (count < 0 || count > half || channel < 0 || channel >= m_channels)
+        return std::nullopt;
+    const std::int64_t total = m_total.load(std::memory_order_acquire);
+    if (start < std::max<std::int64_t>(0, total - half) || start > total - count)
+        return std::nullopt;
+
+    std::vector<float> result(static_cast<std::size_t>(count));
+    const std::atomic<float>* samples = buffer(channel);
+    forEachPiece(m_capacity, start, count, [&](std::int64_t index, std::int64_t to, std::int64_t length) {
+        for (std::int64_t i = 0; i < length; ++i)
+            result[static_cast<std::size_t>(to + i)] = samples[index + i].load(std::memory_order_relaxed);
+    });
+
+    // When the readable window has moved past start during the copy, the writer may
+    // have overwritten the oldest frames copied: discard the copy rather than return it.
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (start < m_total.load(std::memory_order_relaxed) - half)
+        return std::nullopt;
+    return result;
+}
+
+std::vector<float> SampleRing::latest(std::int64_t channel, std::int64_t count) const
+{
+    const std::int64_t total = m_total.load(std::memory_order_acquire);
+    const std::int64_t n = std::min({count, m_capacity / 2, total});
+    return read(channel, total - n, n).value_or(std::vector<float>{});
+}
+
+} // namespace ScopeKit
