@@ -1,0 +1,116 @@
+#include "ScopeKit/BodeMath.h"
+
+#include "ScopeKit/ToneDetector.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace ScopeKit::BodeMath {
+
+double wrapDegrees(double degrees)
+{
+    double wrapped = std::fmod(degrees, 360.0);
+    if (wrapped > 180)
+        wrapped -= 360;
+    if (wrapped <= -180)
+        wrapped += 360;
+    return wrapped;
+}
+
+std::vector<std::optional<double>> unwrapPhases(const std::vector<std::optional<double>>& phases)
+{
+    std::vector<std::optional<double>> unwrapped(phases.size());
+    double offset = 0;
+    std::optional<double> previous;
+    for (size_t i = 0; i < phases.size(); ++i) {
+        if (!phases[i])
+            continue;
+        const double p = *phases[i];
+        if (previous) {
+            const double step = offset + p - *previous;
+            if (step > 180)
+                offset -= 360;
+            else if (step < -180)
+                offset += 360;
+        }
+        unwrapped[i] = p + offset;
+        previous = unwrapped[i];
+    }
+    return unwrapped;
+}
+
+namespace {
+double decibels(double ratio)
+{
+    return 20 * std::log10(ratio);
+}
+}
+
+BodePoint channelPoint(std::span<const float> input, std::span<const float> output,
+                       double sampleRate, double frequency)
+{
+    const auto in = ToneDetector::detect(input, sampleRate, frequency);
+    const auto out = ToneDetector::detect(output, sampleRate, frequency);
+    BodePoint point;
+    point.frequency = frequency;
+    point.gainDB = decibels(std::max(out.amplitude, amplitudeFloor) / std::max(in.amplitude, amplitudeFloor));
+    point.levelDB = decibels(std::max(out.amplitude, amplitudeFloor));
+    point.valid = in.amplitude >= minimumAmplitude && out.amplitude >= minimumPhaseAmplitude;
+    if (point.valid)
+        point.phaseDegrees = wrapDegrees((out.phase - in.phase) * 180 / std::numbers::pi);
+    return point;
+}
+
+BodePoint levelPoint(std::span<const float> output, double generatorAmplitude,
+                     double sampleRate, double frequency)
+{
+    const auto out = ToneDetector::detect(output, sampleRate, frequency);
+    BodePoint point;
+    point.frequency = frequency;
+    point.gainDB = decibels(std::max(out.amplitude, amplitudeFloor) / std::max(generatorAmplitude, amplitudeFloor));
+    point.levelDB = decibels(std::max(out.amplitude, amplitudeFloor));
+    point.valid = out.amplitude >= minimumAmplitude;
+    return point;
+}
+
+namespace {
+// Walks from the peak of the valid points in one direction (−1 down, +1 up) to
+// the first point at or below peak − drop and interpolates the crossing.
+std::optional<double> corner(const std::vector<BodePoint>& points, double drop, int direction)
+{
+    std::vector<BodePoint> valid;
+    std::copy_if(points.begin(), points.end(), std::back_inserter(valid),
+                 [](const BodePoint& p) { return p.valid; });
+    if (valid.empty())
+        return std::nullopt;
+    const auto peakAt = std::max_element(valid.begin(), valid.end(), [](const BodePoint& a, const BodePoint& b) {
+        return a.gainDB < b.gainDB;
+    });
+    const std::ptrdiff_t peak = peakAt - valid.begin(), count = std::ssize(valid);
+    const double target = peakAt->gainDB - drop;
+    for (std::ptrdiff_t i = peak + direction; i >= 0 && i < count; i += direction) {
+        if (valid[size_t(i)].gainDB > target)
+            continue;
+        // a is the lower-frequency end of the crossing, b the upper.
+        const BodePoint& a = valid[size_t(direction > 0 ? i - 1 : i)];
+        const BodePoint& b = valid[size_t(direction > 0 ? i : i + 1)];
+        const double gainStep = b.gainDB - a.gainDB;
+        const double t = std::abs(gainStep) < 1e-12 ? 0.5 : std::clamp((target - a.gainDB) / gainStep, 0.0, 1.0);
+        return a.frequency * std::pow(b.frequency / a.frequency, t);
+    }
+    return std::nullopt;
+}
+}
+
+std::optional<double> lowerCorner(const std::vector<BodePoint>& points, double drop)
+{
+    return corner(points, drop, -1);
+}
+
+std::optional<double> upperCorner(const std::vector<BodePoint>& points, double drop)
+{
+    return corner(points, drop, +1);
+}
+
+} // namespace ScopeKit::BodeMath

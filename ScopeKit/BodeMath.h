@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ScopeKit/BodePoint.h"
+
+#include <optional>
+#include <span>
+#include <vector>
+
+// The arithmetic of Bode points: measuring one, phase folding and unwrapping,
+// and the corners where the gain has dropped below its peak.
+namespace ScopeKit::BodeMath {
+
+// The least tone amplitude (full scale 1) that counts as a signal.
+inline constexpr double minimumAmplitude = 0.00003;
+// The least output amplitude for which a phase is measured.
+inline constexpr double minimumPhaseAmplitude = minimumAmplitude * 0.01;
+// Amplitudes are floored here before logarithms: −240 dB at the lowest.
+inline constexpr double amplitudeFloor = 1e-12;
+
+// An angle in degrees brought into (−180, 180].
+double wrapDegrees(double degrees);
+
+// A continuous phase curve for drawing: each present phase shifted by a running
+// multiple of 360°; absent phases stay absent and do not move the reference.
+std::vector<std::optional<double>> unwrapPhases(const std::vector<std::optional<double>>& phases);
+
+// Gain and phase of output against input (channel 1) at one frequency.
+BodePoint channelPoint(std::span<const float> input, std::span<const float> output,
+                       double sampleRate, double frequency);
+// Gain of output against the generator's amplitude (full scale 1); no phase.
+BodePoint levelPoint(std::span<const float> output, double generatorAmplitude,
+                     double sampleRate, double frequency);
+
+// Where the gain of the valid points has fallen by drop dB below its peak,
+// below or above the peak (interpolated in log frequency), or nothing.
+std::optional<double> lowerCorner(const std::vector<BodePoint>& points, double drop);
+std::optional<double> upperCorner(const std::vector<BodePoint>& points, double drop);
+
+} // namespace ScopeKit::BodeMath
