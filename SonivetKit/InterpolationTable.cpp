@@ -1,0 +1,125 @@
+#include "SonivetKit/InterpolationTable.h"
+
+#include "SonivetKit/Precondition.h"
+#include "SonivetKit/VectorKernels.h"
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+namespace SonivetKit {
+
+namespace {
+
+constexpr double pi = 3.141592653589793;
+
+// Zeroth-order modified Bessel function of the first kind, by its power series.
+double besselI0(double z)
+{
+    const double half = z * 0.5;
+    double sum = 1, term = 1;
+    for (int k = 1;; ++k) {
+        const double ratio = half / k;
+        term *= ratio * ratio;
+        sum += term;
+        if (term <= 1e-17 * sum)
+            return sum;
+    }
+}
+
+std::vector<InterpolationPhase> buildTable(int phaseCount)
+{
+    const double windowScale = besselI0(7);
+    std::vector<InterpolationPhase> table;
+    for (int i = 1; i < phaseCount; ++i) {
+        InterpolationPhase taps;
+        double sum = 0;
+        for (int j = 0; j < 32; ++j) {
+            const double x = double(i) / phaseCount - (j - 15);
+            const double sinc = x == 0 ? 1.0 : std::sin(pi * x) / (pi * x);
+            const double u = x * 0.0625;  // half-width 16
+            const double window = std::fabs(u) >= 1 ? 0.0 : besselI0(7 * std::sqrt(1 - u * u)) / windowScale;
+            taps[j] = sinc * window;
+            sum += taps[j];
+        }
+        for (double& tap : taps)
+            tap /= sum;
+        table.push_back(taps);
+    }
+    return table;
+}
+
+// The dot products run on groups of `width` outputs at once, `blocks` groups
+// side by side, so each input load feeds several independent sums. GCC's vector
+// extension lets each clone lower them to AVX-512, AVX2 or SSE2 registers; plain
+// loops of this shape are left scalar by GCC 12.
+constexpr int width = 8;
+constexpr int blocks = 4;
+constexpr int outputsPerStep = width * blocks;
+typedef double Lanes __attribute__((vector_size(width * sizeof(double))));
+
+// Folds the |interpolated values| of `count` phases (1 to 3) for outputs
+// k0 … k0 + 31 into best. Three phases share each load of the input.
+template <int count>
+inline void foldPhases(const double* work, const InterpolationPhase* phases, Lanes (&best)[blocks])
+{
+    Lanes sums[count][blocks] = {};
+    for (int t = 0; t < 32; ++t) {
+        Lanes x[blocks];
+        std::memcpy(x, work + t, sizeof x);
+        for (int p = 0; p < count; ++p)
+            for (int b = 0; b < blocks; ++b)
+                sums[p][b] += x[b] * phases[p][t];
+    }
+    for (int p = 0; p < count; ++p)
+        for (int b = 0; b < blocks; ++b) {
+            const Lanes magnitude = sums[p][b] < 0 ? -sums[p][b] : sums[p][b];
+            best[b] = magnitude > best[b] ? magnitude : best[b];
+        }
+}
+
+} // namespace
+
+const std::vector<InterpolationPhase>& interpolationTable(int phases)
+{
+    require(phases >= 1, "an interpolation table needs at least one phase");
+    // std::map keeps every table at its address while others are added.
+    static std::mutex mutex;
+    static std::map<int, std::vector<InterpolationPhase>> tables;
+    std::lock_guard lock(mutex);
+    auto [entry, added] = tables.try_emplace(phases);
+    if (added)
+        entry->second = buildTable(phases);
+    return entry->second;
+}
+
+SONIVET_HOT_KERNEL
+void maxInterpolated(const double* __restrict work, std::int64_t n, const std::vector<InterpolationPhase>& table,
+                     double* __restrict peaks)
+{
+    const InterpolationPhase* phases = table.data();
+    const int phaseCount = int(table.size());
+    std::int64_t k = 0;
+    for (; k + outputsPerStep <= n; k += outputsPerStep) {
+        Lanes best[blocks];
+        std::memcpy(best, peaks + k, sizeof best);
+        int p = 0;
+        for (; p + 3 <= phaseCount; p += 3)
+            foldPhases<3>(work + k, phases + p, best);
+        if (phaseCount - p == 2)
+            foldPhases<2>(work + k, phases + p, best);
+        else if (phaseCount - p == 1)
+            foldPhases<1>(work + k, phases + p, best);
+        std::memcpy(peaks + k, best, sizeof best);
+    }
+    for (; k < n; ++k)
+        for (const InterpolationPhase& taps : table) {
+            double sum = 0;
+            for (int t = 0; t < 32; ++t)
+                sum += work[k + t] * taps[t];
+            peaks[k] = std::fmax(peaks[k], std::fabs(sum));
+        }
+}
+
+} // namespace SonivetKit

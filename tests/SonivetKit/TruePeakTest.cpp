@@ -1,0 +1,166 @@
+#include "SonivetKit/InterpolationTable.h"
+#include "SonivetKit/TruePeakDetector.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <thread>
+
+using namespace SonivetKit;
+
+namespace {
+
+constexpr double pi = 3.141592653589793;
+
+double flushedPeak(const std::vector<double>& signal)
+{
+    TruePeakDetector detector;
+    detector.process(signal.data(), std::int64_t(signal.size()));
+    const std::vector<double> zeros(32, 0.0);
+    detector.process(zeros.data(), 32);
+    return detector.peak();
+}
+
+} // namespace
+
+TEST(InterpolationTable, FourPhaseTapValues)
+{
+    const auto& table = interpolationTable(4);
+    ASSERT_EQ(table.size(), 3u);
+    struct Case { int phase, tap; double value; } cases[] = {
+        {0, 15, 0.899670743}, {0, 16, 0.297997813}, {0, 0, -0.000216951}, {0, 31, -0.000120158},
+        {1, 15, 0.634671714}, {1, 16, 0.634671714}, {1, 14, -0.206258713}, {1, 17, -0.206258713},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(table[c.phase][c.tap], c.value, 5e-10) << c.phase << "/" << c.tap;
+    for (int t = 0; t < 32; ++t)
+        EXPECT_NEAR(table[2][t], table[0][31 - t], 1e-15) << t;
+}
+
+TEST(InterpolationTable, ShapesAcrossPhaseCounts)
+{
+    EXPECT_TRUE(interpolationTable(1).empty());
+    for (int n : {2, 3, 4, 8}) {
+        const auto& table = interpolationTable(n);
+        ASSERT_EQ(table.size(), std::size_t(n - 1));
+        for (const auto& phase : table) {
+            double sum = 0;
+            for (double tap : phase)
+                sum += tap;
+            EXPECT_NEAR(sum, 1.0, 1e-14) << n;
+        }
+        EXPECT_EQ(&interpolationTable(n), &table) << "built once";
+    }
+    EXPECT_EQ(interpolationTable(8)[3], interpolationTable(4)[1]);
+}
+
+TEST(InterpolationTable, FirstUseFromManyThreadsBuildsOneTable)
+{
+    std::vector<const std::vector<InterpolationPhase>*> seen(8);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back([&seen, i] { seen[i] = &interpolationTable(16); });
+    for (auto& thread : threads)
+        thread.join();
+    for (auto* table : seen)
+        EXPECT_EQ(table, seen.front());
+}
+
+// The phases must reproduce a band-limited waveform between its samples.
+TEST(InterpolationTable, InterpolatesBandLimitedSignalsBetweenSamples)
+{
+    struct Case { int phases; double cyclesPerSample; double tolerance; } cases[] = {
+        {4, 0.01, 1e-4}, {4, 0.1, 1e-4}, {4, 0.3, 1e-3}, {8, 0.05, 1e-4}, {8, 0.25, 1e-3},
+    };
+    for (const auto& c : cases) {
+        const auto& table = interpolationTable(c.phases);
+        auto wave = [&](double position) { return std::sin(2 * pi * c.cyclesPerSample * position + 0.3); };
+        std::vector<double> work(32);
+        for (int t = 0; t < 32; ++t)
+            work[t] = wave(t);
+        for (int i = 1; i < c.phases; ++i) {
+            double value = 0;
+            for (int t = 0; t < 32; ++t)
+                value += work[t] * table[i - 1][t];
+            EXPECT_NEAR(value, wave(15 + double(i) / c.phases), c.tolerance) << c.phases << " phase " << i;
+        }
+    }
+}
+
+TEST(InterpolationTable, MaxInterpolatedMatchesPlainDotProducts)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> uniform(-1, 1);
+    for (int phases : {2, 3, 4, 5, 8, 9})
+        for (std::int64_t n : {0, 1, 31, 32, 33, 64, 100}) {
+            const auto& table = interpolationTable(phases);
+            std::vector<double> work(std::size_t(n) + 31);
+            for (double& x : work)
+                x = uniform(random);
+            std::vector<double> peaks(static_cast<std::size_t>(n)), expected(peaks.size());
+            for (std::size_t k = 0; k < peaks.size(); ++k)
+                peaks[k] = expected[k] = std::fabs(uniform(random)) * 0.3;
+            for (std::size_t k = 0; k < expected.size(); ++k)
+                for (const auto& taps : table) {
+                    double sum = 0;
+                    for (int t = 0; t < 32; ++t)
+                        sum += work[k + t] * taps[t];
+                    expected[k] = std::max(expected[k], std::fabs(sum));
+                }
+            maxInterpolated(work.data(), n, table, peaks.data());
+            for (std::size_t k = 0; k < peaks.size(); ++k)
+                EXPECT_NEAR(peaks[k], expected[k], 1e-14) << phases << " phases, n " << n << ", k " << k;
+        }
+}
+
+TEST(TruePeakDetector, PeaksOfKnownSignals)
+{
+    auto constant = std::vector<double>(1000, 0.5);
+    auto impulse = std::vector<double>{1.0};
+    std::vector<double> quarterRate(4800);
+    for (std::size_t i = 0; i < quarterRate.size(); ++i)
+        quarterRate[i] = std::sin(pi / 2 * double(i) + pi / 4);  // ±0.7071 at every sample
+
+    struct Case { const char* name; const std::vector<double>& signal; double peak; double tolerance; } cases[] = {
+        {"impulse gives the largest tap", impulse, 0.8996707435, 1e-10},
+        {"fs/4 sine at 45 degrees", quarterRate, 1.01147, 1e-4},
+        {"the step from silence rings", constant, 0.567, 1e-3},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(flushedPeak(c.signal), c.peak, c.tolerance) << c.name;
+}
+
+TEST(TruePeakDetector, BlockSizesDoNotChangeThePeak)
+{
+    std::mt19937 random(3);
+    std::normal_distribution<double> noise(0, 0.2);
+    std::vector<double> signal(5000);
+    for (double& x : signal)
+        x = noise(random);
+    const double whole = flushedPeak(signal);
+
+    for (std::int64_t blockSize : {1, 7, 31, 32, 33, 1000}) {
+        TruePeakDetector detector;
+        detector.process(signal.data(), 0);
+        for (std::size_t at = 0; at < signal.size(); at += std::size_t(blockSize)) {
+            const auto n = std::min<std::int64_t>(blockSize, std::int64_t(signal.size() - at));
+            detector.process(signal.data() + at, n);
+        }
+        const std::vector<double> zeros(32, 0.0);
+        detector.process(zeros.data(), 32);
+        EXPECT_NEAR(detector.peak(), whole, 1e-12) << blockSize;
+    }
+}
+
+TEST(TruePeakDetector, LagsSixteenSamplesBehindItsInput)
+{
+    TruePeakDetector detector;
+    const std::vector<double> impulse{1.0};
+    const std::vector<double> zeros(16, 0.0);
+    detector.process(impulse.data(), 1);
+    detector.process(zeros.data(), 14);
+    EXPECT_LT(detector.peak(), 0.5) << "the impulse's neighbourhood is not evaluated yet";
+    detector.process(zeros.data(), 2);
+    EXPECT_NEAR(detector.peak(), 0.8996707435, 1e-10);
+}
