@@ -1,0 +1,72 @@
+#include "tests/support/AudioFixtures.h"
+
+#include "tests/support/Process.h"
+
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+namespace TestSupport {
+
+namespace {
+
+std::string interleavedBytes(const Planar& samples)
+{
+    const size_t channels = samples.size();
+    const size_t frames = channels ? samples[0].size() : 0;
+    std::string bytes(channels * frames * sizeof(float), '\0');
+    char* out = bytes.data();
+    for (size_t i = 0; i < frames; ++i)
+        for (size_t c = 0; c < channels; ++c, out += sizeof(float))
+            std::memcpy(out, &samples[c][i], sizeof(float));
+    return bytes;
+}
+
+void runEncoder(std::vector<std::string> argv, const Planar& samples)
+{
+    const ProcessResult result = run(argv, interleavedBytes(samples));
+    if (result.exitCode != 0)
+        throw std::runtime_error(argv[0] + " failed: " + result.err);
+}
+
+std::string text(double number)
+{
+    return std::to_string(static_cast<long long>(std::llround(number)));
+}
+
+} // namespace
+
+Planar toneMix(int channels, double sampleRate, double seconds, double amplitude)
+{
+    const auto frames = static_cast<size_t>(std::llround(seconds * sampleRate));
+    Planar samples(static_cast<size_t>(channels), std::vector<float>(frames));
+    for (int c = 0; c < channels; ++c) {
+        const double low = 2 * M_PI * (220.0 + 110.0 * c) / sampleRate;
+        const double high = 2 * M_PI * (1500.0 + 370.0 * c) / sampleRate;
+        for (size_t i = 0; i < frames; ++i)
+            samples[size_t(c)][i] = float(amplitude * (std::sin(low * double(i)) + std::sin(high * double(i))));
+    }
+    return samples;
+}
+
+void soxEncode(const Planar& samples, double sampleRate, const std::vector<std::string>& options,
+               const std::filesystem::path& output)
+{
+    std::vector<std::string> argv = {"sox", "-t", "raw", "-e", "floating-point", "-b", "32",
+                                     "-r", text(sampleRate), "-c", std::to_string(samples.size()), "-"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.push_back(output.string());
+    runEncoder(argv, samples);
+}
+
+void ffmpegEncode(const Planar& samples, double sampleRate, const std::vector<std::string>& options,
+                  const std::filesystem::path& output)
+{
+    std::vector<std::string> argv = {"ffmpeg", "-v", "error", "-y", "-f", "f32le",
+                                     "-ar", text(sampleRate), "-ac", std::to_string(samples.size()), "-i", "-"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.push_back(output.string());
+    runEncoder(argv, samples);
+}
+
+} // namespace TestSupport

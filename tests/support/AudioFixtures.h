@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace TestSupport {
+
+// Samples, one vector per channel.
+using Planar = std::vector<std::vector<float>>;
+
+// A short, deterministic test signal: channel c carries two sines of its own
+// frequencies (so channels differ), each at `amplitude`.
+Planar toneMix(int channels, double sampleRate, double seconds, double amplitude = 0.2);
+
+// Hands `samples` as raw interleaved 32-bit float to an encoder and writes
+// `output`. The encoder options go before the output name: sox takes output
+// format options (-b 16, -e floating-point, -t aifc), ffmpeg codec and
+// container options (-c:a aac, -f adts). Throws with the encoder's complaint
+// when it fails.
+void soxEncode(const Planar& samples, double sampleRate, const std::vector<std::string>& options,
+               const std::filesystem::path& output);
+void ffmpegEncode(const Planar& samples, double sampleRate, const std::vector<std::string>& options,
+                  const std::filesystem::path& output);
+
+} // namespace TestSupport
