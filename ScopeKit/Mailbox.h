@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -16,7 +18,6 @@ namespace ScopeKit {
 template <typename Value>
 class Mailbox {
     static_assert(std::is_trivially_copyable_v<Value>, "the slot is copied byte for byte");
-    static_assert(std::is_default_constructible_v<Value>);
 
 public:
     explicit Mailbox(const Value& initial) { storeSlot(initial); }
@@ -72,9 +73,9 @@ private:
         std::uint64_t words[wordCount];
         for (std::size_t i = 0; i < wordCount; ++i)
             words[i] = m_slot[i].load(std::memory_order_relaxed);
-        Value value;
-        std::memcpy(&value, words, sizeof(Value));
-        return value;
+        std::array<std::byte, sizeof(Value)> bytes;
+        std::memcpy(bytes.data(), words, sizeof(Value));
+        return std::bit_cast<Value>(bytes);
     }
 
     std::atomic<std::int64_t> m_sequence{0};
