@@ -1,5 +1,6 @@
 #include "Platform/AudioFile/Writer.h"
 
+#include "tests/support/AudioTools.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 
@@ -16,29 +17,12 @@ using TestSupport::TempDir;
 
 namespace {
 
-template <typename T>
-std::vector<T> decoded(const std::string& raw)
+std::vector<double> ffmpegDoubles(const fs::path& file)
 {
-    std::vector<T> values(raw.size() / sizeof(T));
-    std::memcpy(values.data(), raw.data(), values.size() * sizeof(T));
+    auto run = TestSupport::run({"ffmpeg", "-v", "error", "-i", file.string(), "-f", "f64le", "-"});
+    std::vector<double> values(run.out.size() / sizeof(double));
+    std::memcpy(values.data(), run.out.data(), values.size() * sizeof(double));
     return values;
-}
-
-// Samples as sox reads them: integers left-justified in 32 bits.
-std::vector<std::int32_t> soxIntegers(const fs::path& file)
-{
-    auto run = TestSupport::run({"sox", file.string(), "-t", "raw", "-e", "signed", "-b", "32", "-L", "-"});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    return decoded<std::int32_t>(run.out);
-}
-
-// The stream's facts as ffprobe gives them, "key=value" lines in ffprobe's order.
-std::string ffprobe(const fs::path& file, const std::string& entries)
-{
-    auto run = TestSupport::run({"ffprobe", "-v", "error", "-show_entries", "stream=" + entries, "-of",
-                                 "default=noprint_wrappers=1", file.string()});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    return run.out;
 }
 
 void writeMono(const fs::path& target, const WriteFormat& format, const std::vector<float>& samples)
@@ -71,25 +55,11 @@ TEST(WriterTest, IntegerSamplesAreExactAndClip)
         TempDir dir;
         const auto file = dir / (c.container == Container::wav ? "x.wav" : "x.aif");
         writeMono(file, {c.container, 44100, 1, c.bits, false, {}}, samples);
-        const auto read = soxIntegers(file);
+        const auto read = TestSupport::soxSamples(file);
         ASSERT_EQ(read.size(), steps.size());
         for (std::size_t i = 0; i < steps.size(); ++i)
             EXPECT_EQ(read[i], std::int32_t(steps[i] << (32 - c.bits))) << "sample " << i;
     }
-}
-
-// Type and sample encoding as soxi reports them: "wav: 16-bit Signed Integer PCM".
-std::string soxi(const fs::path& file)
-{
-    auto type = TestSupport::run({"soxi", "-t", file.string()});
-    auto info = TestSupport::run({"soxi", file.string()});
-    EXPECT_EQ(info.exitCode, 0) << info.err;
-    const std::string key = "Sample Encoding: ";
-    auto at = info.out.find(key);
-    if (at == std::string::npos)
-        return info.out;
-    at += key.size();
-    return type.out.substr(0, type.out.find('\n')) + ": " + info.out.substr(at, info.out.find('\n', at) - at);
 }
 
 // The format matrix of new files, as an independent reader sees it; AIFF is
@@ -119,11 +89,10 @@ TEST(WriterTest, ContainersAndSampleFormats)
         TempDir dir;
         const auto file = dir / (c.container == Container::wav ? "x.wav" : "x.aif");
         writeMono(file, {c.container, 96000, 1, c.bits, c.isFloat, {}}, {0.25f, -0.5f, 1.5f});
-        EXPECT_EQ(soxi(file), c.format);
+        EXPECT_EQ(TestSupport::soxiFormat(file), c.format);
         EXPECT_EQ(TestSupport::run({"soxi", "-r", file.string()}).out, "96000\n");
         if (c.isFloat) {
-            auto run = TestSupport::run({"ffmpeg", "-v", "error", "-i", file.string(), "-f", "f64le", "-"});
-            EXPECT_EQ(decoded<double>(run.out), (std::vector<double>{0.25, -0.5, 1.5})) << "floats are never clipped";
+            EXPECT_EQ(ffmpegDoubles(file), (std::vector<double>{0.25, -0.5, 1.5})) << "floats are never clipped";
         }
     }
 }
@@ -156,7 +125,7 @@ TEST(WriterTest, ChannelMasks)
             writer.write(channels.data(), 100);
             writer.commit();
         }
-        EXPECT_EQ(ffprobe(file, "channels,channel_layout"),
+        EXPECT_EQ(TestSupport::ffprobeStream(file, "channels,channel_layout"),
                   "channels=" + std::to_string(c.channels) + "\nchannel_layout=" + c.layout + "\n");
     }
 }
