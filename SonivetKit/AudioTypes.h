@@ -1,0 +1,35 @@
+#pragma once
+
+#include "SonivetKit/ChannelRole.h"
+
+#include "Platform/AudioFile/Reader.h"
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace SonivetKit::AudioTypes {
+
+// The twelve lower-case extensions, without the dot, of the files measured.
+const std::set<std::string>& extensions();
+
+// Whether the path's extension, in any letter case, is one of them.
+bool isAudio(const std::filesystem::path& url);
+
+// The audio files among dropped or chosen paths and inside dropped folders
+// and their subfolders, in the order given, each folder's files in file
+// manager order, no file twice. Hidden files and folders are left out;
+// symlinked folders inside a folder are not entered; missing paths and
+// unreadable folders are silently skipped.
+std::vector<std::filesystem::path> collect(const std::vector<std::filesystem::path>& urls);
+
+// The loudness role of each channel of an open file, from the channel layout
+// the file names, or the defaults for its channel count when it names none.
+std::vector<ChannelRole> channelRoles(const AudioFile::Reader& file);
+
+// The one-line description of an open file's format, such as
+// "WAV · 24-bit · 48 kHz · stereo".
+std::string formatText(const AudioFile::Reader& file);
+
+} // namespace SonivetKit::AudioTypes
