@@ -1,0 +1,268 @@
+#include "SonivetKit/LoudnessMeter.h"
+
+#include "SonivetKit/KWeighting.h"
+#include "SonivetKit/Precondition.h"
+#include "SonivetKit/VectorKernels.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace SonivetKit {
+
+namespace {
+
+std::vector<double> weightsOf(const std::vector<ChannelRole>& roles)
+{
+    std::vector<double> weights;
+    for (ChannelRole role : roles)
+        weights.push_back(weight(role));
+    return weights;
+}
+
+// Checks the constructor's preconditions before any member is built from them.
+double checkedSampleRate(const std::vector<double>& weights, double sampleRate)
+{
+    require(!weights.empty(), "a loudness meter needs at least one channel");
+    require(sampleRate > 0, "a loudness meter needs a sample rate above 0");
+    for (double w : weights)
+        require(std::isfinite(w), "channel weights must be finite");
+    return sampleRate;
+}
+
+template <typename T>
+void growTo(std::vector<T>& buffer, std::int64_t size)
+{
+    if (buffer.size() < std::size_t(size))
+        buffer.resize(std::size_t(size));
+}
+
+// Runs the two sections in direct form I. The feedback of the previous output
+// is added last so each section's recursion costs one multiply-add of latency.
+SONIVET_HOT_KERNEL
+void filterCascade(const Biquad& first, const Biquad& second, std::array<double, 6>& delay,
+                   const double* __restrict x, double* __restrict y, std::int64_t n)
+{
+    const Biquad s = first, h = second;
+    double x1 = delay[0], x2 = delay[1], u1 = delay[2], u2 = delay[3], y1 = delay[4], y2 = delay[5];
+    for (std::int64_t i = 0; i < n; ++i) {
+        const double u = (s.b0 * x[i] + s.b1 * x1 + s.b2 * x2 - s.a2 * u2) - s.a1 * u1;
+        const double v = (h.b0 * u + h.b1 * u1 + h.b2 * u2 - h.a2 * y2) - h.a1 * y1;
+        x2 = x1;
+        x1 = x[i];
+        u2 = u1;
+        u1 = u;
+        y2 = y1;
+        y1 = v;
+        y[i] = v;
+    }
+    delay = {x1, x2, u1, u2, y1, y2};
+}
+
+} // namespace
+
+LoudnessMeter::LoudnessMeter(std::vector<double> weights, double sampleRate)
+    : sampleRate_(checkedSampleRate(weights, sampleRate))
+    , weights_(std::move(weights))
+    , history_(sampleRate)
+    , setup_(KWeighting::coefficients(sampleRate))
+    , delays_(weights_.size())
+    , truePeaks_(weights_.size())
+    , stepEnd_(history_.stepStart(1))
+    , filtered_(weights_.size())
+{
+}
+
+LoudnessMeter::LoudnessMeter(const std::vector<ChannelRole>& roles, double sampleRate)
+    : LoudnessMeter(weightsOf(roles), sampleRate)
+{
+}
+
+void LoudnessMeter::process(const float* const* channels, std::int64_t frames)
+{
+    if (frames <= 0)
+        return;
+    growTo(input_, frames);
+    for (int c = 0; c < channelCount(); ++c) {
+        std::copy(channels[c], channels[c] + frames, input_.begin());
+        filterChannel(c, input_.data(), frames);
+    }
+    accumulate(frames);
+}
+
+void LoudnessMeter::process(const std::vector<std::vector<double>>& blocks)
+{
+    require(blocks.size() == weights_.size(), "a block must hold one list per meter channel");
+    const auto frames = std::int64_t(blocks.front().size());
+    for (const auto& block : blocks)
+        require(std::int64_t(block.size()) == frames, "the lists of a block must be equally long");
+    if (frames == 0)
+        return;
+    for (int c = 0; c < channelCount(); ++c)
+        filterChannel(c, blocks[std::size_t(c)].data(), frames);
+    accumulate(frames);
+}
+
+void LoudnessMeter::filterChannel(int channel, const double* samples, std::int64_t frames)
+{
+    require(channel >= 0 && channel < channelCount(), "no such meter channel");
+    if (frames <= 0)
+        return;
+    // One NaN would poison the filter state and silently end every reading.
+    if (!allFinite(samples, frames)) {
+        growTo(input_, frames);
+        replaceNonFinite(samples, input_.data(), frames);
+        samples = input_.data();
+    }
+    const auto c = std::size_t(channel);
+    samplePeak_ = std::max(samplePeak_, maxMagnitude(samples, frames));
+    truePeaks_[c].process(samples, frames);
+    if (weights_[c] > 0) {
+        growTo(filtered_[c], frames);
+        filterCascade(setup_.first, setup_.second, delays_[c], samples, filtered_[c].data(), frames);
+    }
+}
+
+void LoudnessMeter::accumulate(std::int64_t frames)
+{
+    if (frames <= 0)
+        return;
+    for (std::size_t c = 0; c < weights_.size(); ++c)
+        require(weights_[c] <= 0 || std::int64_t(filtered_[c].size()) >= frames,
+                "accumulate needs every channel filtered first");
+    std::int64_t offset = 0;
+    while (true) {
+        const std::int64_t segmentEnd = std::min(stepEnd_ - framesSeen_ + offset, frames);
+        for (std::size_t c = 0; c < weights_.size(); ++c)
+            if (weights_[c] > 0)
+                stepEnergy_ += weights_[c] * sumOfSquares(filtered_[c].data() + offset, segmentEnd - offset);
+        framesSeen_ += segmentEnd - offset;
+        if (framesSeen_ == stepEnd_) {
+            history_.append(stepEnergy_);
+            stepEnergy_ = 0;
+            stepEnd_ = history_.stepStart(history_.count() + 1);
+        }
+        offset = segmentEnd;
+        if (offset >= frames)
+            return;
+    }
+}
+
+LoudnessResult LoudnessMeter::result()
+{
+    const std::array<double, 32> zeros{};
+    for (TruePeakDetector& detector : truePeaks_)
+        detector.process(zeros.data(), std::int64_t(zeros.size()));
+    return summary();
+}
+
+LoudnessResult LoudnessMeter::summary() const
+{
+    auto decibels = [](double linear) -> std::optional<double> {
+        if (linear > 0)
+            return 20 * std::log10(linear);
+        return std::nullopt;
+    };
+    auto finite = [](double value) -> std::optional<double> {
+        if (std::isfinite(value))
+            return value;
+        return std::nullopt;
+    };
+    double truePeak = samplePeak_;
+    for (const TruePeakDetector& detector : truePeaks_)
+        truePeak = std::max(truePeak, detector.peak());
+
+    LoudnessResult result;
+    result.integrated = integrated(history_);
+    result.loudnessRange = loudnessRange(history_);
+    result.maxMomentary = finite(history_.maxMomentary());
+    result.maxShortTerm = finite(history_.maxShortTerm());
+    result.samplePeak = decibels(samplePeak_);
+    result.truePeak = decibels(truePeak);
+    result.duration = double(framesSeen_) / sampleRate_;
+    result.sampleRate = sampleRate_;
+    result.channels = channelCount();
+    return result;
+}
+
+std::vector<double> LoudnessMeter::windowLoudness(const EnergyHistory& history, std::int64_t length,
+                                                  std::int64_t hop)
+{
+    require(hop > 0, "a window hop must be above 0");
+    require(length % EnergyHistory::gatingHop == 0 && hop % EnergyHistory::gatingHop == 0,
+            "window series are kept on the 100 ms grid only");
+    std::vector<double> series;
+    for (std::int64_t first = 0; first <= history.count() - length; first += hop)
+        series.push_back(history.windowLoudness(first, length));
+    return series;
+}
+
+std::optional<double> LoudnessMeter::integrated(const EnergyHistory& history)
+{
+    const std::int64_t length = EnergyHistory::momentarySteps;
+    const std::int64_t hop = EnergyHistory::gatingHop;
+    if (history.count() < length)
+        return std::nullopt;
+
+    // Absolute gate: blocks above −70 LUFS.
+    double sum = 0;
+    std::int64_t kept = 0;
+    for (std::int64_t first = 0; first <= history.count() - length; first += hop) {
+        const double z = history.meanSquare(first, length).meanSquare;
+        if (z > 0 && EnergyHistory::loudness(z) > -70) {
+            sum += z;
+            ++kept;
+        }
+    }
+    if (kept == 0)
+        return std::nullopt;
+
+    // Relative gate: blocks above the loudness of those, less 10 LU.
+    const double threshold = EnergyHistory::loudness(sum / double(kept)) - 10;
+    double gatedSum = 0;
+    std::int64_t gated = 0;
+    for (std::int64_t first = 0; first <= history.count() - length; first += hop) {
+        const double z = history.meanSquare(first, length).meanSquare;
+        if (z > 0 && EnergyHistory::loudness(z) > -70 && EnergyHistory::loudness(z) > threshold) {
+            gatedSum += z;
+            ++gated;
+        }
+    }
+    if (gated == 0)
+        return std::nullopt;
+    return EnergyHistory::loudness(gatedSum / double(gated));
+}
+
+std::optional<double> LoudnessMeter::loudnessRange(const EnergyHistory& history)
+{
+    return loudnessRange(windowLoudness(history, EnergyHistory::shortTermSteps, EnergyHistory::gatingHop));
+}
+
+std::optional<double> LoudnessMeter::loudnessRange(std::vector<double> values)
+{
+    // Absolute gate at −70 LUFS, inclusive (the integrated gates are strict).
+    std::erase_if(values, [](double value) { return !(value >= -70); });
+    if (values.empty())
+        return std::nullopt;
+
+    // Relative gate 20 LU below the power mean of what passed, inclusive.
+    double power = 0;
+    for (double value : values)
+        power += std::pow(10.0, value / 10);
+    const double threshold = 10 * std::log10(power / double(values.size())) - 20;
+    std::erase_if(values, [threshold](double value) { return !(value >= threshold); });
+    if (values.empty())
+        return std::nullopt;
+
+    std::sort(values.begin(), values.end());
+    return percentileNearestRank(values, 95) - percentileNearestRank(values, 10);
+}
+
+double LoudnessMeter::percentileNearestRank(const std::vector<double>& sorted, double p)
+{
+    require(!sorted.empty(), "a percentile needs at least one value");
+    require(p >= 0 && p <= 100, "a percentile lies between 0 and 100");
+    const auto rank = std::int64_t(std::round(double(sorted.size() - 1) * p / 100 + 1));
+    return sorted[std::size_t(rank - 1)];
+}
+
+} // namespace SonivetKit

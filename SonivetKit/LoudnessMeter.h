@@ -1,0 +1,90 @@
+#pragma once
+
+#include "SonivetKit/Biquad.h"
+#include "SonivetKit/ChannelRole.h"
+#include "SonivetKit/EnergyHistory.h"
+#include "SonivetKit/LoudnessResult.h"
+#include "SonivetKit/TruePeakDetector.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace SonivetKit {
+
+// Measures a multichannel stream per ITU-R BS.1770: K-weights each channel,
+// sums the weighted energy of all channels in 10 ms steps, and derives gated
+// integrated loudness, loudness range (EBU Tech 3342), maximum momentary and
+// short-term loudness, sample peak and 4x-oversampled true peak. Feed blocks of
+// any length; read `result` once at the end, or `summary` at any time.
+//
+// One thread at a time; no locks, and no allocation once the scratch buffers
+// have grown to the largest block. Breaking a precondition stops the process.
+class LoudnessMeter {
+public:
+    // One channel per weight. Requires at least one weight, every weight finite,
+    // and a sample rate above 0. A weight of 0 (or below) keeps the channel out
+    // of the loudness sum; its peaks still count.
+    LoudnessMeter(std::vector<double> weights, double sampleRate);
+    // The same with the weight of each role.
+    LoudnessMeter(const std::vector<ChannelRole>& roles, double sampleRate);
+
+    // One block as one pointer per channel (exactly channelCount() of them) to
+    // `frames` samples. frames ≤ 0 does nothing.
+    void process(const float* const* channels, std::int64_t frames);
+    // One block as one list per channel; the lists must be channelCount() many
+    // and equally long. Empty lists do nothing.
+    void process(const std::vector<std::vector<double>>& blocks);
+
+    // The two halves of a block, for callers that convert samples themselves:
+    // filterChannel for every channel in turn, then accumulate with the same
+    // frame count. NaN and infinite samples count as 0.
+    void filterChannel(int channel, const double* samples, std::int64_t frames);
+    void accumulate(std::int64_t frames);
+
+    // The final reading. Flushes the true-peak detectors with 32 zeros first, so
+    // the last 16 samples of each channel are evaluated. Call once, at the end.
+    LoudnessResult result();
+    // The reading of everything fed so far, without the flush.
+    LoudnessResult summary() const;
+
+    const EnergyHistory& history() const { return history_; }
+    int channelCount() const { return int(weights_.size()); }
+    const std::vector<double>& weights() const { return weights_; }
+    double sampleRate() const { return sampleRate_; }
+
+    // Operations on a history, shared with the Live meter.
+
+    // Loudness of every window of `length` steps at hop `hop` from step 0 (−∞
+    // for silent windows); empty when the history is shorter than one window.
+    // Length and hop must be multiples of the 10-step gating hop.
+    static std::vector<double> windowLoudness(const EnergyHistory& history, std::int64_t length,
+                                              std::int64_t hop);
+    // Gated integrated loudness over 400 ms blocks at 100 ms hop; absent with
+    // fewer than 40 steps or when no block passes the gates.
+    static std::optional<double> integrated(const EnergyHistory& history);
+    // Loudness range over the short-term values at 100 ms hop; absent with
+    // fewer than 300 steps or when no value passes the gates.
+    static std::optional<double> loudnessRange(const EnergyHistory& history);
+    // Loudness range of any list of short-term values.
+    static std::optional<double> loudnessRange(std::vector<double> shortTermValues);
+    // Nearest-rank percentile p (0…100) of an ascending, non-empty list.
+    static double percentileNearestRank(const std::vector<double>& sorted, double p);
+
+private:
+    double sampleRate_;
+    std::vector<double> weights_;
+    EnergyHistory history_;
+    std::pair<Biquad, Biquad> setup_;                    // shelf, then high-pass
+    std::vector<std::array<double, 6>> delays_;          // per channel: x1, x2, then y1, y2 of each section
+    std::vector<TruePeakDetector> truePeaks_;
+    double samplePeak_ = 0;                              // linear, over all channels
+    std::int64_t framesSeen_ = 0;                        // frames fed, per channel
+    std::int64_t stepEnd_ = 0;                           // framesSeen_ at which the step being filled ends
+    double stepEnergy_ = 0;                              // weighted energy of that step so far
+    std::vector<double> input_;                          // one channel converted or cleaned
+    std::vector<std::vector<double>> filtered_;          // per channel, the K-weighted block
+};
+
+} // namespace SonivetKit

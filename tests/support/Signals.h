@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+namespace TestSupport {
+
+// One channel of samples.
+using Samples = std::vector<double>;
+
+// A sine of `frequency` Hz peaking at `peakDb` dBFS, starting at `phase` radians.
+Samples sine(double frequency, double peakDb, double seconds, double sampleRate, double phase = 0);
+
+// Sines of one frequency played one after another at the given levels, each
+// continuing the phase of the one before (the EBU test sequences).
+struct ToneSegment {
+    double peakDb;
+    double seconds;
+};
+Samples toneSequence(double frequency, const std::vector<ToneSegment>& segments, double sampleRate);
+
+// Programme-like material, repeatable by seed: band-limited noise whose band and
+// level drift slowly (music-like), and bursts of voice-band noise at syllable
+// rate separated by pauses (speech-like). Both peak well below full scale.
+Samples musicLike(double seconds, double sampleRate, unsigned seed);
+Samples speechLike(double seconds, double sampleRate, unsigned seed);
+
+// Writes the channels (equally long) as a WAV file with libsndfile;
+// `sndfileFormat` is e.g. SF_FORMAT_WAV | SF_FORMAT_FLOAT. Fails the test on error.
+void writeWav(const std::filesystem::path& path, const std::vector<Samples>& channels, double sampleRate,
+              int sndfileFormat);
+
+} // namespace TestSupport
