@@ -14,26 +14,45 @@ namespace ScopeKit {
 namespace {
 
 // FFTW's planner is not thread-safe, and the Live core makes a new analyser on
-// every settings change: plan each size once, under a lock, and share the
-// plan. Executing a plan on other (equally aligned) arrays is thread-safe.
+// every settings change: each size is planned once, under a lock, and the plan
+// shared. Executing a plan on other (equally aligned) arrays is thread-safe.
+// The plans and FFTW's own planner state are released when the process ends.
+class PlanCache {
+public:
+    fftwf_plan plan(int size)
+    {
+        std::lock_guard lock(mutex_);
+        auto found = plans_.find(size);
+        if (found != plans_.end())
+            return found->second;
+        float* in = fftwf_alloc_real(size_t(size));
+        fftwf_complex* out = fftwf_alloc_complex(size_t(size / 2 + 1));
+        fftwf_plan plan = nullptr;
+        if (in && out)
+            plan = fftwf_plan_dft_r2c_1d(size, in, out, FFTW_ESTIMATE);
+        fftwf_free(in);
+        fftwf_free(out);
+        if (plan)
+            plans_.emplace(size, plan);
+        return plan;
+    }
+
+    ~PlanCache()
+    {
+        for (auto& [size, plan] : plans_)
+            fftwf_destroy_plan(plan);
+        fftwf_cleanup();
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<int, fftwf_plan> plans_;
+};
+
 fftwf_plan sharedPlan(int size)
 {
-    static std::mutex mutex;
-    static std::map<int, fftwf_plan> plans;
-    std::lock_guard lock(mutex);
-    auto found = plans.find(size);
-    if (found != plans.end())
-        return found->second;
-    float* in = fftwf_alloc_real(size_t(size));
-    fftwf_complex* out = fftwf_alloc_complex(size_t(size / 2 + 1));
-    fftwf_plan plan = nullptr;
-    if (in && out)
-        plan = fftwf_plan_dft_r2c_1d(size, in, out, FFTW_ESTIMATE);
-    fftwf_free(in);
-    fftwf_free(out);
-    if (plan)
-        plans.emplace(size, plan);
-    return plan;
+    static PlanCache cache;
+    return cache.plan(size);
 }
 
 float mean(const std::vector<float>& values)
