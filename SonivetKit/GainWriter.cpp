@@ -1,0 +1,233 @@
+#include "SonivetKit/GainWriter.h"
+
+#include "Platform/AudioFile/Reader.h"
+#include "SonivetKit/AudioFileError.h"
+#include "SonivetKit/TriangularDither.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <new>
+#include <system_error>
+
+namespace SonivetKit::GainWriter {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::int64_t blockFrames = 65536;
+
+std::string lowercase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+bool isAIFFExtension(const fs::path& path)
+{
+    auto extension = lowercase(path.extension().string());
+    return extension == ".aif" || extension == ".aiff" || extension == ".aifc";
+}
+
+AudioFileError alreadyExists(const fs::path& copy)
+{
+    return AudioFileError::unwritable(copy.filename().string() + " already exists; Sonivet never overwrites files.");
+}
+
+// Anything at the name counts, a dangling symbolic link included.
+bool taken(const fs::path& path)
+{
+    std::error_code ignored;
+    return fs::exists(fs::symlink_status(path, ignored));
+}
+
+AudioFileError copyError(const AudioFile::WriteError& error, const fs::path& copy)
+{
+    const std::string cause = error.what();
+    switch (error.kind()) {
+    case AudioFile::WriteError::Kind::nameTaken:
+        return alreadyExists(copy);
+    case AudioFile::WriteError::Kind::writeFailed:
+        return AudioFileError::unwritable("Writing stopped part way (" + cause + ").");
+    case AudioFile::WriteError::Kind::cannotCreate:
+        break;
+    }
+    return AudioFileError::unwritable("Can't create " + copy.filename().string() + " (" + cause + ").");
+}
+
+AudioFileError outOfMemory()
+{
+    return AudioFileError::unwritable("Not enough memory to write the file.");
+}
+
+// The source being read and the new copy being written, block by block; the
+// part that gain-only and limited copies share.
+class CopyJob {
+public:
+    CopyJob(const fs::path& source, const fs::path& copy)
+    {
+        try {
+            source_ = AudioFile::Reader::open(source);
+        } catch (const AudioFile::Error& error) {
+            throw AudioFileError::unreadable(std::string("Can't open the original (") + error.what() + ").");
+        }
+        const auto settings = outputSettings(*source_, copy);
+        if (needsDither(settings))
+            dither_.emplace(settings.bitDepth);
+        try {
+            copy_ = std::make_unique<AudioFile::Writer>(copy, settings);
+        } catch (const AudioFile::WriteError& error) {
+            throw copyError(error, copy);
+        }
+        try {
+            samples_.resize(std::size_t(blockFrames) * std::size_t(channels()));
+        } catch (const std::bad_alloc&) {
+            throw outOfMemory();
+        }
+        for (int c = 0; c < channels(); ++c)
+            block_.push_back(samples_.data() + std::size_t(c) * blockFrames);
+    }
+
+    int channels() const { return source_->format().channels; }
+    double sampleRate() const { return source_->format().sampleRate; }
+
+    // The next block of the source, one array per channel, after a last look
+    // at the stop token; 0 frames at the end of the source.
+    std::int64_t read(const std::stop_token& stop)
+    {
+        if (stop.stop_requested())
+            throw CancellationError();
+        try {
+            return source_->read(block_.data(), blockFrames);
+        } catch (const AudioFile::Error& error) {
+            throw AudioFileError::unreadable(std::string("Reading the original stopped part way (") + error.what() + ").");
+        }
+    }
+    float* const* block() { return block_.data(); }
+
+    // Reports the frames read so far as a fraction of the source's length.
+    void advance(std::int64_t frames, const Progress& progress)
+    {
+        done_ += frames;
+        if (progress)
+            progress(std::min(double(done_) / double(std::max<std::int64_t>(source_->format().frames, 1)), 1.0));
+    }
+
+    // Dithers in place, channel by channel, when the copy needs it.
+    void dither(float* const* channels, std::int64_t frames)
+    {
+        if (dither_)
+            for (int c = 0; c < this->channels(); ++c)
+                dither_->apply(channels[c], frames);
+    }
+
+    void write(const float* const* channels, std::int64_t frames)
+    {
+        try {
+            copy_->write(channels, frames);
+        } catch (const AudioFile::WriteError& error) {
+            throw copyError(error, copy_->target());
+        } catch (const std::bad_alloc&) {
+            throw outOfMemory();  // the writer's interleaving buffer
+        }
+    }
+
+    AudioFile::Writer& copy() { return *copy_; }
+
+private:
+    std::unique_ptr<AudioFile::Reader> source_;
+    std::optional<TriangularDither> dither_;
+    std::unique_ptr<AudioFile::Writer> copy_;
+    std::vector<float> samples_;
+    std::vector<float*> block_;
+    std::int64_t done_ = 0;
+};
+
+void commit(AudioFile::Writer& copy)
+{
+    try {
+        copy.commit();
+    } catch (const AudioFile::WriteError& error) {
+        throw copyError(error, copy.target());
+    }
+}
+
+} // namespace
+
+fs::path outputURL(const fs::path& source, const std::string& tag, const std::optional<fs::path>& folder)
+{
+    const fs::path place = folder ? *folder : source.parent_path();
+    const std::string base = source.stem().string() + " (" + tag + ")";
+    const std::string extension = isAIFFExtension(source) ? ".aif" : ".wav";
+    fs::path candidate = place / (base + extension);
+    for (int n = 2; taken(candidate); ++n)
+        candidate = place / (base + " " + std::to_string(n) + extension);
+    return candidate;
+}
+
+AudioFile::WriteFormat outputSettings(const AudioFile::Reader& source, const fs::path& copy)
+{
+    const auto& format = source.format();
+    AudioFile::WriteFormat settings;
+    settings.container = lowercase(copy.extension().string()) == ".aif" ? AudioFile::Container::aiff
+                                                                        : AudioFile::Container::wav;
+    settings.sampleRate = int(std::lround(format.sampleRate));
+    settings.channels = format.channels;
+    if (format.channels > 2)
+        settings.channelPositions = format.channelPositions;
+    if (format.codec != AudioFile::Codec::pcm)
+        return settings;  // 24-bit integer
+
+    int bits = format.bitDepth > 0 ? format.bitDepth : 24;
+    settings.isFloat = format.isFloat && settings.container == AudioFile::Container::wav;
+    if (settings.isFloat) {
+        settings.bitDepth = bits > 32 ? 64 : 32;
+    } else {
+        // Odd depths go up to the next container size; AIFF holds at most 32-bit integers,
+        // which is also where a 64-bit float source ends up.
+        settings.bitDepth = bits <= 8 ? 8 : bits <= 16 ? 16 : bits <= 24 ? 24 : 32;
+    }
+    return settings;
+}
+
+bool needsDither(const AudioFile::WriteFormat& settings)
+{
+    return !settings.isFloat && settings.bitDepth <= 16;
+}
+
+void removePartial(AudioFile::Writer& copy)
+{
+    try {
+        copy.discard();
+    } catch (const std::system_error&) {
+        // Nothing more can be done about a temporary file that will not go.
+    }
+}
+
+void writeGain(const fs::path& source, const fs::path& copy, const Progress& progress, double gain,
+               std::stop_token stop)
+{
+    if (taken(copy))
+        throw alreadyExists(copy);
+    CopyJob job(source, copy);
+    try {
+        const float linear = float(std::pow(10.0, gain / 20.0));
+        while (std::int64_t frames = job.read(stop)) {
+            for (int c = 0; c < job.channels(); ++c) {
+                float* samples = job.block()[c];
+                for (std::int64_t i = 0; i < frames; ++i)
+                    samples[i] *= linear;
+            }
+            job.dither(job.block(), frames);
+            job.write(job.block(), frames);
+            job.advance(frames, progress);
+        }
+        commit(job.copy());
+    } catch (...) {
+        removePartial(job.copy());
+        throw;
+    }
+}
+
+} // namespace SonivetKit::GainWriter
