@@ -1,6 +1,9 @@
+#include "ScopeKit/Biquad.h"
 #include "ScopeKit/BodeMath.h"
 #include "ScopeKit/BodePlan.h"
 #include "ScopeKit/BodeSweep.h"
+#include "ScopeKit/DemoSignal.h"
+#include "ScopeKit/SyntheticSource.h"
 #include "ScopeKit/ToneDetector.h"
 
 #include <QJsonDocument>
@@ -10,7 +13,8 @@
 
 #include <climits>
 #include <cmath>
-#include <complex>
+#include <functional>
+#include <memory>
 #include <limits>
 #include <numbers>
 
@@ -259,71 +263,52 @@ TEST(BodeMath, Corners)
 
 namespace {
 
-// A second-order section with the textbook (bilinear, prewarped) designs, and
-// its exact response for the expected values.
-struct Section {
-    double b0, b1, b2, a1, a2;
+double gainDB(const Biquad& filter, double f, double sampleRate)
+{
+    return filter.response(f, sampleRate).gainDB;
+}
 
-    enum Kind { lowPass, highPass, bandPass };
-    static Section design(Kind kind, double f0, double q, double sampleRate)
-    {
-        const double w = 2 * pi * f0 / sampleRate, alpha = std::sin(w) / (2 * q), c = std::cos(w);
-        const double a0 = 1 + alpha;
-        double b[3] = {};
-        switch (kind) {
-        case lowPass: b[0] = (1 - c) / 2; b[1] = 1 - c; b[2] = (1 - c) / 2; break;
-        case highPass: b[0] = (1 + c) / 2; b[1] = -(1 + c); b[2] = (1 + c) / 2; break;
-        case bandPass: b[0] = alpha; b[1] = 0; b[2] = -alpha; break;
-        }
-        return {b[0] / a0, b[1] / a0, b[2] / a0, -2 * c / a0, (1 - alpha) / a0};
+// The frequency between lo and hi where the filter's exact gain crosses target.
+double crossing(const Biquad& filter, double target, double lo, double hi, double sampleRate)
+{
+    const bool risesToHi = gainDB(filter, hi, sampleRate) > gainDB(filter, lo, sampleRate);
+    for (int i = 0; i < 100; ++i) {
+        const double mid = std::sqrt(lo * hi);
+        ((gainDB(filter, mid, sampleRate) > target) == risesToHi ? hi : lo) = mid;
     }
+    return std::sqrt(lo * hi);
+}
 
-    std::complex<double> response(double f, double sampleRate) const
-    {
-        const auto z1 = std::polar(1.0, -2 * pi * f / sampleRate), z2 = z1 * z1;
-        return (b0 + b1 * z1 + b2 * z2) / (1.0 + a1 * z1 + a2 * z2);
-    }
-    double gainDB(double f, double sampleRate) const { return 20 * std::log10(std::abs(response(f, sampleRate))); }
+// A circuit under test: the generator's tone in, the two captured channels out.
+using Circuit = std::function<std::pair<std::vector<float>, std::vector<float>>(const std::vector<float>&)>;
 
-    std::vector<float> run(const std::vector<float>& x) const
-    {
-        std::vector<float> y(x.size());
-        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-        for (size_t i = 0; i < x.size(); ++i) {
-            const double out = b0 * x[i] + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-            x2 = x1, x1 = x[i], y2 = y1, y1 = out;
-            y[i] = float(out);
-        }
-        return y;
-    }
-
-    // The frequency between lo and hi where the exact gain crosses target.
-    double crossing(double target, double lo, double hi, double sampleRate) const
-    {
-        const bool risingUp = gainDB(hi, sampleRate) > gainDB(lo, sampleRate);
-        for (int i = 0; i < 100; ++i) {
-            const double mid = std::sqrt(lo * hi);
-            ((gainDB(mid, sampleRate) > target) == risingUp ? hi : lo) = mid;
-        }
-        return std::sqrt(lo * hi);
-    }
-};
-
-// Runs a sweep through the filter as the runner would: the tone plays, the
-// circuit settles, then channel 1 (the input) and the output are captured.
-BodeSweep sweep(const Section& filter, BodePlan plan, double sampleRate, bool withChannel1, double amplitude)
+// Runs a sweep as the runner does: the tone plays, the circuit settles, then
+// channel 1 (the circuit's input) and channel 2 (its output) are captured.
+BodeSweep sweep(const Circuit& circuit, BodePlan plan, double sampleRate, bool withChannel1, double amplitude)
 {
     BodeSweep sweep(plan, sampleRate);
     while (auto f = sweep.nextFrequency()) {
         const size_t settle = size_t(sampleRate * plan.settleSeconds);
         const size_t count = size_t(plan.samplesPerPoint(*f, sampleRate));
-        auto input = cosine(settle + count, amplitude, *f, sampleRate, 0.7);
-        auto output = filter.run(input);
+        const auto [input, output] = circuit(cosine(settle + count, amplitude, *f, sampleRate, 0.7));
         std::span<const float> in(input), out(output);
         const auto channel1 = withChannel1 ? std::optional(in.subspan(settle)) : std::nullopt;
         sweep.measure(channel1, out.subspan(settle), amplitude);
     }
     return sweep;
+}
+
+// The demo source playing the generator through one of its circuits, noise and all.
+Circuit loopback(DemoCircuit circuit, double sampleRate)
+{
+    auto source = std::make_shared<SyntheticSource>(DemoSignal::loopback, circuit, sampleRate);
+    return [source](const std::vector<float>& tone) { return source->renderArrays(std::ssize(tone), tone); };
+}
+
+// A bare filter: no noise, channel 1 is the tone itself.
+Circuit bare(Biquad filter)
+{
+    return [filter](const std::vector<float>& tone) mutable { return std::pair(tone, filter.process(tone)); };
 }
 
 } // namespace
@@ -332,32 +317,39 @@ TEST(BodeSweep, KnownFiltersGainPhaseAndCorners)
 {
     constexpr double rate = 48000;
     struct Case {
-        Section::Kind kind;
-        double f0, q;
+        const char* name;
+        Circuit circuit;
+        Biquad filter;
         bool hasLower, hasUpper;
+        double noise; // RMS added to each channel
     } cases[] = {
-        {Section::lowPass, 1000, std::sqrt(0.5), false, true},
-        {Section::highPass, 300, std::sqrt(0.5), true, false},
-        {Section::bandPass, 2000, 2, true, true},
-        {Section::lowPass, 5000, 3, true, true}, // resonant: the pass band lies 3 dB below the peak
+        {"demo low-pass", loopback(DemoCircuit::lowPass, rate), biquad(DemoCircuit::lowPass, rate), false, true, SyntheticSource::noiseFloor},
+        {"demo high-pass", loopback(DemoCircuit::highPass, rate), biquad(DemoCircuit::highPass, rate), true, false, SyntheticSource::noiseFloor},
+        {"demo band-pass", loopback(DemoCircuit::bandPass, rate), biquad(DemoCircuit::bandPass, rate), true, true, SyntheticSource::noiseFloor},
+        {"demo RC low-pass", loopback(DemoCircuit::rcLowPass, rate), biquad(DemoCircuit::rcLowPass, rate), false, true, SyntheticSource::noiseFloor},
+        // Resonant: the pass band lies more than 3 dB below the peak.
+        {"resonant low-pass", bare(Biquad::lowPass(5000, 3, rate)), Biquad::lowPass(5000, 3, rate), true, true, 0},
     };
+    const BodePlan plan;
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " at " << c.f0);
-        const auto filter = Section::design(c.kind, c.f0, c.q, rate);
-        const BodePlan plan;
-        const auto result = sweep(filter, plan, rate, true, 0.25);
+        SCOPED_TRACE(c.name);
+        const auto result = sweep(c.circuit, plan, rate, true, 0.25);
         ASSERT_TRUE(result.isComplete());
         EXPECT_EQ(result.progress(), 1);
         ASSERT_EQ(result.points.size(), 37u);
 
         double peak = -1e9, peakFrequency = 0;
         for (const auto& p : result.points) {
-            const auto h = filter.response(p.frequency, rate);
+            const auto expected = c.filter.response(p.frequency, rate);
+            // The noise a Hann-windowed detector lets through, against the output tone.
+            const double noise = c.noise * std::sqrt(3.0 / plan.samplesPerPoint(p.frequency, rate));
+            const double relative = noise / (0.25 * std::pow(10, expected.gainDB / 20));
             EXPECT_TRUE(p.valid) << p.frequency;
-            EXPECT_NEAR(p.gainDB, 20 * std::log10(std::abs(h)), 0.01) << p.frequency;
-            EXPECT_NEAR(p.levelDB, 20 * std::log10(0.25 * std::abs(h)), 0.01) << p.frequency;
+            EXPECT_NEAR(p.gainDB, expected.gainDB, 0.01 + 4 * 8.7 * relative) << p.frequency;
+            EXPECT_NEAR(p.levelDB, 20 * std::log10(0.25) + expected.gainDB, 0.01 + 4 * 8.7 * relative) << p.frequency;
             ASSERT_TRUE(p.phaseDegrees) << p.frequency;
-            EXPECT_NEAR(BodeMath::wrapDegrees(*p.phaseDegrees - std::arg(h) * 180 / pi), 0, 0.1) << p.frequency;
+            EXPECT_NEAR(BodeMath::wrapDegrees(*p.phaseDegrees - expected.phaseDegrees), 0, 0.1 + 4 * 57.3 * relative)
+                << p.frequency;
             if (p.gainDB > peak)
                 peak = p.gainDB, peakFrequency = p.frequency;
         }
@@ -369,10 +361,10 @@ TEST(BodeSweep, KnownFiltersGainPhaseAndCorners)
         ASSERT_EQ(bool(lower), c.hasLower);
         ASSERT_EQ(bool(upper), c.hasUpper);
         if (lower) {
-            EXPECT_NEAR(*lower / filter.crossing(peak - 3, 20, peakFrequency, rate), 1, 0.01);
+            EXPECT_NEAR(*lower / crossing(c.filter, peak - 3, 20, peakFrequency, rate), 1, 0.01);
         }
         if (upper) {
-            EXPECT_NEAR(*upper / filter.crossing(peak - 3, peakFrequency, 20000, rate), 1, 0.01);
+            EXPECT_NEAR(*upper / crossing(c.filter, peak - 3, peakFrequency, 20000, rate), 1, 0.01);
         }
     }
 }
@@ -380,21 +372,21 @@ TEST(BodeSweep, KnownFiltersGainPhaseAndCorners)
 TEST(BodeSweep, AgainstTheGeneratorLevel)
 {
     constexpr double rate = 44100;
-    const auto filter = Section::design(Section::lowPass, 2000, std::sqrt(0.5), rate);
+    const auto filter = Biquad::lowPass(2000, std::sqrt(0.5), rate);
     BodePlan plan;
     plan.startHz = 100;
     plan.stopHz = 10000;
     plan.reference = BodeReference::generatorLevel;
     // channel 1 is captured but the plan asks for the generator as reference
-    const auto result = sweep(filter, plan, rate, true, 0.5);
+    const auto result = sweep(bare(filter), plan, rate, true, 0.5);
     for (const auto& p : result.points) {
         EXPECT_FALSE(p.phaseDegrees);
         EXPECT_TRUE(p.valid);
-        EXPECT_NEAR(p.gainDB, filter.gainDB(p.frequency, rate), 0.01) << p.frequency;
+        EXPECT_NEAR(p.gainDB, gainDB(filter, p.frequency, rate), 0.01) << p.frequency;
     }
     // The same from a mono capture with the channel 1 reference.
     plan.reference = BodeReference::channel1;
-    EXPECT_EQ(sweep(filter, plan, rate, false, 0.5).points, result.points);
+    EXPECT_EQ(sweep(bare(filter), plan, rate, false, 0.5).points, result.points);
 }
 
 TEST(BodeSweep, WeakAndSilentSignals)
