@@ -1,0 +1,252 @@
+#include "SonivetKit/TruePeakLimiter.h"
+
+#include "SonivetKit/InterpolationTable.h"
+#include "SonivetKit/Precondition.h"
+#include "SonivetKit/VectorKernels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace SonivetKit {
+
+namespace {
+
+constexpr int historyLength = 31;      // the interpolation taps reach 31 samples back
+constexpr std::int64_t peakDelay = 16;  // the estimate of frame k needs samples up to k + 16
+constexpr std::size_t compactAfter = 4096;
+constexpr std::int64_t exactSumEvery = 4096;  // times the window
+
+// A frame counts as limited below -0.1 dB.
+const double limitedBelow = std::pow(10.0, -0.1 / 20.0);
+
+const std::vector<InterpolationPhase>& eightPhases()
+{
+    static const std::vector<InterpolationPhase>& table = interpolationTable(8);
+    return table;
+}
+
+int lookaheadFrames(double lookahead, double sampleRate)
+{
+    const double frames = std::round(lookahead * sampleRate);
+    require(std::isfinite(frames) && frames <= std::numeric_limits<int>::max(), "limiter look-ahead out of range");
+    return std::max(1, static_cast<int>(frames));
+}
+
+} // namespace
+
+TruePeakLimiter::TruePeakLimiter(int channels, double sampleRate, double ceiling, double lookahead, double release)
+    : channels_(channels)
+{
+    require(channels > 0, "a limiter needs at least one channel");
+    require(sampleRate > 0, "a limiter needs a sample rate above 0");
+    threshold_ = std::pow(10.0, ceiling / 20.0);
+    window_ = lookaheadFrames(lookahead, sampleRate);
+    alpha_ = std::exp(-1.0 / std::max(sampleRate * release, 1.0));
+    history_.assign(channels, std::vector<double>(historyLength, 0.0));
+    pending_.resize(channels);
+    out_.resize(channels);
+    // Live entries of the queue lie within one window; dead ones before its
+    // head are dropped once more than compactAfter have collected.
+    queueValue_.resize(std::size_t(window_) + compactAfter + 2);
+    queueIndex_.resize(queueValue_.size());
+    ring_.assign(window_, 1.0);
+    ringSum_ = window_;
+    skip_ = window_ - 1;
+    eightPhases();
+    // Leading unit gains make the first real gain the last entry of a full window.
+    const std::vector<double> ones(std::size_t(window_ - 1), 1.0);
+    pushGains(ones.data(), ones.size());
+}
+
+double TruePeakLimiter::maxReduction() const
+{
+    return minimumGain_ >= 1.0 ? 0.0 : -20.0 * std::log10(minimumGain_);
+}
+
+double TruePeakLimiter::limitedFraction() const
+{
+    return framesOut_ == 0 ? 0.0 : double(limitedFrames_) / double(framesOut_);
+}
+
+const std::vector<std::vector<double>>& TruePeakLimiter::process(const std::vector<std::vector<double>>& blocks)
+{
+    require(blocks.size() == std::size_t(channels_), "a limiter takes one block per channel");
+    const std::size_t n = blocks[0].size();
+    for (const auto& block : blocks)
+        require(block.size() == n, "a limiter takes blocks of equal length");
+    if (n == 0) {
+        for (auto& out : out_)
+            out.clear();
+        return out_;
+    }
+
+    for (int c = 0; c < channels_; ++c) {
+        std::vector<double>& pending = pending_[c];
+        const std::size_t start = pending.size();
+        pending.resize(start + n);
+        double* cleaned = pending.data() + start;
+        replaceNonFinite(blocks[c].data(), cleaned, std::int64_t(n));
+        measurePeaks(c, cleaned, std::int64_t(n));
+    }
+    framesIn_ += std::int64_t(n);
+    pushPeaks(std::int64_t(n), std::numeric_limits<std::int64_t>::max());
+    return drain();
+}
+
+const std::vector<std::vector<double>>& TruePeakLimiter::flush()
+{
+    // Zeros after the end let the estimate reach the last real frames.
+    const double zeros[peakDelay] = {};
+    for (int c = 0; c < channels_; ++c)
+        measurePeaks(c, zeros, peakDelay);
+    pushPeaks(peakDelay, framesIn_);
+    const std::vector<double> ones(std::size_t(window_ - 1), 1.0);
+    pushGains(ones.data(), ones.size());
+    return drain();
+}
+
+// Per frame k of the block: the largest magnitude over the channels of the
+// sample 16 frames behind and of the seven interpolated values after it.
+void TruePeakLimiter::measurePeaks(int channel, const double* block, std::int64_t n)
+{
+    const std::size_t size = std::size_t(n);
+    if (work_.size() < size + historyLength)
+        work_.assign(size + historyLength, 0.0);
+    if (peaks_.size() < size)
+        peaks_.resize(size);
+
+    std::vector<double>& history = history_[channel];
+    double* work = work_.data();
+    double* peaks = peaks_.data();
+    std::copy(history.begin(), history.end(), work);
+    std::copy(block, block + n, work + historyLength);
+
+    // The first channel starts the frame's peaks, the others raise them.
+    if (channel == 0)
+        for (std::int64_t k = 0; k < n; ++k)
+            peaks[k] = std::abs(work[k + 15]);
+    else
+        for (std::int64_t k = 0; k < n; ++k)
+            peaks[k] = std::max(peaks[k], std::abs(work[k + 15]));
+    maxInterpolated(work, n, eightPhases(), peaks);
+    std::copy(work + n, work + n + historyLength, history.begin());
+}
+
+// Peak index k stands for input frame k (the interval from it to the next
+// frame); its required gain also covers the interval before it.
+void TruePeakLimiter::pushPeaks(std::int64_t count, std::int64_t limit)
+{
+    required_.clear();
+    for (std::int64_t i = 0; i < count; ++i) {
+        const std::int64_t k = peakIndex_++;
+        if (k < 0 || k >= limit)
+            continue;
+        const double p = peaks_[std::size_t(i)];
+        const double d = std::max(p, previousPeak_);
+        previousPeak_ = p;
+        required_.push_back(d > threshold_ ? threshold_ / d : 1.0);
+    }
+    pushGains(required_.data(), required_.size());
+}
+
+// The applied gain is the average of W release-smoothed window minima, so a
+// peak is approached by a straight ramp over the look-ahead window. The state
+// lives in locals through the loop so that it stays in registers.
+void TruePeakLimiter::pushGains(const double* required, std::size_t count)
+{
+    const std::int64_t window = window_;
+    const double alpha = alpha_;
+    double* queueValue = queueValue_.data();
+    std::int64_t* queueIndex = queueIndex_.data();
+    std::size_t head = queueHead_;
+    std::size_t tail = queueTail_;
+    std::int64_t gainsIn = gainsIn_;
+    double released = released_;
+    double* ring = ring_.data();
+    double ringSum = ringSum_;
+    std::size_t ringPosition = ringPosition_;
+    std::int64_t untilExactSum = untilExactSum_;
+    std::int64_t skip = skip_;
+    std::size_t finished = gains_.size();
+    gains_.resize(finished + count);
+    double* gains = gains_.data();
+
+    for (std::size_t c = 0; c < count; ++c) {
+        const double gain = required[c];
+        const std::int64_t i = gainsIn++;
+
+        // Window minimum: the queue keeps increasing gains, its front the smallest.
+        while (tail > head && queueValue[tail - 1] >= gain)
+            --tail;
+        queueValue[tail] = gain;
+        queueIndex[tail] = i;
+        ++tail;
+        while (queueIndex[head] <= i - window)
+            ++head;
+        if (head > compactAfter) {
+            std::copy(queueValue + head, queueValue + tail, queueValue);
+            std::copy(queueIndex + head, queueIndex + tail, queueIndex);
+            tail -= head;
+            head = 0;
+        }
+        if (gainsIn < window)
+            continue;
+
+        // Release: down at once, back up with the time constant.
+        released = std::min(1.0 - (1.0 - released) * alpha, queueValue[head]);
+
+        ringSum = released - ring[ringPosition] + ringSum;
+        ring[ringPosition] = released;
+        if (++ringPosition == std::size_t(window))
+            ringPosition = 0;
+        // The running sum drifts by rounding; add it up afresh now and then.
+        if (untilExactSum == 0) {
+            ringSum = 0;
+            for (std::int64_t r = 0; r < window; ++r)
+                ringSum += ring[r];
+            untilExactSum = window * exactSumEvery;
+        }
+        --untilExactSum;
+
+        if (skip > 0)
+            --skip;
+        else
+            gains[finished++] = std::min(ringSum / double(window), 1.0);
+    }
+
+    gains_.resize(finished);
+    queueHead_ = head;
+    queueTail_ = tail;
+    gainsIn_ = gainsIn;
+    released_ = released;
+    ringSum_ = ringSum;
+    ringPosition_ = ringPosition;
+    untilExactSum_ = untilExactSum;
+    skip_ = skip;
+}
+
+const std::vector<std::vector<double>>& TruePeakLimiter::drain()
+{
+    const std::size_t a = gains_.size();
+    const double* gains = gains_.data();
+    for (int c = 0; c < channels_; ++c) {
+        std::vector<double>& pending = pending_[c];
+        out_[c].resize(a);
+        double* o = out_[c].data();
+        const double* p = pending.data();
+        for (std::size_t j = 0; j < a; ++j)
+            o[j] = p[j] * gains[j];
+        pending.erase(pending.begin(), pending.begin() + std::ptrdiff_t(a));
+    }
+    for (double g : gains_) {
+        minimumGain_ = std::min(minimumGain_, g);
+        if (g < limitedBelow)
+            ++limitedFrames_;
+    }
+    framesOut_ += std::int64_t(a);
+    gains_.clear();
+    return out_;
+}
+
+} // namespace SonivetKit

@@ -1,0 +1,417 @@
+#include "SonivetKit/TruePeakLimiter.h"
+
+#include "tests/support/AudioFixtures.h"
+#include "tests/support/Process.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <string>
+
+using namespace SonivetKit;
+
+namespace {
+
+using Planar = std::vector<std::vector<double>>;
+
+constexpr double pi = 3.141592653589793;
+
+// Runs a whole stream through a limiter in blocks whose sizes nextSize gives
+// (0 makes an empty block) and returns everything that came out, flush included.
+Planar limitAll(TruePeakLimiter& limiter, const Planar& input, const std::function<std::size_t()>& nextSize)
+{
+    Planar out(input.size());
+    const std::size_t frames = input[0].size();
+    auto append = [&](const Planar& part) {
+        ASSERT_EQ(part.size(), input.size());
+        for (std::size_t c = 0; c < part.size(); ++c) {
+            ASSERT_EQ(part[c].size(), part[0].size());
+            out[c].insert(out[c].end(), part[c].begin(), part[c].end());
+        }
+    };
+    for (std::size_t start = 0; start < frames;) {
+        const std::size_t n = std::min(nextSize(), frames - start);
+        Planar block(input.size());
+        for (std::size_t c = 0; c < input.size(); ++c)
+            block[c].assign(input[c].begin() + std::ptrdiff_t(start), input[c].begin() + std::ptrdiff_t(start + n));
+        append(limiter.process(block));
+        start += n;
+    }
+    append(limiter.flush());
+    return out;
+}
+
+Planar limitAll(TruePeakLimiter& limiter, const Planar& input, std::size_t blockSize)
+{
+    return limitAll(limiter, input, [blockSize] { return blockSize; });
+}
+
+// A small deterministic generator, so the material is the same everywhere.
+class Noise {
+public:
+    explicit Noise(std::uint64_t seed) : state_(seed) {}
+    double uniform()  // in [-1, 1)
+    {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 7;
+        state_ ^= state_ << 17;
+        return double(state_ >> 11) * 0x1.0p-52 - 1.0;
+    }
+    double between(double low, double high) { return low + (uniform() + 1.0) / 2.0 * (high - low); }
+
+private:
+    std::uint64_t state_;
+};
+
+Planar silence(int channels, std::size_t frames) { return Planar(std::size_t(channels), std::vector<double>(frames, 0.0)); }
+
+// Bursts of white noise of random length, level and spacing, different in each channel.
+Planar noiseBursts(double rate, double seconds)
+{
+    Planar x = silence(2, std::size_t(rate * seconds));
+    Noise noise(7);
+    std::size_t at = 0;
+    while (at < x[0].size()) {
+        const std::size_t length = std::size_t(rate * noise.between(0.02, 0.3));
+        const double level = noise.between(0.3, 1.0);
+        for (std::size_t k = at; k < std::min(at + length, x[0].size()); ++k)
+            for (auto& channel : x)
+                channel[k] = level * noise.uniform();
+        at += length + std::size_t(rate * noise.between(0.0, 0.15));
+    }
+    return x;
+}
+
+// A clipped, decaying square-wave kick and a noise snare on alternate beats at
+// 120 bpm, with a ticking hi-hat: flat-topped peaks with sharp edges.
+Planar drums(double rate, double seconds)
+{
+    Planar x = silence(2, std::size_t(rate * seconds));
+    Noise noise(11);
+    const std::size_t beat = std::size_t(rate / 2);
+    for (std::size_t k = 0; k < x[0].size(); ++k) {
+        const std::size_t inBeat = k % beat;
+        const double t = double(inBeat) / rate;
+        const bool kick = (k / beat) % 2 == 0;
+        double drum;
+        if (kick)
+            drum = std::tanh(4.0 * std::exp(-t * 12) * (std::sin(2 * pi * 55 * t) >= 0 ? 1.0 : -1.0));
+        else
+            drum = 0.9 * std::exp(-t * 20) * noise.uniform();
+        const double hat = inBeat % (beat / 4) < std::size_t(rate * 0.01) ? 0.3 * noise.uniform() : 0.0;
+        x[0][k] = drum + hat;
+        x[1][k] = 0.8 * drum - hat;
+    }
+    return x;
+}
+
+// Tones at a quarter of the sample rate with a 45 degree phase: every sample
+// sits at 0.707 of the waveform's crest, so the true peak is 3 dB above the
+// sample peak. Switched on and off so the limiter keeps moving.
+Planar quarterRateTones(double rate, double seconds)
+{
+    Planar x = silence(2, std::size_t(rate * seconds));
+    const std::size_t gate = std::size_t(rate * 0.25);
+    for (std::size_t k = 0; k < x[0].size(); ++k) {
+        const double on = (k / gate) % 2 == 0 ? 1.0 : 0.25;
+        x[0][k] = on * std::sin(pi / 2 * double(k) + pi / 4);
+        x[1][k] = on * 0.5 * std::sin(pi / 2 * double(k));
+    }
+    return x;
+}
+
+// The material as a recording would carry it: after a moment of silence, and
+// through an anti-alias filter, a windowed-sinc low-pass at 0.42 of the sample
+// rate (20 kHz at 48 kHz). The limiter's 32-tap peak estimate is flat up to
+// about 0.44 fs and, like every short interpolator, blind near the Nyquist
+// frequency, where programme carries next to nothing.
+Planar recorded(Planar x)
+{
+    constexpr int half = 127;
+    constexpr double cutoff = 0.42;
+    for (auto& channel : x)
+        channel.insert(channel.begin(), 2 * half, 0.0);
+    std::vector<double> taps(2 * half + 1);
+    double sum = 0;
+    for (int j = -half; j <= half; ++j) {
+        const double sinc = j == 0 ? 2 * cutoff : std::sin(2 * pi * cutoff * j) / (pi * j);
+        const double phase = pi * (j + half) / half;
+        const double blackman = 0.42 - 0.5 * std::cos(phase) + 0.08 * std::cos(2 * phase);
+        taps[std::size_t(j + half)] = sinc * blackman;
+        sum += sinc * blackman;
+    }
+    Planar y = x;
+    const std::ptrdiff_t frames = std::ptrdiff_t(x[0].size());
+    for (std::size_t c = 0; c < x.size(); ++c)
+        for (std::ptrdiff_t k = 0; k < frames; ++k) {
+            double acc = 0;
+            for (std::ptrdiff_t j = std::max<std::ptrdiff_t>(-half, -k); j <= half && k + j < frames; ++j)
+                acc += x[c][std::size_t(k + j)] * taps[std::size_t(j + half)];
+            y[c][std::size_t(k)] = acc / sum;
+        }
+    return y;
+}
+
+void scale(Planar& x, double gain)
+{
+    for (auto& channel : x)
+        for (double& v : channel)
+            v *= gain;
+}
+
+// The true peak in dBTP as an independent oversampler sees it: sox resamples
+// a float WAV to 8 times its rate and reports the largest sample. sox clips at
+// full scale inside, so it gets the signal 20 dB down.
+double soxTruePeak(const Planar& x, int rate, const TestSupport::TempDir& dir)
+{
+    TestSupport::Planar quieter(x.size());
+    for (std::size_t c = 0; c < x.size(); ++c)
+        for (double v : x[c])
+            quieter[c].push_back(float(v * 0.1));
+    const auto wav = dir / "peaks.wav";
+    TestSupport::soxEncode(quieter, rate, {"-e", "floating-point", "-b", "32"}, wav);
+    const auto r = TestSupport::run({"sox", wav.string(), "-n", "rate", "-v", std::to_string(8 * rate), "stat"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    double peak = 0;
+    for (const char* label : {"Maximum amplitude:", "Minimum amplitude:"}) {
+        const auto at = r.err.find(label);
+        EXPECT_NE(at, std::string::npos) << r.err;
+        if (at != std::string::npos)
+            peak = std::max(peak, std::abs(std::stod(r.err.substr(at + std::strlen(label)))));
+    }
+    return 20 * std::log10(peak) + 20;
+}
+
+// -0.1 dB as a gain.
+const double limitedBelow = 0.9885530946569389;
+
+} // namespace
+
+TEST(TruePeakLimiter, FixedValuesOfConstruction)
+{
+    struct Case { double rate, lookahead; int window; };
+    const Case cases[] = {
+        {48000, 0.002, 96},
+        {44100, 0.002, 88},
+        {1000, 0.0025, 3},  // halves round away from zero
+        {48000, 0.0, 1},    // never less than one frame
+    };
+    for (const Case& c : cases) {
+        TruePeakLimiter limiter(2, c.rate, -1.0, c.lookahead, 0.1);
+        EXPECT_EQ(limiter.window(), c.window) << c.rate;
+        EXPECT_EQ(limiter.channels(), 2);
+        EXPECT_EQ(limiter.minimumGain(), 1.0);
+        EXPECT_EQ(limiter.limitedFraction(), 0.0);
+        EXPECT_EQ(limiter.maxReduction(), 0.0);
+    }
+    EXPECT_EQ(TruePeakLimiter::Settings{}, (TruePeakLimiter::Settings{0.002, 0.1}));
+    EXPECT_NE(TruePeakLimiter::Settings{}, (TruePeakLimiter::Settings{0.002, 0.2}));
+}
+
+TEST(TruePeakLimiter, QuietSignalPassesUnchanged)
+{
+    Planar x = noiseBursts(48000, 1.0);
+    scale(x, 0.5);
+    TruePeakLimiter limiter(2, 48000, 0.0, 0.002, 0.1);
+    EXPECT_EQ(limitAll(limiter, x, 4096), x);
+    EXPECT_EQ(limiter.minimumGain(), 1.0);
+    EXPECT_EQ(limiter.limitedFrames(), 0);
+    EXPECT_EQ(limiter.maxReduction(), 0.0);
+    EXPECT_EQ(limiter.framesOut(), std::int64_t(x[0].size()));
+}
+
+// A lone sample of 2.0 over a quiet constant at ceiling 0 dBTP: the gain is
+// out / in at every frame.
+TEST(TruePeakLimiter, LoneSampleIsRampedDownToTheCeiling)
+{
+    const std::size_t peakAt = 1000;
+    Planar x(1, std::vector<double>(6000, 0.01));
+    x[0][peakAt] = 2.0;
+    TruePeakLimiter limiter(1, 48000, 0.0, 0.002, 0.1);
+    const Planar y = limitAll(limiter, x, 512);
+    ASSERT_EQ(y[0].size(), x[0].size());
+    auto gain = [&](std::size_t k) { return y[0][k] / x[0][k]; };
+
+    EXPECT_EQ(y[0][peakAt], 1.0);
+    EXPECT_DOUBLE_EQ(gain(peakAt + 1), 0.5);
+    EXPECT_EQ(gain(peakAt - 97), 1.0);
+    EXPECT_LT(gain(peakAt - 96), 1.0);
+    // A straight line over the look-ahead window...
+    const double step = gain(peakAt - 50) - gain(peakAt - 51);
+    EXPECT_NEAR(step, -0.5 / 96, 1e-12);
+    for (std::size_t j = 2; j < 96; ++j)
+        EXPECT_NEAR(gain(peakAt - j) - gain(peakAt - j - 1), step, 1e-12) << j;
+    // ...then a release with a 0.1 s time constant.
+    EXPECT_NEAR(gain(peakAt + 100), 0.5053, 1e-4);
+    EXPECT_NEAR(gain(peakAt + 4800), 1.0 - 0.5 * std::exp(-1.0), 0.01);
+    for (std::size_t k = peakAt + 2; k < x[0].size(); ++k)
+        ASSERT_GE(gain(k), gain(k - 1) - 1e-15) << k;
+
+    EXPECT_DOUBLE_EQ(limiter.minimumGain(), 0.5);
+    EXPECT_NEAR(limiter.maxReduction(), 6.0206, 1e-4);
+}
+
+TEST(TruePeakLimiter, FramesComeOutAfterTheLatencyAndAllAfterTheFlush)
+{
+    struct Case { double rate; double lookahead; std::size_t block, frames; };
+    const Case cases[] = {
+        {48000, 0.002, 50, 1000},  // latency 96 + 15 = 111: 0, 0, 39, 50, ...
+        {44100, 0.002, 1, 300},
+        {48000, 0.002, 4096, 10000},
+        {48000, 0.0, 7, 100},
+        {48000, 0.002, 3, 10},    // shorter than the peak estimate's delay
+        {48000, 0.002, 100, 100},  // shorter than the latency
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.block);
+        Noise noise(3);
+        TruePeakLimiter limiter(2, c.rate, -1.0, c.lookahead, 0.1);
+        const std::int64_t latency = limiter.window() + 15;
+        std::int64_t framesIn = 0, framesOut = 0;
+        for (std::size_t start = 0; start < c.frames; start += c.block) {
+            const std::size_t n = std::min(c.block, c.frames - start);
+            Planar block = silence(2, n);
+            for (auto& channel : block)
+                for (double& v : channel)
+                    v = 2 * noise.uniform();
+            framesIn += std::int64_t(n);
+            const Planar out = limiter.process(block);
+            ASSERT_EQ(out.size(), 2u);
+            ASSERT_EQ(out[1].size(), out[0].size());
+            framesOut += std::int64_t(out[0].size());
+            ASSERT_EQ(framesOut, std::max<std::int64_t>(0, framesIn - latency));
+            ASSERT_EQ(limiter.framesOut(), framesOut);
+        }
+        const Planar rest = limiter.flush();
+        EXPECT_EQ(std::int64_t(rest[0].size()), std::min(latency, framesIn));
+        EXPECT_EQ(limiter.framesOut(), framesIn);
+    }
+
+    TruePeakLimiter limiter(1, 48000, 0.0, 0.002, 0.1);
+    std::vector<std::size_t> sizes;
+    for (int i = 0; i < 4; ++i)
+        sizes.push_back(limiter.process({std::vector<double>(50, 0.1)})[0].size());
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{0, 0, 39, 50}));
+    EXPECT_EQ(limiter.flush()[0].size(), 111u);
+}
+
+// The output does not depend on how the stream is cut into blocks; empty
+// blocks change nothing.
+TEST(TruePeakLimiter, BlockSizesAndEmptyBlocksDoNotChangeTheOutput)
+{
+    Planar x = drums(48000, 1.0);
+    scale(x, 2.0);
+    TruePeakLimiter whole(2, 48000, -1.0, 0.002, 0.1);
+    const Planar reference = limitAll(whole, x, x[0].size());
+
+    TruePeakLimiter pieces(2, 48000, -1.0, 0.002, 0.1);
+    Noise noise(5);
+    bool empty = false;
+    const Planar out = limitAll(pieces, x, [&] {
+        empty = !empty;
+        return empty ? 0 : std::size_t(noise.between(1, 3000));
+    });
+
+    EXPECT_EQ(out, reference);
+    EXPECT_EQ(pieces.minimumGain(), whole.minimumGain());
+    EXPECT_EQ(pieces.limitedFrames(), whole.limitedFrames());
+}
+
+TEST(TruePeakLimiter, NonFiniteSamplesComeOutAsZeroAndDoNotMoveTheGain)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    Planar x = noiseBursts(48000, 0.2);
+    Planar cleaned = x;
+    for (std::size_t k : {10, 2000, 2001, 5000}) {
+        x[0][k] = nan;
+        x[1][k + 1] = k % 2 ? inf : -inf;
+        cleaned[0][k] = 0;
+        cleaned[1][k + 1] = 0;
+    }
+    TruePeakLimiter dirty(2, 48000, -1.0, 0.002, 0.1), clean(2, 48000, -1.0, 0.002, 0.1);
+    EXPECT_EQ(limitAll(dirty, x, 1000), limitAll(clean, cleaned, 1000));
+    EXPECT_EQ(dirty.minimumGain(), clean.minimumGain());
+}
+
+// A frame counts as limited only below -0.1 dB (0.98855): a lone peak that
+// needs a gain of 0.99 is not counted; one that needs 0.98 is, together with
+// the frames of its ramp that fall under -0.1 dB.
+TEST(TruePeakLimiter, CountsFramesLimitedByMoreThanATenthOfADecibel)
+{
+    for (double needed : {0.99, 0.98}) {
+        Planar x(1, std::vector<double>(2000, 0.01));
+        x[0][1000] = 1.0 / needed;
+        TruePeakLimiter limiter(1, 48000, 0.0, 0.002, 0.1);
+        const Planar y = limitAll(limiter, x, 300);
+        std::int64_t below = 0;
+        for (std::size_t k = 0; k < x[0].size(); ++k)
+            below += y[0][k] / x[0][k] < limitedBelow;
+        EXPECT_NEAR(limiter.minimumGain(), needed, 1e-12);
+        EXPECT_NEAR(limiter.maxReduction(), -20 * std::log10(needed), 1e-9);
+        EXPECT_EQ(limiter.limitedFrames(), below);
+        EXPECT_DOUBLE_EQ(limiter.limitedFraction(), double(below) / 2000);
+        if (needed == 0.99)
+            EXPECT_EQ(below, 0);
+        else
+            EXPECT_GT(below, 2);
+    }
+}
+
+// What the limiter is for: whatever goes in, the true peak of what comes out,
+// as an independent 8x oversampler measures it, stays at the ceiling, every
+// frame comes out once, and all channels share each frame's gain.
+TEST(TruePeakLimiter, TruePeakOfTheOutputStaysAtTheCeiling)
+{
+    if (!TestSupport::haveProgram("sox"))
+        GTEST_SKIP() << "sox is not installed";
+    struct Case {
+        const char* name;
+        std::function<Planar(double, double)> material;
+        int rate;
+        double ceiling;
+        double boost;  // dB of gain before the limiter
+    };
+    const Case cases[] = {
+        {"noise bursts", noiseBursts, 48000, -1.0, 9.0},
+        {"drums", drums, 48000, -1.0, 8.0},
+        {"quarter-rate tones", quarterRateTones, 48000, -1.0, 6.0},
+        {"noise bursts at 44.1 kHz", noiseBursts, 44100, -2.0, 12.0},
+        {"drums at 44.1 kHz", drums, 44100, -0.1, 4.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::TempDir dir;
+        Planar x = recorded(c.material(c.rate, 3.0));
+        scale(x, std::pow(10.0, c.boost / 20));
+        ASSERT_GT(soxTruePeak(x, c.rate, dir), c.ceiling + 3.0);
+
+        TruePeakLimiter limiter(2, c.rate, c.ceiling, 0.002, 0.1);
+        const Planar y = limitAll(limiter, x, 8192);
+        ASSERT_EQ(y[0].size(), x[0].size());
+        ASSERT_EQ(y[1].size(), x[1].size());
+        EXPECT_LE(soxTruePeak(y, c.rate, dir), c.ceiling + 0.05);
+
+        double smallest = 1.0;
+        for (std::size_t k = 0; k < x[0].size(); ++k) {
+            const std::size_t loud = std::abs(x[0][k]) >= std::abs(x[1][k]) ? 0 : 1;
+            if (x[loud][k] == 0) {
+                ASSERT_EQ(y[0][k], 0.0);
+                ASSERT_EQ(y[1][k], 0.0);
+                continue;
+            }
+            const double gain = y[loud][k] / x[loud][k];
+            ASSERT_LE(gain, 1.0) << k;
+            ASSERT_GE(gain, limiter.minimumGain() * (1 - 1e-15)) << k;
+            ASSERT_NEAR(y[1 - loud][k], x[1 - loud][k] * gain, 1e-15 * std::abs(x[loud][k])) << k;
+            smallest = std::min(smallest, gain);
+        }
+        EXPECT_NEAR(smallest, limiter.minimumGain(), 1e-12);
+        EXPECT_GT(limiter.maxReduction(), 3.0);
+    }
+}
