@@ -18,6 +18,9 @@ namespace ScopeKit {
 template <typename Value>
 class Mailbox {
     static_assert(std::is_trivially_copyable_v<Value>, "the slot is copied byte for byte");
+    // No member then straddles two words, so even a torn copy is made of whole,
+    // valid members (a bool or an enumeration never mixes bytes of two posts).
+    static_assert(alignof(Value) <= 8);
 
 public:
     explicit Mailbox(const Value& initial) { storeSlot(initial); }
