@@ -36,26 +36,34 @@ void growTo(std::vector<T>& buffer, std::int64_t size)
         buffer.resize(std::size_t(size));
 }
 
-// Runs the two sections in direct form I. The feedback of the previous output
-// is added last so each section's recursion costs one multiply-add of latency.
+// Runs the two sections in direct form I over two channels at once, in place.
+// The cascade is a serial recursion per channel; two of them side by side fill
+// vector lanes that one would leave idle. Each section adds the feedback of
+// its previous output last, so its recursion costs one multiply-add of latency.
 SONIVET_HOT_KERNEL
-void filterCascade(const Biquad& first, const Biquad& second, std::array<double, 6>& delay,
-                   const double* __restrict x, double* __restrict y, std::int64_t n)
+void filterPair(const Biquad& first, const Biquad& second, std::array<double, 6>& delayA,
+                std::array<double, 6>& delayB, double* __restrict a, double* __restrict b, std::int64_t n)
 {
+    typedef double Pair __attribute__((vector_size(2 * sizeof(double))));
     const Biquad s = first, h = second;
-    double x1 = delay[0], x2 = delay[1], u1 = delay[2], u2 = delay[3], y1 = delay[4], y2 = delay[5];
+    Pair x1{delayA[0], delayB[0]}, x2{delayA[1], delayB[1]};
+    Pair u1{delayA[2], delayB[2]}, u2{delayA[3], delayB[3]};
+    Pair y1{delayA[4], delayB[4]}, y2{delayA[5], delayB[5]};
     for (std::int64_t i = 0; i < n; ++i) {
-        const double u = (s.b0 * x[i] + s.b1 * x1 + s.b2 * x2 - s.a2 * u2) - s.a1 * u1;
-        const double v = (h.b0 * u + h.b1 * u1 + h.b2 * u2 - h.a2 * y2) - h.a1 * y1;
+        const Pair x{a[i], b[i]};
+        const Pair u = (s.b0 * x + s.b1 * x1 + s.b2 * x2 - s.a2 * u2) - s.a1 * u1;
+        const Pair y = (h.b0 * u + h.b1 * u1 + h.b2 * u2 - h.a2 * y2) - h.a1 * y1;
         x2 = x1;
-        x1 = x[i];
+        x1 = x;
         u2 = u1;
         u1 = u;
         y2 = y1;
-        y1 = v;
-        y[i] = v;
+        y1 = y;
+        a[i] = y[0];
+        b[i] = y[1];
     }
-    delay = {x1, x2, u1, u2, y1, y2};
+    delayA = {x1[0], x2[0], u1[0], u2[0], y1[0], y2[0]};
+    delayB = {x1[1], x2[1], u1[1], u2[1], y1[1], y2[1]};
 }
 
 } // namespace
@@ -70,6 +78,9 @@ LoudnessMeter::LoudnessMeter(std::vector<double> weights, double sampleRate)
     , stepEnd_(history_.stepStart(1))
     , filtered_(weights_.size())
 {
+    for (std::size_t c = 0; c < weights_.size(); ++c)
+        if (weights_[c] > 0)
+            weighted_.push_back(c);
 }
 
 LoudnessMeter::LoudnessMeter(const std::vector<ChannelRole>& roles, double sampleRate)
@@ -107,18 +118,37 @@ void LoudnessMeter::filterChannel(int channel, const double* samples, std::int64
     require(channel >= 0 && channel < channelCount(), "no such meter channel");
     if (frames <= 0)
         return;
+    double peak = maxMagnitude(samples, frames);
     // One NaN would poison the filter state and silently end every reading.
-    if (!allFinite(samples, frames)) {
+    if (!std::isfinite(peak)) {
         growTo(input_, frames);
         replaceNonFinite(samples, input_.data(), frames);
         samples = input_.data();
+        peak = maxMagnitude(samples, frames);
     }
     const auto c = std::size_t(channel);
-    samplePeak_ = std::max(samplePeak_, maxMagnitude(samples, frames));
+    samplePeak_ = std::max(samplePeak_, peak);
     truePeaks_[c].process(samples, frames);
+    // Kept for accumulate, which K-weights the channels two at a time.
     if (weights_[c] > 0) {
         growTo(filtered_[c], frames);
-        filterCascade(setup_.first, setup_.second, delays_[c], samples, filtered_[c].data(), frames);
+        std::copy(samples, samples + frames, filtered_[c].begin());
+    }
+}
+
+void LoudnessMeter::kWeight(std::int64_t frames)
+{
+    const auto& [shelf, highPass] = setup_;
+    std::size_t i = 0;
+    for (; i + 1 < weighted_.size(); i += 2) {
+        const std::size_t a = weighted_[i], b = weighted_[i + 1];
+        filterPair(shelf, highPass, delays_[a], delays_[b], filtered_[a].data(), filtered_[b].data(), frames);
+    }
+    if (i < weighted_.size()) {
+        // The odd channel out runs beside silence, which stays silent.
+        const std::size_t a = weighted_[i];
+        growTo(silence_, frames);
+        filterPair(shelf, highPass, delays_[a], silenceDelay_, filtered_[a].data(), silence_.data(), frames);
     }
 }
 
@@ -126,15 +156,14 @@ void LoudnessMeter::accumulate(std::int64_t frames)
 {
     if (frames <= 0)
         return;
-    for (std::size_t c = 0; c < weights_.size(); ++c)
-        require(weights_[c] <= 0 || std::int64_t(filtered_[c].size()) >= frames,
-                "accumulate needs every channel filtered first");
+    for (std::size_t c : weighted_)
+        require(std::int64_t(filtered_[c].size()) >= frames, "accumulate needs every channel filtered first");
+    kWeight(frames);
     std::int64_t offset = 0;
     while (true) {
         const std::int64_t segmentEnd = std::min(stepEnd_ - framesSeen_ + offset, frames);
-        for (std::size_t c = 0; c < weights_.size(); ++c)
-            if (weights_[c] > 0)
-                stepEnergy_ += weights_[c] * sumOfSquares(filtered_[c].data() + offset, segmentEnd - offset);
+        for (std::size_t c : weighted_)
+            stepEnergy_ += weights_[c] * sumOfSquares(filtered_[c].data() + offset, segmentEnd - offset);
         framesSeen_ += segmentEnd - offset;
         if (framesSeen_ == stepEnd_) {
             history_.append(stepEnergy_);

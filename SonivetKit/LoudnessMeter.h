@@ -38,8 +38,9 @@ public:
     void process(const std::vector<std::vector<double>>& blocks);
 
     // The two halves of a block, for callers that convert samples themselves:
-    // filterChannel for every channel in turn, then accumulate with the same
-    // frame count. NaN and infinite samples count as 0.
+    // filterChannel for every channel in turn (peaks, and the block kept for
+    // weighting), then accumulate with the same frame count (K-weighting and
+    // the energy sum). NaN and infinite samples count as 0.
     void filterChannel(int channel, const double* samples, std::int64_t frames);
     void accumulate(std::int64_t frames);
 
@@ -73,10 +74,13 @@ public:
     static double percentileNearestRank(const std::vector<double>& sorted, double p);
 
 private:
+    void kWeight(std::int64_t frames);
+
     double sampleRate_;
     std::vector<double> weights_;
     EnergyHistory history_;
     std::pair<Biquad, Biquad> setup_;                    // shelf, then high-pass
+    std::vector<std::size_t> weighted_;                  // the channels whose weight is above 0
     std::vector<std::array<double, 6>> delays_;          // per channel: x1, x2, then y1, y2 of each section
     std::vector<TruePeakDetector> truePeaks_;
     double samplePeak_ = 0;                              // linear, over all channels
@@ -84,7 +88,9 @@ private:
     std::int64_t stepEnd_ = 0;                           // framesSeen_ at which the step being filled ends
     double stepEnergy_ = 0;                              // weighted energy of that step so far
     std::vector<double> input_;                          // one channel converted or cleaned
-    std::vector<std::vector<double>> filtered_;          // per channel, the K-weighted block
+    std::vector<std::vector<double>> filtered_;          // per weighted channel, the block, then K-weighted
+    std::vector<double> silence_;                        // the partner of an odd weighted channel
+    std::array<double, 6> silenceDelay_{};
 };
 
 } // namespace SonivetKit

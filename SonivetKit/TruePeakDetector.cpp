@@ -4,25 +4,51 @@
 #include "SonivetKit/VectorKernels.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace SonivetKit {
+
+namespace {
+
+// The largest Σ|tap| of any phase, enlarged by far more than the rounding of a
+// 32-term dot product can add, so no computed value can exceed it × the input.
+double gainBound(const std::vector<InterpolationPhase>& table)
+{
+    double largest = 0;
+    for (const InterpolationPhase& taps : table) {
+        double sum = 0;
+        for (double tap : taps)
+            sum += std::fabs(tap);
+        largest = std::max(largest, sum);
+    }
+    return largest * (1 + 1e-9);
+}
+
+} // namespace
 
 void TruePeakDetector::process(const double* samples, std::int64_t count)
 {
     if (count <= 0)
         return;
     static const std::vector<InterpolationPhase>& table = interpolationTable(4);
+    static const double bound = gainBound(table);
     const auto n = std::size_t(count);
     if (work_.size() < n + 31)
         work_.resize(n + 31);
-    if (out_.size() < n)
-        out_.resize(n);
-
     std::copy(history_.begin(), history_.end(), work_.begin());
     std::copy(samples, samples + n, work_.begin() + 31);
-    std::fill_n(out_.begin(), n, 0.0);
-    maxInterpolated(work_.data(), count, table, out_.data());
-    peak_ = std::max(peak_, maxMagnitude(out_.data(), count));
+
+    for (std::int64_t k = 0; k < count; k += chunk) {
+        const std::int64_t m = std::min(chunk, count - k);
+        // Each interpolated value weighs 32 samples, so it stays within bound ×
+        // the largest of them: a chunk that cannot beat the peak so far is
+        // skipped, which on programme material is most of them.
+        if (maxMagnitude(work_.data() + k, m + 31) * bound <= peak_)
+            continue;
+        std::fill_n(out_.begin(), m, 0.0);
+        maxInterpolated(work_.data() + k, m, table, out_.data());
+        peak_ = std::max(peak_, maxMagnitude(out_.data(), m));
+    }
     std::copy_n(work_.begin() + std::ptrdiff_t(n), 31, history_.begin());
 }
 

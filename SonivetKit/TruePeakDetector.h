@@ -18,9 +18,11 @@ public:
     double peak() const { return peak_; }
 
 private:
+    static constexpr std::int64_t chunk = 256;
+
     std::array<double, 31> history_{};  // the 31 most recent samples, oldest first
     std::vector<double> work_;          // history followed by the block
-    std::vector<double> out_;           // per position, the largest |interpolated value|
+    std::array<double, chunk> out_{};   // per position of a chunk, the largest |interpolated value|
     double peak_ = 0;
 };
 

@@ -1,7 +1,6 @@
 #include "SonivetKit/VectorKernels.h"
 
 #include <cmath>
-#include <limits>
 
 namespace SonivetKit {
 
@@ -12,18 +11,21 @@ constexpr int lanes = 8;
 SONIVET_HOT_KERNEL
 double maxMagnitude(const double* __restrict x, std::int64_t n)
 {
+    // A NaN takes over its lane and, failing every comparison, is never replaced.
+    auto fold = [](double best, double sample) {
+        const double m = std::fabs(sample);
+        return m > best || m != m ? m : best;
+    };
     double best[lanes] = {};
     std::int64_t i = 0;
     for (; i + lanes <= n; i += lanes)
-        for (int j = 0; j < lanes; ++j) {
-            const double m = std::fabs(x[i + j]);
-            best[j] = m > best[j] ? m : best[j];
-        }
+        for (int j = 0; j < lanes; ++j)
+            best[j] = fold(best[j], x[i + j]);
     double result = 0;
     for (; i < n; ++i)
-        result = std::fmax(result, std::fabs(x[i]));
+        result = fold(result, x[i]);
     for (double b : best)
-        result = std::fmax(result, b);
+        result = fold(result, b);
     return result;
 }
 
@@ -41,17 +43,6 @@ double sumOfSquares(const double* __restrict x, std::int64_t n)
     for (; i < n; ++i)
         result += x[i] * x[i];
     return result;
-}
-
-SONIVET_HOT_KERNEL
-bool allFinite(const double* __restrict x, std::int64_t n)
-{
-    // |x| ≤ max is false exactly for NaN and ±∞.
-    constexpr double largest = std::numeric_limits<double>::max();
-    bool finite = true;
-    for (std::int64_t i = 0; i < n; ++i)
-        finite &= std::fabs(x[i]) <= largest;
-    return finite;
 }
 
 void replaceNonFinite(const double* x, double* out, std::int64_t n)

@@ -8,15 +8,13 @@
 
 namespace SonivetKit {
 
-// Largest |x[i]| over n samples; 0 when n ≤ 0. Non-finite samples are the
-// caller's business (see replaceNonFinite).
+// Largest |x[i]| over n samples; 0 when n ≤ 0. It is NaN when a sample is
+// NaN and +∞ when one is infinite, so one check of the result finds damaged
+// blocks (see replaceNonFinite).
 double maxMagnitude(const double* x, std::int64_t n);
 
 // Σ x[i]² over n samples; 0 when n ≤ 0.
 double sumOfSquares(const double* x, std::int64_t n);
-
-// Whether no sample is NaN or infinite.
-bool allFinite(const double* x, std::int64_t n);
 
 // out[i] = x[i], or 0 where x[i] is NaN or infinite. x and out may be the same array.
 void replaceNonFinite(const double* x, double* out, std::int64_t n);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <random>
+#include <string_view>
 #include <thread>
 
 using namespace SonivetKit;
@@ -150,6 +151,39 @@ TEST(TruePeakDetector, BlockSizesDoNotChangeThePeak)
         const std::vector<double> zeros(32, 0.0);
         detector.process(zeros.data(), 32);
         EXPECT_NEAR(detector.peak(), whole, 1e-12) << blockSize;
+    }
+}
+
+// Chunks that cannot beat the peak so far are skipped; that must never lose one.
+TEST(TruePeakDetector, PeakIsTheLargestInterpolatedValue)
+{
+    std::mt19937 random(5);
+    std::normal_distribution<double> noise(0, 1);
+    const std::size_t n = 20000;
+    auto envelope = [n](const char* shape, std::size_t i) {
+        const double t = double(i) / double(n);
+        if (std::string_view(shape) == "rising")
+            return 0.01 + t;
+        if (std::string_view(shape) == "falling")
+            return 1.01 - t;
+        return i % 5000 < 100 ? 1.0 : 0.05;  // bursts
+    };
+    const auto& table = interpolationTable(4);
+    for (const char* shape : {"rising", "falling", "bursts"}) {
+        std::vector<double> work(31, 0.0);
+        for (std::size_t i = 0; i < n; ++i)
+            work.push_back(0.2 * envelope(shape, i) * noise(random));
+        const std::vector<double> signal(work.begin() + 31, work.end());
+        work.resize(work.size() + 32, 0.0);
+        double expected = 0;
+        for (std::size_t k = 0; k + 31 < work.size(); ++k)
+            for (const auto& taps : table) {
+                double sum = 0;
+                for (int t = 0; t < 32; ++t)
+                    sum += work[k + std::size_t(t)] * taps[std::size_t(t)];
+                expected = std::max(expected, std::fabs(sum));
+            }
+        EXPECT_NEAR(flushedPeak(signal), expected, 1e-12) << shape;
     }
 }
 

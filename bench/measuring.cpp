@@ -1,0 +1,285 @@
+// Times a full loudness reading of a 1-hour 48 kHz stereo 24-bit WAV against
+// libsndfile just reading it, and against libebur128 measuring it, all on one
+// core in the same run, and reports the peak resident memory of our reading.
+// Usage: bench_measuring [--dense] [folder for the temporary file]
+// --dense drives the programme hard into its limiter, like a loudness-war
+// master: nearly every stretch then comes close to the peak.
+#include "SonivetKit/ChannelRole.h"
+#include "SonivetKit/LoudnessMeter.h"
+
+#include <ebur128.h>
+#include <sndfile.h>
+
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace SonivetKit;
+
+namespace {
+
+constexpr int rate = 48000;
+constexpr int channels = 2;
+constexpr std::int64_t blockFrames = 65536;
+constexpr double pi = 3.141592653589793;
+
+// A small repeatable noise source and filters, cheap enough for an hour of audio.
+struct Noise {
+    std::uint64_t state;
+    double next()
+    {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return double(state >> 11) * 0x1.0p-52 - 1.0;
+    }
+};
+
+struct Resonator {
+    double y1 = 0, y2 = 0;
+    double run(double x, double centre, double damping)
+    {
+        const double y = x + 2 * damping * std::cos(2 * pi * centre / rate) * y1 - damping * damping * y2;
+        y2 = y1;
+        y1 = y;
+        return y * (1 - damping);
+    }
+};
+
+// One channel of programme-like material that changes character every few
+// minutes: drifting band-limited noise (music), syllable bursts with pauses
+// (speech), and a tone bed with noise (a jingle). Channels differ by seed.
+class Programme {
+public:
+    Programme(std::uint64_t seed, double drive)
+        : noise_{seed}, offset_(double(seed % 7) * 41.0), drive_(drive)
+    {
+    }
+
+    double next(std::int64_t frame)
+    {
+        const double t = double(frame) / rate + offset_;
+        // Control values move slowly; refresh them every 10 ms.
+        if (frame % 480 == 0) {
+            const int section = int(t / 170) % 3;
+            speech_ = section == 1;
+            jingle_ = section == 2;
+            centre_ = 250 * std::pow(10.0, 1 + std::sin(2 * pi * 0.031 * t));
+            level_ = 0.015 * std::pow(10.0, 0.5 * std::sin(2 * pi * 0.007 * t) + 0.3 * std::sin(2 * pi * 0.13 * t));
+            const double syllable = std::sin(pi * 4.1 * t);
+            const bool pause = std::fmod(t, 2.7) > 2.1;
+            gate_ = speech_ ? (pause ? 0.01 : syllable * syllable) : 1.0;
+        }
+        const double x = noise_.next();
+        double y = low_.run(x, centre_, 0.995) * 8 + high_.run(x, 5000, 0.9) * 0.5;
+        if (jingle_)
+            y = 0.5 * y + 0.4 * std::sin(2 * pi * 440 * t) * (1 + std::sin(2 * pi * 2 * t));
+        // Peaks are rounded off softly, as a mastering limiter would.
+        return 0.95 * std::tanh(drive_ * level_ * gate_ * y / 0.95);
+    }
+
+private:
+    Noise noise_;
+    double offset_;
+    double drive_;
+    Resonator low_, high_;
+    bool speech_ = false, jingle_ = false;
+    double centre_ = 1000, level_ = 0.05, gate_ = 1;
+};
+
+void writeProgramme(const std::filesystem::path& path, std::int64_t frames, double drive)
+{
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!file)
+        throw std::runtime_error(sf_strerror(nullptr));
+    sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    Programme left(1, drive), right(2, drive);
+    std::vector<float> block(std::size_t(blockFrames) * channels);
+    for (std::int64_t done = 0; done < frames; done += blockFrames) {
+        const std::int64_t n = std::min(blockFrames, frames - done);
+        for (std::int64_t i = 0; i < n; ++i) {
+            block[std::size_t(2 * i)] = float(left.next(done + i));
+            block[std::size_t(2 * i + 1)] = float(right.next(done + i));
+        }
+        sf_writef_float(file, block.data(), n);
+    }
+    sf_close(file);
+}
+
+// Reads the whole file in blocks, handing each interleaved block to `use`.
+void readBlocks(const std::filesystem::path& path, const std::function<void(const float*, std::int64_t)>& use)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file)
+        throw std::runtime_error(sf_strerror(nullptr));
+    std::vector<float> block(std::size_t(blockFrames) * channels);
+    sf_count_t n;
+    while ((n = sf_readf_float(file, block.data(), blockFrames)) > 0)
+        use(block.data(), n);
+    sf_close(file);
+}
+
+void readOnly(const std::filesystem::path& path)
+{
+    float sink = 0;
+    readBlocks(path, [&](const float* block, std::int64_t n) { sink += block[std::size_t(n - 1)]; });
+    if (sink == 12345)
+        std::puts("");
+}
+
+// Our full reading the way file measuring does it: planar doubles per block,
+// filterChannel for each channel, then accumulate.
+LoudnessResult ours(const std::filesystem::path& path)
+{
+    LoudnessMeter meter(defaultChannelRoles(channels), rate);
+    std::vector<double> planar(blockFrames);
+    readBlocks(path, [&](const float* block, std::int64_t n) {
+        for (int c = 0; c < channels; ++c) {
+            for (std::int64_t i = 0; i < n; ++i)
+                planar[std::size_t(i)] = block[std::size_t(i * channels + c)];
+            meter.filterChannel(c, planar.data(), n);
+        }
+        meter.accumulate(n);
+    });
+    return meter.result();
+}
+
+struct PeerResult {
+    double integrated = 0, range = 0, truePeak = 0;
+};
+
+PeerResult libebur128(const std::filesystem::path& path)
+{
+    ebur128_state* state = ebur128_init(channels, rate,
+                                        EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_M | EBUR128_MODE_S |
+                                            EBUR128_MODE_SAMPLE_PEAK | EBUR128_MODE_TRUE_PEAK);
+    readBlocks(path, [&](const float* block, std::int64_t n) { ebur128_add_frames_float(state, block, size_t(n)); });
+    PeerResult r;
+    ebur128_loudness_global(state, &r.integrated);
+    ebur128_loudness_range(state, &r.range);
+    for (unsigned c = 0; c < channels; ++c) {
+        double peak = 0, sample = 0;
+        ebur128_true_peak(state, c, &peak);
+        ebur128_sample_peak(state, c, &sample);
+        r.truePeak = std::max(r.truePeak, 20 * std::log10(peak));
+    }
+    ebur128_destroy(&state);
+    return r;
+}
+
+double seconds(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double residentMegabytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+// Measures once more in a child process, so its peak resident set belongs to
+// the reading alone, and returns that peak and what it started from, in MB.
+std::pair<double, double> peakMemoryOfOurs(const std::filesystem::path& path)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return {0, 0};
+    const pid_t child = fork();
+    if (child == 0) {
+        const double before = residentMegabytes();
+        ours(path);
+        if (write(pipeEnds[1], &before, sizeof before) != sizeof before)
+            _exit(1);
+        _exit(0);
+    }
+    double before = 0;
+    if (read(pipeEnds[0], &before, sizeof before) != sizeof before)
+        before = 0;
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    return {double(usage.ru_maxrss) / 1000.0, before};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // One core: the reading is single-threaded, and pinning keeps the
+    // scheduler from moving it mid-run.
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    sched_setaffinity(0, sizeof one, &one);
+
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const bool dense = !args.empty() && args.front() == "--dense";
+    if (dense)
+        args.erase(args.begin());
+    const std::filesystem::path folder = args.empty() ? std::filesystem::temp_directory_path()
+                                                      : std::filesystem::path(args.front());
+    const auto path = folder / ("sonivet-bench-" + std::to_string(getpid()) + ".wav");
+    const std::int64_t frames = std::int64_t(rate) * 3600;
+    std::printf("writing 1 hour of 48 kHz stereo 24-bit %sprogramme to %s ...\n", dense ? "dense " : "",
+                path.c_str());
+    writeProgramme(path, frames, dense ? 8 : 1);
+    std::printf("file size %.0f MB\n", double(std::filesystem::file_size(path)) / 1e6);
+    readOnly(path);  // into the page cache
+
+    // Alternate the runs and keep each one's best time, so a busy moment on the
+    // machine does not land on one side only.
+    double read = 1e9, full = 1e9, peer = 1e9;
+    LoudnessResult result;
+    PeerResult peerResult;
+    for (int round = 0; round < 3; ++round) {
+        read = std::min(read, seconds([&] { readOnly(path); }));
+        full = std::min(full, seconds([&] { result = ours(path); }));
+        if (round < 2)
+            peer = std::min(peer, seconds([&] { peerResult = libebur128(path); }));
+        std::printf("round %d: read %.2f s, ours %.2f s, libebur128 %.2f s\n", round + 1, read, full, peer);
+    }
+    const auto [peakMB, startMB] = peakMemoryOfOurs(path);
+    std::filesystem::remove(path);
+
+    std::printf("\nours:       I %.2f LUFS, LRA %.2f LU, max M %.2f, max S %.2f, sample peak %.2f dBFS, "
+                "true peak %.2f dBTP\n",
+                *result.integrated, *result.loudnessRange, *result.maxMomentary, *result.maxShortTerm,
+                *result.samplePeak, *result.truePeak);
+    std::printf("libebur128: I %.2f LUFS, LRA %.2f LU, true peak %.2f dBTP\n", peerResult.integrated,
+                peerResult.range, peerResult.truePeak);
+    std::printf("\nread only (libsndfile, 65536-frame blocks): %.3f s\n", read);
+    std::printf("our full reading:                           %.3f s = %.2f x read   (goal: at most 4 x)\n", full,
+                full / read);
+    std::printf("libebur128 I|LRA|M|S|sample|true peak:      %.3f s = %.2f x read, %.2f x ours   (goal: at least 5 x)\n",
+                peer, peer / read, peer / full);
+    std::printf("peak resident memory of our reading: %.1f MB (%.1f MB before it started)   (goal: under 64 MB)\n",
+                peakMB, startMB);
+    return 0;
+}

@@ -1,0 +1,46 @@
+#include "SonivetKit/VectorKernels.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+using namespace SonivetKit;
+
+TEST(VectorKernels, ReductionsMatchPlainLoopsAtEveryLength)
+{
+    std::mt19937 random(2);
+    std::uniform_real_distribution<double> uniform(-1, 1);
+    for (std::int64_t n : {0, 1, 7, 8, 9, 63, 1000}) {
+        std::vector<double> x(static_cast<std::size_t>(n));
+        for (double& v : x)
+            v = uniform(random);
+        double largest = 0, squares = 0;
+        for (double v : x) {
+            largest = std::max(largest, std::fabs(v));
+            squares += v * v;
+        }
+        EXPECT_EQ(maxMagnitude(x.data(), n), largest) << n;
+        EXPECT_NEAR(sumOfSquares(x.data(), n), squares, 1e-12) << n;
+    }
+}
+
+TEST(VectorKernels, DamagedSamplesShowInTheMaximumAndAreReplaced)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (std::size_t at : {0u, 5u, 8u, 20u}) {
+        std::vector<double> x(21, 0.5);
+        x[at] = nan;
+        EXPECT_TRUE(std::isnan(maxMagnitude(x.data(), 21))) << at;
+        x[at] = -inf;
+        EXPECT_EQ(maxMagnitude(x.data(), 21), inf) << at;
+        x[(at + 1) % 21] = nan;
+        EXPECT_FALSE(std::isfinite(maxMagnitude(x.data(), 21))) << at;
+        replaceNonFinite(x.data(), x.data(), 21);
+        EXPECT_EQ(x[at], 0.0);
+        EXPECT_EQ(x[(at + 1) % 21], 0.0);
+        EXPECT_EQ(maxMagnitude(x.data(), 21), 0.5) << at;
+    }
+}
