@@ -1,5 +1,6 @@
 #include "ScopeKit/JSONFields.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -41,9 +42,11 @@ bool read(const QJsonObject& object, const char* key, int& value)
 {
     return readWith(object, key, value, [](const QJsonValue& json) -> std::optional<int> {
         const auto x = number(json);
-        if (!x || *x != std::trunc(*x) || *x < INT_MIN || *x > INT_MAX)
+        // Any whole number a 64-bit integer holds is a valid count; beyond int it
+        // saturates, and the sanitising or ceilings of each value take it from there.
+        if (!x || *x != std::trunc(*x) || std::abs(*x) >= 0x1p63)
             return std::nullopt;
-        return int(*x);
+        return int(std::clamp(*x, double(INT_MIN), double(INT_MAX)));
     });
 }
 

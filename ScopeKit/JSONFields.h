@@ -14,7 +14,7 @@
 namespace ScopeKit::JSONFields {
 
 bool read(const QJsonObject& object, const char* key, double& value);
-// Whole numbers within int range only: 12.5 for a count is the wrong type.
+// Whole numbers only (12.5 for a count is the wrong type), saturated to int range.
 bool read(const QJsonObject& object, const char* key, int& value);
 bool read(const QJsonObject& object, const char* key, bool& value);
 // Absent, not the default, when missing or null.

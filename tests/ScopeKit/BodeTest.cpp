@@ -150,11 +150,14 @@ TEST(BodePlan, JSON)
     partial.stopHz = 1000;
     EXPECT_EQ(BodePlan::fromJSON(parse(R"({"stopHz": 1000, "levelDB": null})")), partial);
     EXPECT_EQ(BodePlan::fromJSON(parse("{}")), BodePlan());
+    // A hand-edited count beyond int saturates; the frequency list's ceiling bounds it.
+    EXPECT_EQ(BodePlan::fromJSON(parse(R"({"pointsPerDecade": 1e12})"))->pointsPerDecade, INT_MAX);
+    EXPECT_EQ(BodePlan::fromJSON(parse(R"({"pointsPerDecade": -1e12})"))->pointsPerDecade, INT_MIN);
 
     const char* refused[] = {
         R"({"startHz": "20"})",
         R"({"pointsPerDecade": 12.5})",
-        R"({"pointsPerDecade": 1e12})",
+        R"({"pointsPerDecade": 1e30})",
         R"({"reference": "channel2"})",
         R"({"reference": 0})",
         R"({"minimumCycles": true})",
