@@ -1,19 +1,28 @@
+#include "SonivetKit/AudioFileError.h"
+#include "SonivetKit/AudioFileMeter.h"
 #include "SonivetKit/AudioTypes.h"
 
 #include "tests/support/AudioFixtures.h"
+#include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <ebur128.h>
+#include <fstream>
+#include <thread>
+
 using namespace SonivetKit;
 using TestSupport::Planar;
 using TestSupport::TempDir;
+namespace fs = std::filesystem;
 
 namespace {
 
 // One file of each supported extension, as real encoders write them.
 struct FileCase {
-    const char* name;
+    const char* name;  // as the encoder writes it from toneMix of one second
     bool ffmpeg;  // else sox
     std::vector<std::string> options;
     int channels;
@@ -45,15 +54,58 @@ const std::vector<FileCase>& fileCases()
     return cases;
 }
 
+void encode(const FileCase& c, const Planar& source, const fs::path& path)
+{
+    (c.ffmpeg ? TestSupport::ffmpegEncode : TestSupport::soxEncode)(source, c.sampleRate, c.options, path);
+}
+
+// Integrated loudness of the source samples by libebur128, with the channels
+// in the given roles (every channel counted twice over with dualMono).
+double referenceLoudness(const Planar& samples, double sampleRate, const std::vector<ChannelRole>& roles,
+                         bool dualMono = false)
+{
+    const size_t channels = samples.size(), frames = samples[0].size();
+    ebur128_state* state = ebur128_init(unsigned(channels), (unsigned long)sampleRate, EBUR128_MODE_I);
+    for (size_t c = 0; c < channels; ++c) {
+        const auto channel = dualMono ? EBUR128_DUAL_MONO
+            : roles[c] == ChannelRole::front ? EBUR128_CENTER
+            : roles[c] == ChannelRole::surround ? EBUR128_LEFT_SURROUND : EBUR128_UNUSED;
+        ebur128_set_channel(state, unsigned(c), channel);
+    }
+    std::vector<float> interleaved(channels * frames);
+    for (size_t i = 0; i < frames; ++i)
+        for (size_t c = 0; c < channels; ++c)
+            interleaved[i * channels + c] = samples[c][i];
+    ebur128_add_frames_float(state, interleaved.data(), frames);
+    double loudness = 0;
+    ebur128_loudness_global(state, &loudness);
+    ebur128_destroy(&state);
+    return loudness;
+}
+
 class EachKindOfFile : public testing::TestWithParam<FileCase> {};
 
-TEST_P(EachKindOfFile, FormatTextDescribesIt)
+TEST_P(EachKindOfFile, MeasuresItsRealLengthAndLoudness)
 {
     const FileCase& c = GetParam();
     TempDir dir;
-    const Planar source = TestSupport::toneMix(c.channels, c.sampleRate, 0.5);
-    (c.ffmpeg ? TestSupport::ffmpegEncode : TestSupport::soxEncode)(source, c.sampleRate, c.options, dir / c.name);
-    EXPECT_EQ(AudioTypes::formatText(*AudioFile::Reader::open(dir / c.name)), c.format);
+    const Planar source = TestSupport::toneMix(c.channels, c.sampleRate, 1.0);
+    const fs::path path = dir / c.name;
+    encode(c, source, path);
+
+    const FileMeasurement measured = AudioFileMeter::measure(path, false);
+    EXPECT_EQ(measured.url, path);
+    EXPECT_EQ(measured.format, c.format);
+    EXPECT_EQ(measured.result.sampleRate, c.sampleRate);
+    EXPECT_EQ(measured.result.channels, c.channels);
+    const auto frames = std::llround(measured.result.duration * c.sampleRate);
+    const auto sourceFrames = std::int64_t(source[0].size());
+    EXPECT_GE(frames, sourceFrames);
+    EXPECT_LE(frames, sourceFrames + c.extraFrames);
+
+    const auto roles = AudioTypes::channelRoles(*AudioFile::Reader::open(path));
+    ASSERT_TRUE(measured.result.integrated);
+    EXPECT_NEAR(*measured.result.integrated, referenceLoudness(source, c.sampleRate, roles), c.lossy ? 0.1 : 0.01);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, EachKindOfFile, testing::ValuesIn(fileCases()), [](const auto& info) {
@@ -61,5 +113,201 @@ INSTANTIATE_TEST_SUITE_P(Formats, EachKindOfFile, testing::ValuesIn(fileCases())
     std::replace(name.begin(), name.end(), '.', '_');
     return name;
 });
+
+const FileCase& caseNamed(const std::string& name)
+{
+    for (const FileCase& c : fileCases())
+        if (c.name == name)
+            return c;
+    throw std::logic_error("no case " + name);
+}
+
+TEST(AudioFileMeter, DualMonoCountsAMonoFileTwiceAndLeavesStereoAlone)
+{
+    TempDir dir;
+    const FileCase& mono = caseNamed("f.aif");
+    const FileCase& stereo = caseNamed("a.wav");
+    const Planar monoSource = TestSupport::toneMix(1, mono.sampleRate, 1.0);
+    encode(mono, monoSource, dir / mono.name);
+    encode(stereo, TestSupport::toneMix(2, stereo.sampleRate, 1.0), dir / stereo.name);
+
+    const LoudnessResult single = AudioFileMeter::measure(dir / mono.name, false).result;
+    const LoudnessResult dual = AudioFileMeter::measure(dir / mono.name, true).result;
+    ASSERT_TRUE(single.integrated && dual.integrated && single.maxMomentary && dual.maxMomentary);
+    EXPECT_NEAR(*dual.integrated - *single.integrated, 10 * std::log10(2.0), 1e-6);
+    EXPECT_NEAR(*dual.maxMomentary - *single.maxMomentary, 10 * std::log10(2.0), 1e-6);
+    EXPECT_NEAR(*dual.integrated, referenceLoudness(monoSource, mono.sampleRate, {}, true), 0.02);
+    EXPECT_EQ(dual.samplePeak, single.samplePeak);
+    EXPECT_EQ(dual.channels, 1);
+
+    EXPECT_EQ(AudioFileMeter::measure(dir / stereo.name, true), AudioFileMeter::measure(dir / stereo.name, false));
+}
+
+TEST(AudioFileMeter, AnEmptyFileHasNoReadingsAndReportsDoneOnce)
+{
+    TempDir dir;
+    TestSupport::soxEncode(Planar(2), 48000, {"-b", "16"}, dir / "empty.wav");
+    std::vector<double> reports;
+    const FileMeasurement measured =
+        AudioFileMeter::measure(dir / "empty.wav", false, [&](double f) { reports.push_back(f); });
+
+    LoudnessResult expected;
+    expected.sampleRate = 48000;
+    expected.channels = 2;
+    EXPECT_EQ(measured.result, expected);
+    EXPECT_EQ(measured.format, "WAV · 16-bit · 48 kHz · stereo");
+    EXPECT_EQ(reports, std::vector<double>{1.0});
+}
+
+void expectProgressRules(const std::vector<double>& reports)
+{
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back(), 1.0);
+    for (size_t i = 0; i < reports.size(); ++i) {
+        EXPECT_GT(reports[i], 0.0);
+        EXPECT_LE(reports[i], 1.0);
+        if (i > 0 && i + 1 < reports.size()) {
+            EXPECT_GE(reports[i] - reports[i - 1], 0.02) << "report " << i;
+        }
+    }
+}
+
+TEST(AudioFileMeter, ProgressComesInStepsOfAtLeastTwoPercentAndEndsAtOne)
+{
+    TempDir dir;
+    // 61 blocks of 65,536 frames: each block alone is under 2 %.
+    const auto run = TestSupport::run({"sox", "-n", "-r", "8000", "-c", "1", "-b", "8",
+                                       (dir / "long.wav").string(), "synth", "500", "sine", "440"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<double> reports;
+    AudioFileMeter::measure(dir / "long.wav", false, [&](double f) { reports.push_back(f); });
+
+    expectProgressRules(reports);
+    EXPECT_DOUBLE_EQ(reports.front(), 65536.0 / 4'000'000);
+    EXPECT_LE(reports.size(), 52u);
+    EXPECT_GE(reports.size(), 30u);
+
+    // Raw AAC states a length estimated from its bit rate, here shorter than
+    // what it holds: the fraction stops at 1.
+    const FileCase& aac = caseNamed("o.aac");
+    encode(aac, TestSupport::toneMix(1, aac.sampleRate, 5.0), dir / aac.name);
+    reports.clear();
+    const double seconds = AudioFileMeter::measure(dir / aac.name, false, [&](double f) {
+        reports.push_back(f);
+    }).result.duration;
+    ASSERT_LT(AudioFile::Reader::open(dir / aac.name)->format().frames, std::llround(seconds * aac.sampleRate));
+    expectProgressRules(reports);
+}
+
+TEST(AudioFileMeter, StopsBetweenBlocksWhenCancelled)
+{
+    TempDir dir;
+    encode(caseNamed("a.wav"), TestSupport::toneMix(2, 48000, 3.0), dir / "a.wav");
+
+    std::stop_source before;
+    before.request_stop();
+    int calls = 0;
+    EXPECT_THROW(AudioFileMeter::measure(dir / "a.wav", false, [&](double) { ++calls; }, before.get_token()),
+                 CancellationError);
+    EXPECT_EQ(calls, 0);
+
+    std::stop_source during;
+    EXPECT_THROW(AudioFileMeter::measure(
+                     dir / "a.wav", false, [&](double) { ++calls, during.request_stop(); }, during.get_token()),
+                 CancellationError);
+    EXPECT_EQ(calls, 1);
+}
+
+std::string sentenceOf(const fs::path& path)
+{
+    try {
+        AudioFileMeter::measure(path, false);
+        return "measured";
+    } catch (const AudioFileError& error) {
+        EXPECT_EQ(error.kind(), AudioFileError::Kind::unreadable);
+        return error.sentence();
+    }
+}
+
+void writeBytes(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A plain 16-bit WAV header stating the given rate, and silence.
+std::string wavWithRate(std::uint32_t rate)
+{
+    const auto le = [](std::uint32_t v, int bytes) {
+        std::string out;
+        for (int i = 0; i < bytes; ++i)
+            out += char((v >> (8 * i)) & 0xff);
+        return out;
+    };
+    const std::string data(2000, '\0');
+    const std::string body = "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(rate, 4) + le(rate * 2, 4) + le(2, 2)
+        + le(16, 2) + "data" + le(std::uint32_t(data.size()), 4) + data;
+    return "RIFF" + le(std::uint32_t(body.size()), 4) + body;
+}
+
+TEST(AudioFileMeter, FilesThatCannotBeMeasuredGiveTheirSentence)
+{
+    TempDir dir;
+    const FileCase& flac = caseNamed("j.flac");
+    encode(flac, TestSupport::toneMix(2, flac.sampleRate, 2.0), dir / "whole.flac");
+    std::ifstream in(dir / "whole.flac", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    writeBytes(dir / "cut.flac", bytes.substr(0, bytes.size() / 2));
+    writeBytes(dir / "notes.wav", "not audio at all\n");
+    writeBytes(dir / "playlist.m4a", "ffconcat version 1.0\nfile whole.flac\n");
+    writeBytes(dir / "one-hertz.wav", wavWithRate(1));
+
+    EXPECT_EQ(sentenceOf(dir / "gone.wav"), "Can't open this file as audio (No such file or directory).");
+    EXPECT_EQ(sentenceOf(dir / "notes.wav"), "Can't open this file as audio (Format not recognised).");
+    EXPECT_EQ(sentenceOf(dir / "playlist.m4a"), "Can't open this file as audio (Format not recognised).");
+    EXPECT_EQ(sentenceOf(dir / "cut.flac"), "Reading stopped part way (flac decoder lost sync).");
+    EXPECT_EQ(sentenceOf(dir / "one-hertz.wav"), "The file has no audio channels.");
+}
+
+// The measuring queue runs several measurements at once.
+TEST(AudioFileMeter, ParallelMeasurementsMatchOneAtATime)
+{
+    TempDir dir;
+    std::vector<fs::path> paths;
+    for (const char* name : {"a.wav", "j.flac", "l.mp3", "m.m4a"}) {
+        const FileCase& c = caseNamed(name);
+        encode(c, TestSupport::toneMix(c.channels, c.sampleRate, 1.0), dir / name);
+        paths.push_back(dir / name);
+    }
+    writeBytes(dir / "bad.wav", "not audio");
+    writeBytes(dir / "bad.m4a", "not audio");
+    paths.push_back(dir / "bad.wav");
+    paths.push_back(dir / "bad.m4a");
+
+    const auto outcome = [](const fs::path& path) {
+        try {
+            const FileMeasurement m = AudioFileMeter::measure(path, false);
+            return m.format + " " + std::to_string(*m.result.integrated) + " " + std::to_string(m.result.duration);
+        } catch (const AudioFileError& error) {
+            return error.sentence();
+        }
+    };
+    std::vector<std::string> expected;
+    for (const fs::path& path : paths)
+        expected.push_back(outcome(path));
+
+    std::vector<std::vector<std::string>> outcomes(4);
+    {
+        std::vector<std::jthread> threads;
+        for (auto& results : outcomes)
+            threads.emplace_back([&] {
+                for (int round = 0; round < 3; ++round)
+                    for (const fs::path& path : paths)
+                        results.push_back(outcome(path));
+            });
+    }
+    for (const auto& results : outcomes)
+        for (size_t i = 0; i < results.size(); ++i)
+            EXPECT_EQ(results[i], expected[i % paths.size()]);
+}
 
 } // namespace
