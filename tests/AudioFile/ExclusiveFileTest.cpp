@@ -1,36 +1,22 @@
 #include "Platform/AudioFile/ExclusiveFile.h"
 
+#include "tests/support/Files.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <system_error>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 using AudioFile::ExclusiveFile;
+using TestSupport::fileBytes;
+using TestSupport::folderNames;
 using TestSupport::TempDir;
 
 namespace {
-
-std::set<std::string> names(const fs::path& folder)
-{
-    std::set<std::string> result;
-    for (const auto& entry : fs::directory_iterator(folder))
-        result.insert(entry.path().filename().string());
-    return result;
-}
-
-std::string contents(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void put(int fd, const std::string& text)
 {
@@ -54,12 +40,12 @@ TEST_P(ExclusiveFileTest, NothingHasTheNameUntilPublished)
         EXPECT_EQ(file.method(), GetParam());
         put(file.fd(), "complete");
         EXPECT_FALSE(fs::exists(target));
-        for (const auto& name : names(dir.path()))
+        for (const auto& name : folderNames(dir.path()))
             EXPECT_EQ(name.front(), '.') << "a visible file appeared before publishing: " << name;
         file.publish();
     }
-    EXPECT_EQ(names(dir.path()), std::set<std::string>{"Song (EBU R 128).wav"});
-    EXPECT_EQ(contents(target), "complete");
+    EXPECT_EQ(folderNames(dir.path()), std::set<std::string>{"Song (EBU R 128).wav"});
+    EXPECT_EQ(fileBytes(target), "complete");
 }
 
 TEST_P(ExclusiveFileTest, UnpublishedFilesLeaveNothingBehind)
@@ -73,7 +59,7 @@ TEST_P(ExclusiveFileTest, UnpublishedFilesLeaveNothingBehind)
         discarded.discard();
         EXPECT_NO_THROW(discarded.discard());
     }
-    EXPECT_TRUE(names(dir.path()).empty());
+    EXPECT_TRUE(folderNames(dir.path()).empty());
 }
 
 // Another program creating the name while the copy is written: the copy gives
@@ -93,8 +79,8 @@ TEST_P(ExclusiveFileTest, NeverReplacesAFileThatAppearedMeanwhile)
             EXPECT_EQ(error.code(), std::errc::file_exists);
         }
     }
-    EXPECT_EQ(names(dir.path()), std::set<std::string>{"Mix (Spotify).aif"});
-    EXPECT_EQ(contents(target), "theirs");
+    EXPECT_EQ(folderNames(dir.path()), std::set<std::string>{"Mix (Spotify).aif"});
+    EXPECT_EQ(fileBytes(target), "theirs");
 }
 
 TEST_P(ExclusiveFileTest, MissingFolderFailsAtCreation)

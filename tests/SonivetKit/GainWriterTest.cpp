@@ -5,6 +5,7 @@
 #include "SonivetKit/AudioTypes.h"
 #include "tests/support/AudioTools.h"
 #include "tests/support/Process.h"
+#include "tests/support/Files.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -13,32 +14,17 @@
 #include <csignal>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace SonivetKit;
+using TestSupport::fileBytes;
+using TestSupport::folderNames;
 using TestSupport::TempDir;
 
 namespace {
-
-std::string bytes(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::set<std::string> names(const fs::path& folder)
-{
-    std::set<std::string> result;
-    for (const auto& entry : fs::directory_iterator(folder))
-        result.insert(entry.path().filename().string());
-    return result;
-}
 
 void run(const std::vector<std::string>& argv)
 {
@@ -155,7 +141,7 @@ TEST(GainWriterTest, FormatMatrix)
         TempDir dir;
         const auto source = dir / c.source;
         c.make(source);
-        const auto original = bytes(source);
+        const auto original = fileBytes(source);
         const auto copy = GainWriter::outputURL(source, "T", std::nullopt);
         ASSERT_EQ(copy.filename(), c.copy);
 
@@ -164,8 +150,8 @@ TEST(GainWriterTest, FormatMatrix)
         EXPECT_EQ(TestSupport::run({"soxi", "-r", copy.string()}).out, c.rate + "\n");
         EXPECT_EQ(TestSupport::run({"soxi", "-c", copy.string()}).out,
                   std::to_string(AudioFile::Reader::open(source)->format().channels) + "\n");
-        EXPECT_EQ(bytes(source), original);
-        EXPECT_EQ(names(dir.path()), (std::set<std::string>{c.source, c.copy}));
+        EXPECT_EQ(fileBytes(source), original);
+        EXPECT_EQ(folderNames(dir.path()), (std::set<std::string>{c.source, c.copy}));
     }
 }
 
@@ -223,12 +209,12 @@ TEST(GainWriterTest, SecondCopyIsNumberedAndIdentical)
     soxNoise(source, 0.5, 1, 48000, {"-b", "16"});
     const auto first = GainWriter::outputURL(source, "EBU R 128", std::nullopt);
     GainWriter::writeGain(source, first, {}, 1.5);
-    const auto firstBytes = bytes(first);
+    const auto firstBytes = fileBytes(first);
 
     const auto second = GainWriter::outputURL(source, "EBU R 128", std::nullopt);
     EXPECT_EQ(second.filename(), "Talk (EBU R 128) 2.wav");
     GainWriter::writeGain(source, second, {}, 1.5);
-    EXPECT_EQ(bytes(first), firstBytes);
+    EXPECT_EQ(fileBytes(first), firstBytes);
     EXPECT_EQ(TestSupport::soxSamples(second), TestSupport::soxSamples(first));
 }
 
@@ -283,7 +269,7 @@ TEST(GainWriterTest, FailureSentences)
 
     EXPECT_EQ(failureOf([&] { GainWriter::writeGain(source, dir / "taken.wav", {}, 0); }),
               "unwritable: taken.wav already exists; Sonivet never overwrites files.");
-    EXPECT_EQ(bytes(dir / "taken.wav"), "theirs");
+    EXPECT_EQ(fileBytes(dir / "taken.wav"), "theirs");
     EXPECT_EQ(failureOf([&] { GainWriter::writeGain(source, dir / "gone" / "c.wav", {}, 0); }),
               "unwritable: Can't create c.wav (No such file or directory).");
     for (const char* name : {"notes.wav", "missing.wav"}) {
@@ -291,7 +277,7 @@ TEST(GainWriterTest, FailureSentences)
         EXPECT_EQ(failure.rfind("unreadable: Can't open the original (", 0), 0u) << failure;
         EXPECT_EQ(failure.substr(failure.size() - 2), ").") << failure;
     }
-    EXPECT_EQ(names(dir.path()), (std::set<std::string>{"s.wav", "notes.wav", "taken.wav"}));
+    EXPECT_EQ(folderNames(dir.path()), (std::set<std::string>{"s.wav", "notes.wav", "taken.wav"}));
 }
 
 // Another program creating the copy's name while the copy is written: the
@@ -305,8 +291,8 @@ TEST_F(ThreeBlockSource, NameTakenDuringTheWrite)
     };
     EXPECT_EQ(failureOf([&] { GainWriter::writeGain(source, copy, intruder, 0); }),
               "unwritable: s (EBU R 128).wav already exists; Sonivet never overwrites files.");
-    EXPECT_EQ(bytes(copy), "theirs");
-    EXPECT_EQ(names(dir.path()), (std::set<std::string>{"s.wav", "s (EBU R 128).wav"}));
+    EXPECT_EQ(fileBytes(copy), "theirs");
+    EXPECT_EQ(folderNames(dir.path()), (std::set<std::string>{"s.wav", "s (EBU R 128).wav"}));
 }
 
 TEST_F(ThreeBlockSource, CancelledWriteLeavesNothing)
@@ -315,7 +301,7 @@ TEST_F(ThreeBlockSource, CancelledWriteLeavesNothing)
     EXPECT_THROW(GainWriter::writeGain(source, dir / "c.wav", [&](double) { stop.request_stop(); }, 0,
                                        stop.get_token()),
                  CancellationError);
-    EXPECT_EQ(names(dir.path()), std::set<std::string>{"s.wav"});
+    EXPECT_EQ(folderNames(dir.path()), std::set<std::string>{"s.wav"});
 }
 
 // Runs `body` in a child process and returns what the child wrote to the pipe;
@@ -357,7 +343,7 @@ TEST_F(ThreeBlockSource, KilledWriteLeavesNothing)
         },
         true);
     EXPECT_EQ(said, "block");
-    EXPECT_EQ(names(dir.path()), std::set<std::string>{"s.wav"});
+    EXPECT_EQ(folderNames(dir.path()), std::set<std::string>{"s.wav"});
 }
 
 // A disk that fills up part way: the sentence, and no partial copy.
@@ -374,7 +360,7 @@ TEST_F(ThreeBlockSource, WriteFailurePartWayLeavesNothing)
         false);
     EXPECT_EQ(said.rfind("unwritable: Writing stopped part way (", 0), 0u) << said;
     EXPECT_NE(said.find("File too large"), std::string::npos) << said;
-    EXPECT_EQ(names(dir.path()), std::set<std::string>{"s.wav"});
+    EXPECT_EQ(folderNames(dir.path()), std::set<std::string>{"s.wav"});
 }
 
 } // namespace

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace TestSupport {
+
+// The names of everything in a folder, hidden entries included.
+std::set<std::string> folderNames(const std::filesystem::path& folder);
+
+// A file's whole contents.
+std::string fileBytes(const std::filesystem::path& file);
+
+} // namespace TestSupport
