@@ -1,14 +1,15 @@
 #include "SonivetKit/TruePeakLimiter.h"
 
-#include "tests/support/AudioFixtures.h"
+#include "tests/support/AudioTools.h"
 #include "tests/support/Process.h"
+#include "tests/support/Signals.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -70,21 +71,33 @@ private:
 
 Planar silence(int channels, std::size_t frames) { return Planar(std::size_t(channels), std::vector<double>(frames, 0.0)); }
 
-// Bursts of white noise of random length, level and spacing, different in each channel.
+// Bursts of noise of random length, level and spacing, different in each
+// channel, with the high end about 20 dB down as in most programme.
 Planar noiseBursts(double rate, double seconds)
 {
     Planar x = silence(2, std::size_t(rate * seconds));
     Noise noise(7);
+    const double pole = std::exp(-2 * pi * 3000 / rate);
+    double lows[2] = {};
     std::size_t at = 0;
     while (at < x[0].size()) {
         const std::size_t length = std::size_t(rate * noise.between(0.02, 0.3));
         const double level = noise.between(0.3, 1.0);
         for (std::size_t k = at; k < std::min(at + length, x[0].size()); ++k)
-            for (auto& channel : x)
-                channel[k] = level * noise.uniform();
+            for (int c = 0; c < 2; ++c) {
+                const double white = noise.uniform();
+                lows[c] = (1 - pole) * white + pole * lows[c];
+                x[c][k] = level * (lows[c] + 0.1 * white);
+            }
         at += length + std::size_t(rate * noise.between(0.0, 0.15));
     }
     return x;
+}
+
+// Music-like band-limited noise, a different take in each channel.
+Planar music(double rate, double seconds)
+{
+    return {TestSupport::musicLike(seconds, rate, 1), TestSupport::musicLike(seconds, rate, 2)};
 }
 
 // A clipped, decaying square-wave kick and a noise snare on alternate beats at
@@ -164,27 +177,14 @@ void scale(Planar& x, double gain)
             v *= gain;
 }
 
-// The true peak in dBTP as an independent oversampler sees it: sox resamples
-// a float WAV to 8 times its rate and reports the largest sample. sox clips at
-// full scale inside, so it gets the signal 20 dB down.
-double soxTruePeak(const Planar& x, int rate, const TestSupport::TempDir& dir)
+// The true peak in dBTP as an independent oversampler (sox, 8x or more) sees
+// it. sox clips at full scale inside, so it gets the signal 20 dB down.
+double independentTruePeak(Planar x, int rate, const TestSupport::TempDir& dir)
 {
-    TestSupport::Planar quieter(x.size());
-    for (std::size_t c = 0; c < x.size(); ++c)
-        for (double v : x[c])
-            quieter[c].push_back(float(v * 0.1));
+    scale(x, 0.1);
     const auto wav = dir / "peaks.wav";
-    TestSupport::soxEncode(quieter, rate, {"-e", "floating-point", "-b", "32"}, wav);
-    const auto r = TestSupport::run({"sox", wav.string(), "-n", "rate", "-v", std::to_string(8 * rate), "stat"});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    double peak = 0;
-    for (const char* label : {"Maximum amplitude:", "Minimum amplitude:"}) {
-        const auto at = r.err.find(label);
-        EXPECT_NE(at, std::string::npos) << r.err;
-        if (at != std::string::npos)
-            peak = std::max(peak, std::abs(std::stod(r.err.substr(at + std::strlen(label)))));
-    }
-    return 20 * std::log10(peak) + 20;
+    TestSupport::writeWav(wav, x, rate, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    return TestSupport::oversampledPeak(wav) + 20;
 }
 
 // -0.1 dB as a gain.
@@ -383,19 +383,20 @@ TEST(TruePeakLimiter, TruePeakOfTheOutputStaysAtTheCeiling)
         {"quarter-rate tones", quarterRateTones, 48000, -1.0, 6.0},
         {"noise bursts at 44.1 kHz", noiseBursts, 44100, -2.0, 12.0},
         {"drums at 44.1 kHz", drums, 44100, -0.1, 4.0},
+        {"music at 44.1 kHz", music, 44100, -1.0, 14.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestSupport::TempDir dir;
         Planar x = recorded(c.material(c.rate, 3.0));
         scale(x, std::pow(10.0, c.boost / 20));
-        ASSERT_GT(soxTruePeak(x, c.rate, dir), c.ceiling + 3.0);
+        ASSERT_GT(independentTruePeak(x, c.rate, dir), c.ceiling + 3.0);
 
         TruePeakLimiter limiter(2, c.rate, c.ceiling, 0.002, 0.1);
         const Planar y = limitAll(limiter, x, 8192);
         ASSERT_EQ(y[0].size(), x[0].size());
         ASSERT_EQ(y[1].size(), x[1].size());
-        EXPECT_LE(soxTruePeak(y, c.rate, dir), c.ceiling + 0.05);
+        EXPECT_LE(independentTruePeak(y, c.rate, dir), c.ceiling + 0.05);
 
         double smallest = 1.0;
         for (std::size_t k = 0; k < x[0].size(); ++k) {
