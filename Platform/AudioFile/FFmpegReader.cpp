@@ -291,11 +291,11 @@ private:
         if (frame.nb_samples > pendingCapacity_) {
             pendingCapacity_ = frame.nb_samples;
             pending_.resize(size_t(pendingCapacity_) * size_t(format().channels));
+            planes_.resize(size_t(format().channels));
+            for (size_t c = 0; c < planes_.size(); ++c)
+                planes_[c] = reinterpret_cast<std::uint8_t*>(pending_.data() + c * size_t(pendingCapacity_));
         }
-        std::vector<std::uint8_t*> planes(size_t(format().channels));
-        for (size_t c = 0; c < planes.size(); ++c)
-            planes[c] = reinterpret_cast<std::uint8_t*>(pending_.data() + c * size_t(pendingCapacity_));
-        const int converted = swr_convert(resampler_.get(), planes.data(), frame.nb_samples,
+        const int converted = swr_convert(resampler_.get(), planes_.data(), frame.nb_samples,
                                           const_cast<const std::uint8_t**>(frame.extended_data), frame.nb_samples);
         check(converted);
         pendingFrames_ = converted;
@@ -318,6 +318,7 @@ private:
     int resamplerInput_ = AV_SAMPLE_FMT_NONE;
 
     std::vector<float> pending_;  // decoded planes not yet handed out, pendingCapacity_ floats apart
+    std::vector<std::uint8_t*> planes_;  // where each plane of pending_ starts
     std::int64_t pendingCapacity_ = 0;
     std::int64_t pendingFrames_ = 0;
     std::int64_t pendingOffset_ = 0;
