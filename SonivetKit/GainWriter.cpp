@@ -2,11 +2,16 @@
 
 #include "Platform/AudioFile/Reader.h"
 #include "SonivetKit/AudioFileError.h"
+#include "SonivetKit/AudioTypes.h"
+#include "SonivetKit/Fmt.h"
+#include "SonivetKit/LoudnessMeter.h"
 #include "SonivetKit/TriangularDither.h"
+#include "SonivetKit/TruePeakLimiter.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <new>
 #include <system_error>
 
@@ -89,6 +94,7 @@ public:
             block_.push_back(samples_.data() + std::size_t(c) * blockFrames);
     }
 
+    const AudioFile::Reader& source() const { return *source_; }
     int channels() const { return source_->format().channels; }
     double sampleRate() const { return source_->format().sampleRate; }
 
@@ -134,6 +140,8 @@ public:
     }
 
     AudioFile::Writer& copy() { return *copy_; }
+    // The finished copy, still without its name.
+    std::unique_ptr<AudioFile::Writer> release() { return std::move(copy_); }
 
 private:
     std::unique_ptr<AudioFile::Reader> source_;
@@ -228,6 +236,155 @@ void writeGain(const fs::path& source, const fs::path& copy, const Progress& pro
         removePartial(job.copy());
         throw;
     }
+}
+
+PassResult limitedPass(const fs::path& source, const fs::path& copy, const Progress& progress, double gain,
+                       double ceiling, std::stop_token stop)
+{
+    CopyJob job(source, copy);
+    try {
+        const int channels = job.channels();
+        TruePeakLimiter limiter(channels, job.sampleRate(), ceiling, 0.002, 0.1);
+        LoudnessMeter meter(AudioTypes::channelRoles(job.source()), job.sampleRate());
+        const double linear = std::pow(10.0, gain / 20.0);
+
+        // The limiter hands back at most one block plus its delay at a time.
+        constexpr std::int64_t outputFrames = 2 * blockFrames;
+        std::vector<std::vector<double>> input(channels);
+        std::vector<float> output;
+        std::vector<float*> outputChannels;
+        try {
+            for (auto& samples : input)
+                samples.reserve(blockFrames);
+            output.resize(std::size_t(outputFrames) * std::size_t(channels));
+        } catch (const std::bad_alloc&) {
+            throw outOfMemory();
+        }
+        for (int c = 0; c < channels; ++c)
+            outputChannels.push_back(output.data() + std::size_t(c) * outputFrames);
+
+        // The meter hears exactly what goes into the file: dithered 32-bit floats.
+        auto writeOut = [&](const std::vector<std::vector<double>>& limited) {
+            const auto frames = std::int64_t(limited.front().size());
+            for (std::int64_t start = 0; start < frames; start += outputFrames) {
+                const auto count = std::min(outputFrames, frames - start);
+                for (int c = 0; c < channels; ++c)
+                    std::copy_n(limited[c].begin() + start, count, outputChannels[c]);
+                job.dither(outputChannels.data(), count);
+                meter.process(outputChannels.data(), count);
+                job.write(outputChannels.data(), count);
+            }
+        };
+
+        while (std::int64_t frames = job.read(stop)) {
+            for (int c = 0; c < channels; ++c) {
+                const float* samples = job.block()[c];
+                input[c].resize(std::size_t(frames));
+                for (std::int64_t i = 0; i < frames; ++i)
+                    input[c][i] = double(samples[i]) * linear;
+            }
+            writeOut(limiter.process(input));
+            job.advance(frames, progress);
+        }
+        writeOut(limiter.flush());
+        return {meter.result(), limiter.maxReduction(), limiter.limitedFraction(), job.release()};
+    } catch (...) {
+        removePartial(job.copy());
+        throw;
+    }
+}
+
+LimitReport writeLimited(const fs::path& source, bool louderCeiling, const fs::path& copy, const Progress& progress,
+                         double gain, double target, double ceiling, std::stop_token stop)
+{
+    if (taken(copy))
+        throw alreadyExists(copy);
+
+    const double aim = louderCeiling ? target - 0.03 : target;
+    const double firstLimit = ceiling - 0.1;
+    const double peakAccepted = ceiling - 0.05;
+    double limit = firstLimit;
+    std::vector<HistoryEntry> history;
+    const Progress passProgress = progressClamp(progress);
+    PassResult pass;
+    for (int n = 1;; ++n) {
+        // Each pass is a new file; the one before it goes first, and a failure
+        // to remove it is the file system's own error.
+        if (pass.copy)
+            pass.copy->discard();
+        pass = limitedPass(source, copy, passProgress, gain, limit, stop);
+
+        const double loudness = pass.result.integrated.value_or(-std::numeric_limits<double>::infinity());
+        const double peak = pass.result.truePeak.value_or(-std::numeric_limits<double>::infinity());
+        const bool peakRight = peak <= peakAccepted;
+        bool loudnessRight;
+        bool finished;
+        if (!(std::abs(loudness - aim) <= 0.1)) {
+            loudnessRight = false;
+            finished = n == 6;
+        } else if (louderCeiling) {
+            // A copy that shows as louder than the target would fall under the lower ceiling.
+            loudnessRight = Fmt::roundTenth(loudness) <= target;
+            finished = n == 6 || (loudnessRight && peakRight);
+        } else {
+            loudnessRight = true;
+            finished = n == 6 || peakRight;
+        }
+        if (finished || !std::isfinite(loudness)) {
+            commit(*pass.copy);
+            if (progress)
+                progress(1.0);
+            return LimitReport{gain, pass.maxReduction, pass.limitedFraction, n};
+        }
+
+        if (!peakRight)
+            limit -= peak - firstLimit + 0.02;
+        if (!loudnessRight) {
+            history.push_back({gain, loudness});
+            gain = nextGain(history, aim);
+        }
+    }
+}
+
+double nextGain(const std::vector<HistoryEntry>& history, double aim)
+{
+    if (history.empty())
+        return 0;
+
+    // The closest pass on either side of the aim; the earliest wins a tie.
+    const HistoryEntry* below = nullptr;
+    const HistoryEntry* above = nullptr;
+    for (const auto& entry : history) {
+        if (entry.loudness < aim && (!below || entry.loudness > below->loudness))
+            below = &entry;
+        if (entry.loudness > aim && (!above || entry.loudness < above->loudness))
+            above = &entry;
+    }
+    if (below && above && above->loudness - below->loudness > 1e-6)
+        return below->gain
+             + (above->gain - below->gain) * (aim - below->loudness) / (above->loudness - below->loudness);
+
+    // Limiting takes back part of any gain, so loudness grows by at most 1 LU
+    // per dB; a flatter measured slope is trusted down to 0.2.
+    const auto& last = history.back();
+    double slope = 1;
+    if (history.size() >= 2) {
+        const auto& previous = history[history.size() - 2];
+        if (std::abs(last.gain - previous.gain) > 0.01) {
+            double measured = (last.loudness - previous.loudness) / (last.gain - previous.gain);
+            if (measured < 1)
+                slope = std::max(measured, 0.2);
+        }
+    }
+    return last.gain + std::clamp((aim - last.loudness) / slope, -6.0, 6.0);
+}
+
+Progress progressClamp(const Progress& progress)
+{
+    return [progress](double fraction) {
+        if (progress)
+            progress(std::min(fraction, 0.99));
+    };
 }
 
 } // namespace SonivetKit::GainWriter

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "Platform/AudioFile/Writer.h"
+#include "SonivetKit/LimitReport.h"
+#include "SonivetKit/LoudnessResult.h"
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <vector>
 
 namespace AudioFile {
 class Reader;
@@ -41,5 +45,38 @@ void writeGain(const std::filesystem::path& source, const std::filesystem::path&
 // removed, unless it was already given its name. Only the file this writer
 // created is touched, and a failure to remove it is ignored.
 void removePartial(AudioFile::Writer& copy);
+
+// One pass of a limited copy: its reading, and the limiter's statistics.
+struct PassResult {
+    LoudnessResult result;
+    double maxReduction = 0;     // dB, positive
+    double limitedFraction = 0;  // of the frames written
+    std::unique_ptr<AudioFile::Writer> copy;  // complete but not yet given its name
+};
+
+// A pass whose loudness missed the aim.
+struct HistoryEntry {
+    double gain;      // dB
+    double loudness;  // LUFS
+    friend bool operator==(const HistoryEntry&, const HistoryEntry&) = default;
+};
+
+// Writes `copy` at `target` LUFS with its true peak under `ceiling` dBTP,
+// starting from `gain` dB and searching in at most six passes over the file.
+LimitReport writeLimited(const std::filesystem::path& source, bool louderCeiling, const std::filesystem::path& copy,
+                         const Progress& progress, double gain, double target, double ceiling,
+                         std::stop_token stop = {});
+
+// Writes one limited pass into a new, still unnamed file and measures it as written.
+PassResult limitedPass(const std::filesystem::path& source, const std::filesystem::path& copy,
+                       const Progress& progress, double gain, double ceiling, std::stop_token stop = {});
+
+// The gain for the next pass: interpolated between the closest passes on
+// either side of the aim, else a secant step from the last pass.
+double nextGain(const std::vector<HistoryEntry>& history, double aim);
+
+// What each pass reports: the caller's progress held under 0.99, so that only
+// the end of the whole search reports 1.
+Progress progressClamp(const Progress& progress);
 
 } // namespace SonivetKit::GainWriter

@@ -2,7 +2,11 @@
 
 #include "Platform/AudioFile/Reader.h"
 #include "SonivetKit/AudioFileError.h"
+#include "SonivetKit/AudioFileMeter.h"
 #include "SonivetKit/AudioTypes.h"
+#include "SonivetKit/DeliverySpec.h"
+#include "SonivetKit/FixPlan.h"
+#include "SonivetKit/Verdict.h"
 #include "tests/support/AudioTools.h"
 #include "tests/support/Process.h"
 #include "tests/support/Files.h"
@@ -32,7 +36,7 @@ void run(const std::vector<std::string>& argv)
     ASSERT_EQ(result.exitCode, 0) << argv.front() << ": " << result.err;
 }
 
-// Pink noise at about -20 LUFS from sox: `options` are its output options.
+// Pink noise at about -22.5 LUFS from sox: `options` are its output options.
 void soxNoise(const fs::path& file, double seconds, int channels, int rate, std::vector<std::string> options)
 {
     std::vector<std::string> argv = {"sox", "-n", "-r", std::to_string(rate), "-c", std::to_string(channels)};
@@ -216,6 +220,26 @@ TEST(GainWriterTest, SecondCopyIsNumberedAndIdentical)
     GainWriter::writeGain(source, second, {}, 1.5);
     EXPECT_EQ(fileBytes(first), firstBytes);
     EXPECT_EQ(TestSupport::soxSamples(second), TestSupport::soxSamples(first));
+}
+
+// The planner's gain, written and measured again, passes.
+TEST(GainWriterTest, CopiesPassWhenMeasuredAgain)
+{
+    for (const auto& spec : {DeliverySpec::applePodcasts(), DeliverySpec::spotify()}) {
+        SCOPED_TRACE(spec.name);
+        TempDir dir;
+        const auto source = dir / "s.wav";
+        soxNoise(source, 3, 2, 48000, {"-b", "16"});
+        const auto before = AudioFileMeter::measure(source, false, {}, {}).result;
+        const auto plan = FixPlan::plan(before, spec);
+        ASSERT_TRUE(std::holds_alternative<FixPlan::Gain>(plan.action)) << plan.shortText();
+
+        const auto copy = GainWriter::outputURL(source, spec.fileSafeName(), std::nullopt);
+        GainWriter::writeGain(source, copy, {}, std::get<FixPlan::Gain>(plan.action).gain);
+        const auto after = AudioFileMeter::measure(copy, false, {}, {}).result;
+        EXPECT_NEAR(*after.integrated, spec.target, 0.05);
+        EXPECT_EQ(Verdict::judge(after, spec).status, Verdict::Status::pass) << Verdict::judge(after, spec).line();
+    }
 }
 
 // A 5.1 source keeps its speaker layout, so the copy's channels weigh the same.
