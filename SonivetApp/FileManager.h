@@ -1,0 +1,14 @@
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+namespace SonivetApp::FileManager {
+
+// Asks the desktop's file manager to show these files selected
+// (org.freedesktop.FileManager1.ShowItems on the session bus). Where no file
+// manager answers, opens each folder holding them instead. Returns at once;
+// nothing runs through a shell.
+void showItems(const std::vector<std::filesystem::path>& files);
+
+} // namespace SonivetApp::FileManager

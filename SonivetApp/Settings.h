@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QSettings>
+
+#include <memory>
+
+namespace SonivetApp::Settings {
+
+// The application's user settings (organisation and application "Sonivet").
+// Tests move them with QSettings::setPath before anything opens them.
+std::unique_ptr<QSettings> store();
+
+} // namespace SonivetApp::Settings

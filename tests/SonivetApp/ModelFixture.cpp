@@ -1,0 +1,102 @@
+#include "ModelFixture.h"
+
+#include "SonivetApp/PathText.h"
+#include "SonivetApp/Settings.h"
+
+#include "tests/support/Process.h"
+
+#include <QTest>
+
+#include <charconv>
+
+using namespace SonivetApp;
+
+namespace SonivetApp {
+
+void PrintTo(const FileItem::Reading& reading, std::ostream* out)
+{
+    using R = FileItem::Reading;
+    std::visit(
+        [&](const auto& state) {
+            using Case = std::decay_t<decltype(state)>;
+            if constexpr (std::is_same_v<Case, R::Waiting>)
+                *out << "waiting";
+            else if constexpr (std::is_same_v<Case, R::Measuring>)
+                *out << "measuring(" << state.fraction << ")";
+            else if constexpr (std::is_same_v<Case, R::Measured>)
+                *out << "measured(" << state.result.integrated.value_or(-999) << " LUFS)";
+            else
+                *out << "failed(" << state.sentence << ")";
+        },
+        reading.value);
+}
+
+void PrintTo(const FileItem::FixState& fix, std::ostream* out)
+{
+    using F = FileItem::FixState;
+    std::visit(
+        [&](const auto& state) {
+            using Case = std::decay_t<decltype(state)>;
+            if constexpr (std::is_same_v<Case, F::Writing>)
+                *out << "writing";
+            else if constexpr (std::is_same_v<Case, F::Done>)
+                *out << "done(" << state.copy << ", limited " << state.limit.has_value() << ")";
+            else if constexpr (std::is_same_v<Case, F::Refused>)
+                *out << "refused(" << state.reason << ")";
+            else if constexpr (std::is_same_v<Case, F::Failed>)
+                *out << "failed(" << state.error << ")";
+            else
+                *out << "alreadyPasses";
+        },
+        fix.value);
+}
+
+} // namespace SonivetApp
+
+void ModelTest::SetUp()
+{
+    for (auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, pathText(settings.path()));
+    ASSERT_TRUE(stored()->fileName().startsWith(pathText(settings.path()))) << "the user's own settings are near";
+}
+
+std::unique_ptr<QSettings> ModelTest::stored() const
+{
+    return Settings::store();
+}
+
+namespace {
+
+// Numbers for sox's command line, in the C locale whatever Qt has set.
+std::string number(double value)
+{
+    char text[32];
+    return {text, std::to_chars(text, text + sizeof text, value).ptr};
+}
+
+} // namespace
+
+std::filesystem::path ModelTest::tone(const std::string& name, double seconds, int channels, double dB) const
+{
+    const auto path = folder / name;
+    std::filesystem::create_directories(path.parent_path());
+    std::vector<std::string> argv = {"sox", "-n", "-r", "48000", "-c", std::to_string(channels)};
+    if (path.extension() == ".wav")
+        argv.insert(argv.end(), {"-b", "16"});
+    argv.insert(argv.end(), {path.string(), "synth", number(seconds), "sine", "997", "gain",
+                             number(dB)});
+    const auto result = TestSupport::run(argv);
+    if (result.exitCode != 0)
+        ADD_FAILURE() << "sox: " << result.err;
+    return path;
+}
+
+bool ModelTest::waitFor(const std::function<bool()>& condition)
+{
+    return QTest::qWaitFor(condition, 60'000);
+}
+
+bool ModelTest::settled(AppModel& model)
+{
+    return waitFor([&] { return !model.isMeasuring(); });
+}
