@@ -388,4 +388,14 @@ TEST(LoudnessMeterDeathTest, PreconditionsStopTheProcess)
     EXPECT_DEATH(LoudnessMeter(std::vector<double>{1.0, 1.0}, 48000).process({Samples(10), Samples(9)}),
                  "equally long");
     EXPECT_DEATH(LoudnessMeter::windowLoudness(EnergyHistory(48000), 40, 0), "hop must be above 0");
+    EXPECT_DEATH(LoudnessMeter::windowLoudness(EnergyHistory(48000), 40, 1), "100 ms grid");
+
+    // Older than the last 300 steps, the history keeps only the 100 ms grid.
+    EnergyHistory history(48000);
+    for (int k = 0; k < 1000; ++k)
+        history.append(1.0);
+    EXPECT_EQ(history.meanSquare(10, 40).frames, 40 * 480);
+    EXPECT_EQ(history.meanSquare(700, 3).frames, 3 * 480);
+    EXPECT_DEATH(history.meanSquare(5, 40), "100 ms grid");
+    EXPECT_DEATH(history.meanSquare(990, 20), "within the completed steps");
 }
