@@ -1,11 +1,10 @@
-// Times a full loudness reading of a 1-hour 48 kHz stereo 24-bit WAV against
+// Times the measuring of a 1-hour 48 kHz stereo 24-bit WAV (every reading) against
 // libsndfile just reading it, and against libebur128 measuring it, all on one
 // core in the same run, and reports the peak resident memory of our reading.
 // Usage: bench_measuring [--dense] [folder for the temporary file]
 // --dense drives the programme hard into its limiter, like a loudness-war
 // master: nearly every stretch then comes close to the peak.
-#include "SonivetKit/ChannelRole.h"
-#include "SonivetKit/LoudnessMeter.h"
+#include "SonivetKit/AudioFileMeter.h"
 
 #include <ebur128.h>
 #include <sndfile.h>
@@ -144,21 +143,10 @@ void readOnly(const std::filesystem::path& path)
         std::puts("");
 }
 
-// Our full reading the way file measuring does it: planar doubles per block,
-// filterChannel for each channel, then accumulate.
+// Our full reading: the measuring operation of Files mode.
 LoudnessResult ours(const std::filesystem::path& path)
 {
-    LoudnessMeter meter(defaultChannelRoles(channels), rate);
-    std::vector<double> planar(blockFrames);
-    readBlocks(path, [&](const float* block, std::int64_t n) {
-        for (int c = 0; c < channels; ++c) {
-            for (std::int64_t i = 0; i < n; ++i)
-                planar[std::size_t(i)] = block[std::size_t(i * channels + c)];
-            meter.filterChannel(c, planar.data(), n);
-        }
-        meter.accumulate(n);
-    });
-    return meter.result();
+    return AudioFileMeter::measure(path, false).result;
 }
 
 struct PeerResult {
