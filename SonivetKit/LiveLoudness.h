@@ -1,0 +1,63 @@
+#pragma once
+
+#include "SonivetKit/DeliverySpec.h"
+#include "SonivetKit/LoudnessMeter.h"
+#include "SonivetKit/LoudnessResult.h"
+#include "SonivetKit/Verdict.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace SonivetKit {
+
+// What the Live loudness strip shows.
+struct LiveLoudnessReading {
+    std::optional<double> momentary;  // LUFS over the last 400 ms
+    std::optional<double> shortTerm;  // LUFS over the last 3 s
+    LoudnessResult result;            // everything since the last reset
+
+    friend bool operator==(const LiveLoudnessReading&, const LiveLoudnessReading&) = default;
+
+    Verdict verdict(const DeliverySpec& spec) const { return Verdict::judge(result, spec); }
+};
+
+// A running loudness meter over whatever Live shows: fed the newest samples on
+// every status tick, read at any time without ending it, started over by
+// reset. Every channel weighs 1.0. One thread at a time.
+class LiveLoudness {
+public:
+    // Requires channels > 0 and sampleRate > 0.
+    LiveLoudness(int channels, double sampleRate);
+
+    // Adopts each given value that is positive, ignores the others, and starts
+    // a fresh meter: all history is gone.
+    void reset(std::optional<double> sampleRate = std::nullopt, std::optional<int> channels = std::nullopt);
+
+    // One list per channel. A block of another shape (channel count, empty,
+    // unequal lengths) is ignored, so a source change not yet followed by a
+    // reset costs only those blocks.
+    void feed(const std::vector<std::vector<float>>& channels);
+    // The same for one pointer per channel to `frames` samples each.
+    void feed(std::span<const float* const> channels, std::int64_t frames);
+
+    LiveLoudnessReading reading() const;
+
+    // The time covered by the completed 10 ms steps since the last reset.
+    double seconds() const;
+
+    double sampleRate() const { return sampleRate_; }
+    int channels() const { return channels_; }
+    const LoudnessMeter& meter() const { return meter_; }
+
+private:
+    static LoudnessMeter freshMeter(int channels, double sampleRate);
+
+    double sampleRate_;
+    int channels_;
+    LoudnessMeter meter_;
+    std::vector<const float*> pointers_;  // scratch for feeding lists
+};
+
+} // namespace SonivetKit
