@@ -1,6 +1,8 @@
 #include "SonivetKit/VectorKernels.h"
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace SonivetKit {
 
@@ -11,22 +13,32 @@ constexpr int lanes = 8;
 SONIVET_HOT_KERNEL
 double maxMagnitude(const double* __restrict x, std::int64_t n)
 {
-    // A NaN takes over its lane and, failing every comparison, is never replaced.
-    auto fold = [](double best, double sample) {
-        const double m = std::fabs(sample);
-        return m > best || m != m ? m : best;
-    };
-    double best[lanes] = {};
+    // Written with GCC's vector extension: a plain loop with the NaN test stays
+    // scalar. NaNs are only noted on the way, and win at the end.
+    typedef double Lanes __attribute__((vector_size(lanes * sizeof(double))));
+    typedef std::int64_t Flags __attribute__((vector_size(lanes * sizeof(double))));
+    Lanes best = {};
+    Flags nan = {};
     std::int64_t i = 0;
-    for (; i + lanes <= n; i += lanes)
-        for (int j = 0; j < lanes; ++j)
-            best[j] = fold(best[j], x[i + j]);
+    for (; i + lanes <= n; i += lanes) {
+        Lanes v;
+        std::memcpy(&v, x + i, sizeof v);
+        const Lanes m = v < 0 ? -v : v;
+        best = m > best ? m : best;
+        nan |= m != m;
+    }
     double result = 0;
-    for (; i < n; ++i)
-        result = fold(result, x[i]);
-    for (double b : best)
-        result = fold(result, b);
-    return result;
+    bool sawNaN = false;
+    for (int j = 0; j < lanes; ++j) {
+        result = best[j] > result ? best[j] : result;
+        sawNaN |= nan[j] != 0;
+    }
+    for (; i < n; ++i) {
+        const double m = std::fabs(x[i]);
+        result = m > result ? m : result;
+        sawNaN |= m != m;
+    }
+    return sawNaN ? std::numeric_limits<double>::quiet_NaN() : result;
 }
 
 SONIVET_HOT_KERNEL
