@@ -1,0 +1,253 @@
+#include "SonivetApp/Symbol.h"
+
+#include <QIconEngine>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <functional>
+#include <numbers>
+
+namespace SonivetApp {
+namespace {
+
+// Every symbol is drawn on a 16 × 16 grid scaled to the target square.
+constexpr double grid = 16;
+
+QPolygonF octagon(double inset)
+{
+    QPolygonF points;
+    const double r = grid / 2 - inset;
+    for (int i = 0; i < 8; ++i) {
+        const double angle = std::numbers::pi / 8 + i * std::numbers::pi / 4;
+        points << QPointF(8 + r * std::cos(angle), 8 + r * std::sin(angle));
+    }
+    return points;
+}
+
+QPolygonF triangle()
+{
+    return QPolygonF{{QPointF(8, 1.5), QPointF(15, 14.5), QPointF(1, 14.5)}};
+}
+
+void waveformLines(QPainter& p, double left, double width, double scale)
+{
+    static constexpr double heights[] = {3, 7, 11, 6, 9, 4, 7, 2};
+    const double step = width / std::size(heights);
+    for (size_t i = 0; i < std::size(heights); ++i) {
+        const double x = left + step * (i + 0.5);
+        const double h = heights[i] * scale;
+        p.drawLine(QPointF(x, 8 - h / 2), QPointF(x, 8 + h / 2));
+    }
+}
+
+void magnifier(QPainter& p, QPointF centre, double radius)
+{
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(centre, radius, radius);
+    const double d = radius * 0.7071;
+    p.drawLine(centre + QPointF(d, d), centre + QPointF(d + radius * 0.9, d + radius * 0.9));
+}
+
+void draw(QPainter& p, Symbol symbol, const QColor& color)
+{
+    QPen pen(color, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    // Marks drawn on a filled shape are cut out of it.
+    const auto knockOut = [&](const std::function<void()>& marks) {
+        p.setCompositionMode(QPainter::CompositionMode_Clear);
+        QPen cut = pen;
+        cut.setWidthF(1.8);
+        p.setPen(cut);
+        p.setBrush(Qt::NoBrush);
+        marks();
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.setPen(pen);
+    };
+    const auto check = [&] { p.drawPolyline(QPolygonF{{QPointF(4.8, 8.3), QPointF(7, 10.5), QPointF(11.2, 5.8)}}); };
+    const auto cross = [&](double a, double b) {
+        p.drawLine(QPointF(a, a), QPointF(b, b));
+        p.drawLine(QPointF(a, b), QPointF(b, a));
+    };
+    const auto exclamation = [&] {
+        p.drawLine(QPointF(8, 6), QPointF(8, 10));
+        p.drawPoint(QPointF(8, 12.4));
+    };
+
+    switch (symbol) {
+    case Symbol::clock:
+        p.drawEllipse(QPointF(8, 8), 6.5, 6.5);
+        p.drawPolyline(QPolygonF{{QPointF(8, 4), QPointF(8, 8), QPointF(10.8, 9.8)}});
+        break;
+    case Symbol::checkmarkCircle:
+        p.drawEllipse(QPointF(8, 8), 6.5, 6.5);
+        check();
+        break;
+    case Symbol::checkmarkCircleFill:
+        p.setBrush(color);
+        p.drawEllipse(QPointF(8, 8), 7, 7);
+        knockOut(check);
+        break;
+    case Symbol::xmarkOctagon:
+        p.drawPolygon(octagon(1.2));
+        cross(5.6, 10.4);
+        break;
+    case Symbol::xmarkOctagonFill:
+        p.setBrush(color);
+        p.drawPolygon(octagon(0.8));
+        knockOut([&] { cross(5.4, 10.6); });
+        break;
+    case Symbol::minusCircle:
+        p.drawEllipse(QPointF(8, 8), 6.5, 6.5);
+        p.drawLine(QPointF(4.8, 8), QPointF(11.2, 8));
+        break;
+    case Symbol::exclamationmarkTriangle:
+        p.drawPolygon(triangle());
+        exclamation();
+        break;
+    case Symbol::exclamationmarkTriangleFill:
+        p.setBrush(color);
+        p.drawPolygon(triangle());
+        knockOut(exclamation);
+        break;
+    case Symbol::handRaised: {
+        QPainterPath palm;
+        palm.moveTo(4, 8);
+        palm.lineTo(4, 11);
+        palm.quadTo(4, 15, 8.5, 15);
+        palm.quadTo(12.5, 15, 12.5, 10.5);
+        palm.lineTo(12.5, 6);
+        p.drawPath(palm);
+        for (double x : {6.2, 8.4, 10.6})
+            p.drawLine(QPointF(x, x == 8.4 ? 1.8 : 2.8), QPointF(x, 9));
+        p.drawLine(QPointF(12.5, 6), QPointF(12.5, 9));
+        p.drawLine(QPointF(4, 8), QPointF(2.8, 6.8));
+        break;
+    }
+    case Symbol::magnifyingglass:
+        magnifier(p, QPointF(6.8, 6.8), 4.6);
+        break;
+    case Symbol::waveform:
+        waveformLines(p, 1, 14, 1);
+        break;
+    case Symbol::waveformBadgeMagnifyingglass:
+        waveformLines(p, 0.5, 10, 0.9);
+        magnifier(p, QPointF(11.3, 10.8), 2.6);
+        break;
+    case Symbol::waveformPath: {
+        QPainterPath wave;
+        wave.moveTo(1, 8);
+        for (int i = 0; i < 4; ++i) {
+            const double x = 1 + i * 3.5;
+            wave.quadTo(x + 0.875, i % 2 ? 13 : 3, x + 1.75, 8);
+            wave.quadTo(x + 2.625, i % 2 ? 3 : 13, x + 3.5, 8);
+        }
+        p.drawPath(wave);
+        break;
+    }
+    case Symbol::infoCircle:
+        p.drawEllipse(QPointF(8, 8), 6.5, 6.5);
+        p.drawLine(QPointF(8, 7.2), QPointF(8, 11.5));
+        p.drawPoint(QPointF(8, 4.8));
+        break;
+    case Symbol::xmark:
+        cross(4, 12);
+        break;
+    case Symbol::plus:
+        p.drawLine(QPointF(8, 2.5), QPointF(8, 13.5));
+        p.drawLine(QPointF(2.5, 8), QPointF(13.5, 8));
+        break;
+    case Symbol::sliderHorizontal3:
+        for (auto [y, knob] : {std::pair{3.5, 10.5}, {8.0, 5.0}, {12.5, 9.0}}) {
+            p.drawLine(QPointF(1.5, y), QPointF(14.5, y));
+            p.setBrush(color);
+            p.drawEllipse(QPointF(knob, y), 1.7, 1.7);
+            p.setBrush(Qt::NoBrush);
+        }
+        break;
+    case Symbol::squareAndArrowUp:
+        p.drawPolyline(QPolygonF{{QPointF(5.5, 6.5), QPointF(3, 6.5), QPointF(3, 14.5), QPointF(13, 14.5),
+                                  QPointF(13, 6.5), QPointF(10.5, 6.5)}});
+        p.drawLine(QPointF(8, 1.5), QPointF(8, 10));
+        p.drawPolyline(QPolygonF{{QPointF(5.5, 4), QPointF(8, 1.5), QPointF(10.5, 4)}});
+        break;
+    case Symbol::docOnDoc:
+        p.drawRoundedRect(QRectF(5.5, 4.5, 8.5, 10.5), 1.2, 1.2);
+        p.drawPolyline(QPolygonF{{QPointF(3.5, 12), QPointF(2, 12), QPointF(2, 1.5), QPointF(10, 1.5),
+                                  QPointF(10, 3)}});
+        break;
+    }
+}
+
+// Draws with a function at whatever size Qt asks for.
+class PaintedIconEngine : public QIconEngine {
+public:
+    explicit PaintedIconEngine(std::function<void(QPainter&, const QRectF&)> paint) : paint_(std::move(paint)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override
+    {
+        painter->save();
+        if (mode == QIcon::Disabled)
+            painter->setOpacity(0.4);
+        paint_(*painter, rect);
+        painter->restore();
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap pixmap(size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        paint(&painter, QRect(QPoint(), size), mode, state);
+        return pixmap;
+    }
+
+    QIconEngine* clone() const override { return new PaintedIconEngine(paint_); }
+
+private:
+    std::function<void(QPainter&, const QRectF&)> paint_;
+};
+
+} // namespace
+
+void paintSymbol(QPainter& painter, const QRectF& rect, Symbol symbol, const QColor& color)
+{
+    const double side = std::min(rect.width(), rect.height());
+    // Knocked-out marks clear pixels, so each symbol is drawn on its own layer.
+    QImage layer(QSize(std::ceil(side), std::ceil(side)) * painter.device()->devicePixelRatio(),
+                 QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(painter.device()->devicePixelRatio());
+    layer.fill(Qt::transparent);
+    {
+        QPainter p(&layer);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(side / grid, side / grid);
+        draw(p, symbol, color);
+    }
+    painter.drawImage(QPointF(rect.center().x() - side / 2, rect.center().y() - side / 2), layer);
+}
+
+QIcon symbolIcon(Symbol symbol, const QColor& color)
+{
+    return QIcon(new PaintedIconEngine(
+        [symbol, color](QPainter& p, const QRectF& rect) { paintSymbol(p, rect, symbol, color); }));
+}
+
+QIcon progressIcon(std::optional<double> fraction, const QColor& color)
+{
+    return QIcon(new PaintedIconEngine([fraction, color](QPainter& p, const QRectF& rect) {
+        const double side = std::min(rect.width(), rect.height()) - 2;
+        const QRectF circle(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor track = color;
+        track.setAlphaF(0.25f);
+        p.setPen(QPen(track, 2));
+        p.drawEllipse(circle);
+        p.setPen(QPen(color, 2, Qt::SolidLine, Qt::FlatCap));
+        // Qt's angles are in sixteenths of a degree, counter-clockwise from three o'clock.
+        const int span = fraction ? -int(std::clamp(*fraction, 0.0, 1.0) * 360 * 16) : -100 * 16;
+        p.drawArc(circle, 90 * 16, span);
+    }));
+}
+
+} // namespace SonivetApp

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QRectF>
+
+#include <optional>
+
+class QPainter;
+
+namespace SonivetApp {
+
+// The small pictures the Files views show, drawn as vectors in one colour so
+// they look the same on every desktop, whatever icon theme it has.
+enum class Symbol {
+    clock,
+    checkmarkCircle,
+    checkmarkCircleFill,
+    xmarkOctagon,
+    xmarkOctagonFill,
+    minusCircle,
+    exclamationmarkTriangle,
+    exclamationmarkTriangleFill,
+    handRaised,
+    magnifyingglass,
+    waveform,
+    waveformBadgeMagnifyingglass,
+    waveformPath,
+    infoCircle,
+    xmark,
+    plus,
+    sliderHorizontal3,
+    squareAndArrowUp,
+    docOnDoc,
+};
+
+// Draws the symbol into the square centred in `rect`.
+void paintSymbol(QPainter& painter, const QRectF& rect, Symbol symbol, const QColor& color);
+
+// An icon of the symbol at any size; drawn at half strength when disabled.
+QIcon symbolIcon(Symbol symbol, const QColor& color);
+
+// A small circular progress indicator filled to `fraction` (0…1); without a
+// fraction, an open ring that stands for work of unknown length.
+QIcon progressIcon(std::optional<double> fraction, const QColor& color);
+
+} // namespace SonivetApp

@@ -1,0 +1,26 @@
+#include "SonivetApp/TextStyle.h"
+
+namespace SonivetApp {
+
+QFont textFont(TextStyle style, const QFont& base)
+{
+    QFont font = base;
+    const double size = base.pointSizeF() > 0 ? base.pointSizeF() : 10;
+    switch (style) {
+    case TextStyle::title2:
+        font.setPointSizeF(size * 1.5);
+        break;
+    case TextStyle::headline:
+        font.setWeight(QFont::DemiBold);
+        break;
+    case TextStyle::callout:
+        font.setPointSizeF(size * 0.95);
+        break;
+    case TextStyle::caption:
+        font.setPointSizeF(size * 0.85);
+        break;
+    }
+    return font;
+}
+
+} // namespace SonivetApp

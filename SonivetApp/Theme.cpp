@@ -1,0 +1,36 @@
+#include "SonivetApp/Theme.h"
+
+namespace SonivetApp {
+
+QColor StatusColor::in(const QPalette& palette) const
+{
+    return Theme::isDark(palette) ? dark : light;
+}
+
+namespace Theme {
+
+const StatusColor& pass()
+{
+    static const StatusColor color{QColor::fromRgbF(0.10f, 0.55f, 0.25f), QColor::fromRgbF(0.35f, 0.85f, 0.50f)};
+    return color;
+}
+
+const StatusColor& fail()
+{
+    static const StatusColor color{QColor::fromRgbF(0.78f, 0.12f, 0.10f), QColor::fromRgbF(1.00f, 0.45f, 0.42f)};
+    return color;
+}
+
+const StatusColor& caution()
+{
+    static const StatusColor color{QColor::fromRgbF(0.60f, 0.38f, 0.00f), QColor::fromRgbF(1.00f, 0.75f, 0.30f)};
+    return color;
+}
+
+bool isDark(const QPalette& palette)
+{
+    return palette.color(QPalette::Window).lightnessF() < palette.color(QPalette::WindowText).lightnessF();
+}
+
+} // namespace Theme
+} // namespace SonivetApp

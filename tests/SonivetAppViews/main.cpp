@@ -1,0 +1,17 @@
+#include "tests/support/TempDir.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+// One QApplication for the whole run, on the offscreen platform, with the
+// configuration home in a temporary folder so no user setting is touched.
+int main(int argc, char** argv)
+{
+    static TestSupport::TempDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().c_str());
+    qputenv("XDG_RUNTIME_DIR", home.path().c_str());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
