@@ -3,6 +3,7 @@
 #include "SonivetKit/Precondition.h"
 #include "SonivetKit/VectorKernels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -92,6 +93,18 @@ const std::vector<InterpolationPhase>& interpolationTable(int phases)
     if (added)
         entry->second = buildTable(phases);
     return entry->second;
+}
+
+double interpolationGainBound(const std::vector<InterpolationPhase>& table)
+{
+    double largest = 0;
+    for (const InterpolationPhase& taps : table) {
+        double sum = 0;
+        for (double tap : taps)
+            sum += std::fabs(tap);
+        largest = std::max(largest, sum);
+    }
+    return largest * (1 + 1e-9);
 }
 
 SONIVET_HOT_KERNEL

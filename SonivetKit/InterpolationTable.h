@@ -16,6 +16,11 @@ using InterpolationPhase = std::array<double, 32>;
 // Requires N ≥ 1 (N = 1 gives an empty table).
 const std::vector<InterpolationPhase>& interpolationTable(int phases);
 
+// The largest Σ|tap| of any phase of the table, enlarged by far more than the
+// rounding of a 32-term dot product can add: no interpolated value exceeds it ×
+// the largest magnitude of the 32 samples it weighs.
+double interpolationGainBound(const std::vector<InterpolationPhase>& table);
+
 // For k in [0, n): peaks[k] = max(peaks[k], |Σ_t work[k + t]·phase[t]|) over
 // every phase of the table, the taps taken in stored order (not reversed).
 // `work` holds n + 31 samples; output k lies between work[k + 15] and work[k + 16].

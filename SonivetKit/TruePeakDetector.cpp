@@ -8,30 +8,12 @@
 
 namespace SonivetKit {
 
-namespace {
-
-// The largest Σ|tap| of any phase, enlarged by far more than the rounding of a
-// 32-term dot product can add, so no computed value can exceed it × the input.
-double gainBound(const std::vector<InterpolationPhase>& table)
-{
-    double largest = 0;
-    for (const InterpolationPhase& taps : table) {
-        double sum = 0;
-        for (double tap : taps)
-            sum += std::fabs(tap);
-        largest = std::max(largest, sum);
-    }
-    return largest * (1 + 1e-9);
-}
-
-} // namespace
-
 void TruePeakDetector::process(const double* samples, std::int64_t count)
 {
     if (count <= 0)
         return;
     static const std::vector<InterpolationPhase>& table = interpolationTable(4);
-    static const double bound = gainBound(table);
+    static const double bound = interpolationGainBound(table);
     const auto n = std::size_t(count);
     if (work_.size() < n + 31)
         work_.resize(n + 31);

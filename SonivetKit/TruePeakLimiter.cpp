@@ -20,6 +20,8 @@ constexpr std::int64_t exactSumEvery = 4096;  // times the window
 // A frame counts as limited below -0.1 dB.
 const double limitedBelow = std::pow(10.0, -0.1 / 20.0);
 
+constexpr std::int64_t chunk = 256;      // frames whose interpolation is skipped or done together
+
 const std::vector<InterpolationPhase>& eightPhases()
 {
     static const std::vector<InterpolationPhase>& table = interpolationTable(8);
@@ -129,7 +131,17 @@ void TruePeakLimiter::measurePeaks(int channel, const double* block, std::int64_
     else
         for (std::int64_t k = 0; k < n; ++k)
             peaks[k] = std::max(peaks[k], std::abs(work[k + 15]));
-    maxInterpolated(work, n, eightPhases(), peaks);
+    // An interpolated value stays within bound × the largest of the 32 samples
+    // it weighs. A chunk where that cannot pass the threshold needs no gain
+    // below 1 and lowers none of its neighbours', so its interpolation is
+    // skipped: its peaks stay at the samples' magnitudes, and every gain comes
+    // out the same.
+    static const double bound = interpolationGainBound(eightPhases());
+    for (std::int64_t k = 0; k < n; k += chunk) {
+        const std::int64_t m = std::min(chunk, n - k);
+        if (maxMagnitude(work + k, m + historyLength) * bound > threshold_)
+            maxInterpolated(work + k, m, eightPhases(), peaks + k);
+    }
     std::copy(work + n, work + n + historyLength, history.begin());
 }
 

@@ -31,9 +31,9 @@ std::vector<std::vector<double>> material()
     };
     for (std::size_t k = 0; k < x[0].size(); ++k) {
         const double t = double(k) / rate;
-        const double level = 0.3 + 0.2 * std::sin(2 * pi * 0.07 * t);
-        const double hit = 1.5 * std::exp(-std::fmod(t, 0.5) * 8) * std::sin(2 * pi * 60 * t);
-        const double tone = 0.2 * std::sin(2 * pi * 110 * t);
+        const double level = 0.12 + 0.08 * std::sin(2 * pi * 0.07 * t);
+        const double hit = 1.2 * std::exp(-std::fmod(t, 0.5) * 8) * std::sin(2 * pi * 60 * t);
+        const double tone = 0.1 * std::sin(2 * pi * 110 * t);
         x[0][k] = hit + tone + level * uniform();
         x[1][k] = hit - tone + level * uniform();
     }

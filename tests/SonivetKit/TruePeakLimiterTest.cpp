@@ -416,3 +416,31 @@ TEST(TruePeakLimiter, TruePeakOfTheOutputStaysAtTheCeiling)
         EXPECT_GT(limiter.maxReduction(), 3.0);
     }
 }
+
+// Lone intersample peaks: short bursts at a quarter of the sample rate whose
+// samples stay under the ceiling while the waveform between them goes over,
+// placed at every kind of position in silence. Each must be caught.
+TEST(TruePeakLimiter, LoneIntersamplePeaksAreCaughtWhereverTheyFall)
+{
+    if (!TestSupport::haveProgram("sox"))
+        GTEST_SKIP() << "sox is not installed";
+    constexpr int rate = 48000;
+    constexpr double ceiling = -1.0;
+    Planar x = silence(1, 40 * 3000);
+    for (std::size_t i = 0; i < 40; ++i) {
+        const std::size_t at = 3000 * i + 37 * i;
+        for (std::size_t k = 0; k < 16; ++k) {
+            const double hann = std::pow(std::sin(pi * (double(k) + 0.5) / 16), 2);
+            x[0][at + k] = 1.2 * hann * std::sin(pi / 2 * double(k) + pi / 4);
+        }
+    }
+    double samplePeak = 0;
+    for (double v : x[0])
+        samplePeak = std::max(samplePeak, std::abs(v));
+    ASSERT_LT(20 * std::log10(samplePeak), ceiling);
+    TestSupport::TempDir dir;
+    ASSERT_GT(independentTruePeak(x, rate, dir), ceiling + 0.5);
+
+    TruePeakLimiter limiter(1, rate, ceiling, 0.002, 0.1);
+    EXPECT_LE(independentTruePeak(limitAll(limiter, x, 4096), rate, dir), ceiling + 0.05);
+}
