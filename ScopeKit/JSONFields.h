@@ -2,12 +2,17 @@
 
 #include "ScopeKit/RawValue.h"
 
+#include <QDateTime>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <QUuid>
 
+#include <concepts>
 #include <initializer_list>
 #include <optional>
 #include <type_traits>
+#include <vector>
 
 // Decoding of the stored value types: a missing or null key keeps the member's
 // default; a value of the wrong type makes the enclosing value fail (read returns false).
@@ -19,6 +24,23 @@ bool read(const QJsonObject& object, const char* key, int& value);
 bool read(const QJsonObject& object, const char* key, bool& value);
 // Absent, not the default, when missing or null.
 bool read(const QJsonObject& object, const char* key, std::optional<double>& value);
+bool read(const QJsonObject& object, const char* key, QString& value);
+// The 36-character text form only (no braces).
+bool read(const QJsonObject& object, const char* key, QUuid& value);
+
+// How dates are stored: the list files use ISO 8601 texts in UTC with whole
+// seconds; the setup kept in the settings uses a number of seconds since
+// 2001-01-01T00:00:00Z.
+enum class DateCoding { iso8601, secondsSince2001 };
+
+// Dates are read only within the years 1 … 9999 (UTC), so that whatever is read
+// can be written back in the same form.
+bool read(const QJsonObject& object, const char* key, QDateTime& value, DateCoding coding);
+QJsonValue dateValue(const QDateTime& date, DateCoding coding);
+// The date of a missing or null key: 0001-01-01T00:00:00Z.
+QDateTime earliestDate();
+// Upper-case, without braces.
+QString uuidText(const QUuid& id);
 
 // True when every key is present and not null (for values whose keys are required).
 bool has(const QJsonObject& object, std::initializer_list<const char*> keys);
@@ -35,6 +57,41 @@ bool read(const QJsonObject& object, const char* key, Enum& value)
     if (!found)
         return false;
     value = *found;
+    return true;
+}
+
+// A value with a decoder of its own (`static std::optional<T> fromJSON(const QJsonValue&)`).
+template <typename T>
+bool read(const QJsonObject& object, const char* key, T& value)
+    requires requires(const QJsonValue& json) { { T::fromJSON(json) } -> std::same_as<std::optional<T>>; }
+{
+    const QJsonValue json = object.value(QLatin1String(key));
+    if (json.isUndefined() || json.isNull())
+        return true;
+    std::optional<T> decoded = T::fromJSON(json);
+    if (decoded)
+        value = std::move(*decoded);
+    return decoded.has_value();
+}
+
+// An array of such values; one element that fails to decode fails the whole.
+template <typename T>
+bool read(const QJsonObject& object, const char* key, std::vector<T>& list)
+    requires requires(const QJsonValue& json) { { T::fromJSON(json) } -> std::same_as<std::optional<T>>; }
+{
+    const QJsonValue json = object.value(QLatin1String(key));
+    if (json.isUndefined() || json.isNull())
+        return true;
+    if (!json.isArray())
+        return false;
+    std::vector<T> decoded;
+    for (const QJsonValue& element : json.toArray()) {
+        std::optional<T> value = T::fromJSON(element);
+        if (!value)
+            return false;
+        decoded.push_back(std::move(*value));
+    }
+    list = std::move(decoded);
     return true;
 }
 

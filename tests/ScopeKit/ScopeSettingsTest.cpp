@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QStringList>
 
+#include "tests/ScopeKit/JSONText.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,11 +18,6 @@ namespace {
 
 const double notANumber = std::numeric_limits<double>::quiet_NaN();
 const double infinity = std::numeric_limits<double>::infinity();
-
-QJsonValue parse(const std::string& text)
-{
-    return QJsonDocument::fromJson(QByteArray::fromStdString("[" + text + "]")).array().at(0);
-}
 
 // Encodes every member under its own name and decodes back to the same value.
 template<typename T>
@@ -39,13 +36,13 @@ void expectRoundTrip(const T& value, QStringList keys)
 
 TEST(ScopeSettings, MissingOrNullKeysTakeTheDefaults)
 {
-    EXPECT_EQ(Timebase::fromJSON(parse("{}")), Timebase());
-    EXPECT_EQ(ChannelSettings::fromJSON(parse("{}")), ChannelSettings());
-    EXPECT_EQ(TriggerSettings::fromJSON(parse("{}")), TriggerSettings());
-    EXPECT_EQ(Cursors::fromJSON(parse("{}")), Cursors());
-    EXPECT_EQ(SpectrumSettings::fromJSON(parse("{}")), SpectrumSettings());
+    EXPECT_EQ(Timebase::fromJSON(parseJSON("{}")), Timebase());
+    EXPECT_EQ(ChannelSettings::fromJSON(parseJSON("{}")), ChannelSettings());
+    EXPECT_EQ(TriggerSettings::fromJSON(parseJSON("{}")), TriggerSettings());
+    EXPECT_EQ(Cursors::fromJSON(parseJSON("{}")), Cursors());
+    EXPECT_EQ(SpectrumSettings::fromJSON(parseJSON("{}")), SpectrumSettings());
 
-    const auto trigger = TriggerSettings::fromJSON(parse(R"({"level": 0.3, "mode": null, "slope": null})"));
+    const auto trigger = TriggerSettings::fromJSON(parseJSON(R"({"level": 0.3, "mode": null, "slope": null})"));
     ASSERT_TRUE(trigger);
     EXPECT_EQ(trigger->mode, TriggerMode::auto_);
     EXPECT_EQ(trigger->source, 0);
@@ -58,7 +55,7 @@ TEST(ScopeSettings, MissingOrNullKeysTakeTheDefaults)
     SpectrumSettings spectrum;
     spectrum.window = WindowFunction::flatTop;
     spectrum.size = 2048;
-    EXPECT_EQ(SpectrumSettings::fromJSON(parse(R"({"window": "flatTop", "size": 2048, "topDB": null})")), spectrum);
+    EXPECT_EQ(SpectrumSettings::fromJSON(parseJSON(R"({"window": "flatTop", "size": 2048, "topDB": null})")), spectrum);
 }
 
 TEST(ScopeSettings, EncodeEveryMemberAndDecodeBack)
@@ -108,7 +105,7 @@ TEST(ScopeSettings, WrongTypesAndUnknownCasesFailTheWholeValue)
         {[](auto& j) { return bool(SpectrumSettings::fromJSON(j)); }, R"({"peakHold": 0})"},
     };
     for (const auto& c : cases)
-        EXPECT_FALSE(c.decodes(parse(c.json))) << c.json;
+        EXPECT_FALSE(c.decodes(parseJSON(c.json))) << c.json;
 }
 
 TEST(ScopeSettings, TriggerSanitizing)

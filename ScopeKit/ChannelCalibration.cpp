@@ -1,0 +1,86 @@
+#include "ScopeKit/ChannelCalibration.h"
+
+#include "ScopeKit/JSONFields.h"
+
+#include <QJsonObject>
+
+#include <cmath>
+
+namespace ScopeKit {
+
+namespace {
+
+constexpr double sqrt2 = 1.4142135623730951;
+constexpr double voltsAtZeroDBu = 0.7745966692; // RMS
+
+bool isPositiveFinite(double value)
+{
+    return std::isfinite(value) && value > 0;
+}
+
+// The form every calibration is kept in: volts and probe positive and finite,
+// or uncalibrated and a probe of 1. A result that overflowed or underflowed
+// must never be stored, or every reading and the list file would carry it.
+ChannelCalibration normalised(std::optional<double> voltsAtFullScale, double probe)
+{
+    ChannelCalibration calibration;
+    if (voltsAtFullScale && isPositiveFinite(*voltsAtFullScale))
+        calibration.voltsAtFullScale = voltsAtFullScale;
+    calibration.probe = isPositiveFinite(probe) ? probe : 1;
+    return calibration;
+}
+
+} // namespace
+
+ChannelCalibration ChannelCalibration::calibrate(Reference reference, double knownValue, double measured, double probe)
+{
+    using Kind = CalibrationError::Kind;
+    if (!isPositiveFinite(knownValue) || !isPositiveFinite(probe))
+        throw CalibrationError(Kind::invalidReference);
+    if (!std::isfinite(measured) || measured < 0.001)
+        throw CalibrationError(Kind::signalTooSmall);
+    if (measured > 0.69)
+        throw CalibrationError(Kind::signalClipped);
+    double rms = knownValue;
+    if (reference == Reference::peakToPeak)
+        rms = knownValue / 2.8284271247461903;
+    else if (reference == Reference::peak)
+        rms = knownValue / sqrt2;
+    const double volts = rms / (measured * probe);
+    // Finite inputs can still give a result beyond the double range.
+    if (!isPositiveFinite(volts))
+        throw CalibrationError(Kind::invalidReference);
+    return {volts, probe};
+}
+
+ChannelCalibration ChannelCalibration::peakVoltsFromDBu(double level, double probe)
+{
+    return normalised(std::pow(10.0, level / 20) * voltsAtZeroDBu * sqrt2, probe);
+}
+
+ChannelCalibration ChannelCalibration::peakVoltsFromDBV(double level, double probe)
+{
+    return normalised(std::pow(10.0, level / 20) * sqrt2, probe);
+}
+
+QJsonObject ChannelCalibration::toJSON() const
+{
+    QJsonObject json{{"probe", probe}};
+    if (voltsAtFullScale)
+        json.insert("voltsAtFullScale", *voltsAtFullScale);
+    return json;
+}
+
+std::optional<ChannelCalibration> ChannelCalibration::fromJSON(const QJsonValue& json)
+{
+    if (!json.isObject())
+        return std::nullopt;
+    const QJsonObject object = json.toObject();
+    std::optional<double> volts;
+    double probe = 1;
+    if (!JSONFields::read(object, "voltsAtFullScale", volts) || !JSONFields::read(object, "probe", probe))
+        return std::nullopt;
+    return normalised(volts, probe);
+}
+
+} // namespace ScopeKit
