@@ -1,0 +1,98 @@
+#include "ScopeKit/JSONListFile.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ScopeKit::ListFileStorage {
+
+namespace {
+
+// Eight long references at the highest rate come to about 250 MB; anything
+// much larger is not ours and is not read into memory.
+constexpr qint64 maximumBytes = qint64(512) << 20;
+
+QString filePath(const std::filesystem::path& url)
+{
+    return QFile::decodeName(QByteArray::fromStdString(url.native()));
+}
+
+// The JSON writer turns a NaN or an infinity into null without a word, and the
+// value would then fail to decode: refuse to write it instead.
+bool allFinite(const QJsonValue& value)
+{
+    if (value.isDouble())
+        return std::isfinite(value.toDouble());
+    if (value.isArray()) {
+        const QJsonArray array = value.toArray();
+        return std::all_of(array.begin(), array.end(), allFinite);
+    }
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        return std::all_of(object.begin(), object.end(), allFinite);
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<QByteArray> read(const std::filesystem::path& url)
+{
+    // Only a regular file: a folder, a device or a pipe would fail or never end.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(url, error))
+        return std::nullopt;
+    QFile file(filePath(url));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > maximumBytes)
+        return std::nullopt;
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError || data.size() > maximumBytes)
+        return std::nullopt;
+    return data;
+}
+
+std::optional<QJsonArray> parseArray(const QByteArray& data)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        return std::nullopt;
+    return document.array();
+}
+
+QByteArray encode(const QJsonArray& array)
+{
+    if (!allFinite(array))
+        throw ListFileError("A number to be saved is not finite");
+    return QJsonDocument(array).toJson(QJsonDocument::Indented);
+}
+
+std::optional<std::filesystem::path> setAside(const std::filesystem::path& url)
+{
+    std::filesystem::path target = url;
+    target.replace_extension("damaged.json");
+    std::error_code error;
+    std::filesystem::remove(target, error); // an older damaged file; a failure shows in the rename
+    std::filesystem::rename(url, target, error);
+    if (error)
+        return std::nullopt;
+    return target;
+}
+
+void writeAtomically(const std::filesystem::path& url, const QByteArray& data)
+{
+    const std::filesystem::path folder = url.parent_path();
+    std::error_code error;
+    if (!folder.empty())
+        std::filesystem::create_directories(folder, error);
+    if (error)
+        throw ListFileError("Could not create the folder " + folder.string() + ": " + error.message());
+    QSaveFile file(filePath(url));
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+        throw ListFileError("Could not write " + url.string() + ": " + file.errorString().toStdString());
+}
+
+} // namespace ScopeKit::ListFileStorage
