@@ -63,6 +63,13 @@ ChannelCalibration ChannelCalibration::peakVoltsFromDBV(double level, double pro
     return normalised(std::pow(10.0, level / 20) * sqrt2, probe);
 }
 
+double readingFactor(const std::vector<ChannelCalibration>& calibrations, const std::vector<bool>& inverted,
+                     std::size_t index)
+{
+    const double factor = index < calibrations.size() ? calibrations[index].factor() : 1;
+    return index < inverted.size() && inverted[index] ? -factor : factor;
+}
+
 QJsonObject ChannelCalibration::toJSON() const
 {
     QJsonObject json{{"probe", probe}};

@@ -6,6 +6,7 @@
 #include <exception>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 class QJsonObject;
 class QJsonValue;
@@ -66,6 +67,12 @@ struct ChannelCalibration {
 
     bool operator==(const ChannelCalibration&) const = default;
 };
+
+// What a sample of channel `index` is multiplied by to show it: the channel's
+// calibration factor, negated when the channel is inverted. Lists shorter than
+// the channels mean uncalibrated and not inverted.
+double readingFactor(const std::vector<ChannelCalibration>& calibrations, const std::vector<bool>& inverted,
+                     std::size_t index);
 
 template<>
 struct RawValues<ChannelCalibration::Reference> {
