@@ -43,7 +43,8 @@ ScopeSetup::ScopeSetup(QString name)
 ScopeSetup ScopeSetup::sanitized() const
 {
     ScopeSetup s = *this;
-    s.name = leadingCharacters(name.trimmed(), maximumNameLength);
+    // Trimmed again after the cut, which may end on a space, so that sanitising twice changes nothing.
+    s.name = leadingCharacters(name.trimmed(), maximumNameLength).trimmed();
     if (s.name.isEmpty())
         s.name = QStringLiteral("Setup");
     s.channels.resize(2);

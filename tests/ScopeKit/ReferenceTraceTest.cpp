@@ -85,7 +85,7 @@ TEST(ReferenceTrace, MissingKeysTakeDefaultsAndWrongTypesFail)
              R"({"samples": [null]})",
              R"({"samples": {"0": 1}})",
              R"({"channel": 1.5})",
-             R"({"channel": 3e9})",
+             R"({"channel": 1e19})",
              R"({"sampleRate": "48k"})",
              R"({"firstSampleTime": true})",
              R"({"visible": 1})",

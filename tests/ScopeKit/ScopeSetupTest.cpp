@@ -189,8 +189,9 @@ TEST(ScopeSetup, SanitisingCutsTheNameToEightyCharactersAsAPersonSeesThem)
         {"\n\u00A0\u2003", "Setup"},
         {accented.repeated(85), accented.repeated(80)},
         {family.repeated(81), family.repeated(80)},
-        {QString(79, QChar('a')) + "\r\n" + "b", QString(79, QChar('a')) + "\r\n"},
+        {QString(78, QChar('a')) + "\r\nbc", QString(78, QChar('a')) + "\r\nb"},
         {"Bench", "Bench"},
+        {QString(79, QChar('a')) + " b", QString(79, QChar('a'))}, // no space left at the end of the cut
     };
     for (const Case& c : cases) {
         ScopeSetup setup(c.name);
