@@ -36,8 +36,12 @@ AppModel::AppModel(bool persist, QObject* parent)
 
 AppModel::~AppModel()
 {
+    // Quitting: the workers stop at their next block, a copy being written is
+    // removed by its writer, and nothing is left waiting.
     if (measureTask_)
         measureTask_->stop.request_stop();
+    if (fixTask_)
+        fixTask_->stop.request_stop();
     workers_.waitForDone();
 }
 

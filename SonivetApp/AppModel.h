@@ -8,6 +8,7 @@
 #include "SonivetApp/Panels.h"
 
 #include "SonivetKit/DeliverySpec.h"
+#include "SonivetKit/FixCopy.h"
 #include "SonivetKit/ReportRow.h"
 #include "SonivetKit/Verdict.h"
 
@@ -134,6 +135,23 @@ public:
     // alert "Couldn’t save the report".
     void saveReport(const QByteArray& bytes, ContentType type, const std::string& suggestedName);
 
+    // Fixing.
+    // One copy to write: gain alone without a ceiling, else through the limiter.
+    struct FixJob {
+        QUuid id;  // of the item the copy is for
+        std::filesystem::path url;
+        double gain = 0;                  // dB
+        std::optional<std::string> note;  // of a gain-only plan
+        std::optional<double> ceiling;    // dBTP
+    };
+    // The item's reading judged against the current preset; none unless measured.
+    std::optional<SonivetKit::Verdict> verdict(const FileItem& item) const;
+    // The failing files among the selected ones, or among all when nothing is selected.
+    std::vector<FileItem> fixableItems() const;
+    // Plans every fixable file, then writes the copies one at a time off the
+    // main thread and sums the run up in an alert. Returns at once; does
+    // nothing while a run is going.
+    void fix();
     // True while fixed copies are being written.
     bool fixing() const { return fixing_; }
 
@@ -166,6 +184,18 @@ private:
         std::stop_source stop;  // reaches the workers between blocks
     };
 
+    // One fix run, working from what was true when Fix was pressed: a later
+    // change of the preset or the output folder changes neither its copies
+    // nor its summary.
+    struct FixRun {
+        std::vector<FixJob> jobs;
+        SonivetKit::DeliverySpec preset;
+        std::optional<std::filesystem::path> folder;
+        SonivetKit::FixTally tally;
+        size_t next = 0;        // the job being written
+        std::stop_source stop;  // only quitting stops a run
+    };
+
     // Stores the value and emits `changed` only when it differs; true when it did.
     template <typename T>
     bool change(T& field, const T& value, void (AppModel::*changed)());
@@ -176,10 +206,19 @@ private:
     void persistValue(const char* key, const QVariant& value);
     void setFixing(bool fixing);
 
+    // Starts measurements of waiting files while the run has room.
     void fill(const std::shared_ptr<MeasuringRun>& run);
     void measure(const std::shared_ptr<MeasuringRun>& run, const QUuid& id, const std::filesystem::path& url);
     void measurementEnded(const std::shared_ptr<MeasuringRun>& run, const QUuid& id,
                           const std::optional<FileItem::Reading>& reading, const std::optional<std::string>& format);
+
+    // Whether the item's fix state was made for the current preset.
+    bool fixCounts(const FileItem& item) const;
+    // The report's Fix column for the item.
+    std::optional<std::string> fixText(const FileItem& item) const;
+
+    void startCopy();
+    void copyWritten(const SonivetKit::CopyOutcome& outcome);
 
     const bool persist_;
     const std::unique_ptr<QSettings> defaults_;
@@ -201,6 +240,7 @@ private:
     std::optional<std::filesystem::path> outputFolder_;
     std::shared_ptr<MeasuringRun> measureTask_;
     int generation_ = 0;
+    std::unique_ptr<FixRun> fixTask_;
     bool fixing_ = false;
 
     // Runs the measurements and the copies; its threads post back to this object.

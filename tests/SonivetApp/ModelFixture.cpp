@@ -3,6 +3,7 @@
 #include "SonivetApp/PathText.h"
 #include "SonivetApp/Settings.h"
 
+#include "tests/support/AudioTools.h"
 #include "tests/support/Process.h"
 
 #include <QTest>
@@ -88,6 +89,14 @@ std::filesystem::path ModelTest::tone(const std::string& name, double seconds, i
     const auto result = TestSupport::run(argv);
     if (result.exitCode != 0)
         ADD_FAILURE() << "sox: " << result.err;
+    return path;
+}
+
+std::filesystem::path ModelTest::mono(const std::string& name, const std::vector<double>& samples) const
+{
+    const auto path = folder / name;
+    std::filesystem::create_directories(path.parent_path());
+    TestSupport::soxWrite(path, std::vector<float>(samples.begin(), samples.end()), 1, 48000, {"-b", "16"});
     return path;
 }
 

@@ -30,6 +30,9 @@ protected:
     // the name says otherwise.
     std::filesystem::path tone(const std::string& name, double seconds = 1, int channels = 1, double dB = -20) const;
 
+    // Writes mono samples at 48 kHz as a 16-bit WAV with sox.
+    std::filesystem::path mono(const std::string& name, const std::vector<double>& samples) const;
+
     // Runs the event loop until the condition holds; false after a generous cap.
     static bool waitFor(const std::function<bool()>& condition);
 
