@@ -62,6 +62,12 @@ std::string fixSummary(const FixTally& tally, const std::optional<std::filesyste
     return text;
 }
 
+std::string nothingFailsMessage(const DeliverySpec& preset, bool amongSelected)
+{
+    return amongSelected ? "The selected files pass " + preset.name + " or have no reading."
+                         : "Every measured file passes " + preset.name + ".";
+}
+
 namespace FixText {
 
 std::string done(const std::filesystem::path& copy, const LoudnessResult& result,

@@ -51,6 +51,12 @@ struct FixTally {
 std::string fixSummary(const FixTally& tally, const std::optional<std::filesystem::path>& folder,
                        const DeliverySpec& preset);
 
+// The messages of a fix that writes nothing: no file fails (among the
+// selected ones, when `amongSelected`), or every failing file was refused.
+std::string nothingFailsMessage(const DeliverySpec& preset, bool amongSelected);
+inline constexpr const char* nothingToFixFromMessage =
+    "None of these files has a loudness reading to fix from; the Fix column says why.";
+
 // What a fix did, as the reports' Fix column says it.
 namespace FixText {
 // "<copy name>: −23.0 LUFS, −1.2 dBTP", plus the limiting it needed.

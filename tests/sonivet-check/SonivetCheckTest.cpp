@@ -153,7 +153,8 @@ TEST_F(SonivetCheck, UsageErrorsNameThePresets)
         {"--dual-mono"},
         {"--preset", "EBU-R128", path("album")},
         {path("album"), "--csv"},
-        {"--fix", path("album")},
+        {path("album"), "--pdf"},
+        {"--output-folder", path("album"), path("album/pass.wav")},
     };
     for (const auto& arguments : cases) {
         ProcessResult run = check(arguments);
@@ -225,4 +226,65 @@ TEST_F(SonivetCheck, ShowsProgressOnATerminalAndClearsIt)
     const std::string cleared = "\r\033[K";
     ASSERT_GE(shown.size(), cleared.size());
     EXPECT_EQ(shown.substr(shown.size() - cleared.size()), cleared);
+}
+
+TEST_F(SonivetCheck, FixWritesCopiesThatPassAndLeavesSourcesAlone)
+{
+    TestSupport::TempDir work;
+    for (const char* name : {"loud.wav", "pass.wav"})
+        fs::copy_file(path(std::string("album/") + name), work / name);
+    fs::create_directory(work / "Masters");
+    auto bytesOf = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    const std::string loudBefore = bytesOf(work / "loud.wav");
+
+    // Next to the source, then into the output folder.
+    for (const auto& folder : {std::optional<fs::path>(), std::optional<fs::path>(work / "Masters")}) {
+        std::vector<std::string> arguments{"--fix"};
+        if (folder)
+            arguments.insert(arguments.end(), {"--output-folder", folder->string()});
+        arguments.insert(arguments.end(), {(work / "loud.wav").string(), (work / "pass.wav").string()});
+        ProcessResult run = check(arguments);
+        EXPECT_EQ(run.exitCode, 1) << run.err;  // the sources still fail
+        const fs::path copy = folder.value_or(work.path()) / "loud (EBU R 128).wav";
+        EXPECT_TRUE(fs::exists(copy));
+        EXPECT_EQ(run.err, std::string("Fixed copies: 1 copy written ") +
+                               (folder ? "to Masters" : "next to the originals") + ", each measured again.\n");
+
+        CSVTable table = parseCSV(run.out);
+        ASSERT_EQ(table.size(), 3u);
+        EXPECT_EQ(table[1][16], "loud (EBU R 128).wav: \u221223.0 LUFS, \u221223.0 dBTP");
+        EXPECT_EQ(table[2][16], "");
+        EXPECT_EQ(check({copy.string()}).exitCode, 0) << "the copy passes when measured again";
+    }
+    EXPECT_EQ(bytesOf(work / "loud.wav"), loudBefore);
+
+    // A second fix numbers its copy instead of replacing the first.
+    EXPECT_EQ(check({"--fix", (work / "loud.wav").string()}).exitCode, 1);
+    EXPECT_TRUE(fs::exists(work / "loud (EBU R 128) 2.wav"));
+}
+
+TEST_F(SonivetCheck, FixWithNothingFailingSaysSo)
+{
+    ProcessResult run = check({"--fix", path("album/pass.wav")});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "Nothing to fix: Every measured file passes EBU R 128.\n");
+}
+
+TEST_F(SonivetCheck, PdfReportIsWrittenWithTheRows)
+{
+    TestSupport::TempDir out;
+    const fs::path pdf = out / "report.pdf";
+    ProcessResult run = check({"--pdf", pdf.string(), "--preset", "spotify", path("album")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "");
+    ProcessResult info = TestSupport::run({"pdfinfo", pdf.string()});
+    EXPECT_NE(info.out.find("Loudness report: Spotify"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("Sonivet"), std::string::npos);
+    std::string text = TestSupport::run({"pdftotext", pdf.string(), "-"}).out;
+    EXPECT_NE(text.find(": 0 pass, 2 fail, 2 without a reading"), std::string::npos) << text;
+    EXPECT_NE(text.find("loud.wav"), std::string::npos);
+    EXPECT_NE(text.find("Sonivet \u00b7 page 1 of 1"), std::string::npos) << text;
 }

@@ -9,7 +9,8 @@ std::string usage()
     std::string ids;
     for (const auto& spec : DeliverySpec::all())
         ids += (ids.empty() ? "" : ", ") + spec.id;
-    return "usage: sonivet-check [--preset ID] [--dual-mono] [--csv FILE] PATH...\n"
+    return "usage: sonivet-check [--preset ID] [--dual-mono] [--csv FILE] [--pdf FILE]\n"
+           "                     [--fix [--output-folder DIR]] PATH...\n"
            "presets: " + ids + " (default " + DeliverySpec::ebuR128().id + ")\n";
 }
 
@@ -33,6 +34,12 @@ Options parseOptions(const std::vector<std::string>& arguments)
             options.dualMono = true;
         } else if (argument == "--csv") {
             options.csvPath = value();
+        } else if (argument == "--pdf") {
+            options.pdfPath = value();
+        } else if (argument == "--fix") {
+            options.fix = true;
+        } else if (argument == "--output-folder") {
+            options.outputFolder = value();
         } else if (argument.starts_with("-")) {
             throw UsageError("unknown option " + argument);
         } else {
@@ -41,6 +48,8 @@ Options parseOptions(const std::vector<std::string>& arguments)
     }
     if (options.paths.empty())
         throw UsageError("no file or folder given");
+    if (options.outputFolder && !options.fix)
+        throw UsageError("--output-folder goes with --fix");
     return options;
 }
 

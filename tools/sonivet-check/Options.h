@@ -14,6 +14,9 @@ struct Options {
     SonivetKit::DeliverySpec preset = SonivetKit::DeliverySpec::ebuR128();
     bool dualMono = false;
     std::optional<std::filesystem::path> csvPath;  // standard output when absent
+    std::optional<std::filesystem::path> pdfPath;  // no PDF report when absent
+    bool fix = false;                              // write fixed copies of the failing files
+    std::optional<std::filesystem::path> outputFolder;  // copies go next to their sources when absent
     std::vector<std::filesystem::path> paths;      // files and folders, in the order given
 };
 
