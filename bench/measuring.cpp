@@ -5,17 +5,17 @@
 // --dense drives the programme hard into its limiter, like a loudness-war
 // master: nearly every stretch then comes close to the peak.
 #include "SonivetKit/AudioFileMeter.h"
+#include "bench/support/Programme.h"
+#include "bench/support/Run.h"
 
 #include <ebur128.h>
 #include <sndfile.h>
 
-#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -32,94 +32,6 @@ namespace {
 constexpr int rate = 48000;
 constexpr int channels = 2;
 constexpr std::int64_t blockFrames = 65536;
-constexpr double pi = 3.141592653589793;
-
-// A small repeatable noise source and filters, cheap enough for an hour of audio.
-struct Noise {
-    std::uint64_t state;
-    double next()
-    {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return double(state >> 11) * 0x1.0p-52 - 1.0;
-    }
-};
-
-struct Resonator {
-    double y1 = 0, y2 = 0;
-    double run(double x, double centre, double damping)
-    {
-        const double y = x + 2 * damping * std::cos(2 * pi * centre / rate) * y1 - damping * damping * y2;
-        y2 = y1;
-        y1 = y;
-        return y * (1 - damping);
-    }
-};
-
-// One channel of programme-like material that changes character every few
-// minutes: drifting band-limited noise (music), syllable bursts with pauses
-// (speech), and a tone bed with noise (a jingle). Channels differ by seed.
-class Programme {
-public:
-    Programme(std::uint64_t seed, double drive)
-        : noise_{seed}, offset_(double(seed % 7) * 41.0), drive_(drive)
-    {
-    }
-
-    double next(std::int64_t frame)
-    {
-        const double t = double(frame) / rate + offset_;
-        // Control values move slowly; refresh them every 10 ms.
-        if (frame % 480 == 0) {
-            const int section = int(t / 170) % 3;
-            speech_ = section == 1;
-            jingle_ = section == 2;
-            centre_ = 250 * std::pow(10.0, 1 + std::sin(2 * pi * 0.031 * t));
-            level_ = 0.015 * std::pow(10.0, 0.5 * std::sin(2 * pi * 0.007 * t) + 0.3 * std::sin(2 * pi * 0.13 * t));
-            const double syllable = std::sin(pi * 4.1 * t);
-            const bool pause = std::fmod(t, 2.7) > 2.1;
-            gate_ = speech_ ? (pause ? 0.01 : syllable * syllable) : 1.0;
-        }
-        const double x = noise_.next();
-        double y = low_.run(x, centre_, 0.995) * 8 + high_.run(x, 5000, 0.9) * 0.5;
-        if (jingle_)
-            y = 0.5 * y + 0.4 * std::sin(2 * pi * 440 * t) * (1 + std::sin(2 * pi * 2 * t));
-        // Peaks are rounded off softly, as a mastering limiter would.
-        return 0.95 * std::tanh(drive_ * level_ * gate_ * y / 0.95);
-    }
-
-private:
-    Noise noise_;
-    double offset_;
-    double drive_;
-    Resonator low_, high_;
-    bool speech_ = false, jingle_ = false;
-    double centre_ = 1000, level_ = 0.05, gate_ = 1;
-};
-
-void writeProgramme(const std::filesystem::path& path, std::int64_t frames, double drive)
-{
-    SF_INFO info{};
-    info.samplerate = rate;
-    info.channels = channels;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (!file)
-        throw std::runtime_error(sf_strerror(nullptr));
-    sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    Programme left(1, drive), right(2, drive);
-    std::vector<float> block(std::size_t(blockFrames) * channels);
-    for (std::int64_t done = 0; done < frames; done += blockFrames) {
-        const std::int64_t n = std::min(blockFrames, frames - done);
-        for (std::int64_t i = 0; i < n; ++i) {
-            block[std::size_t(2 * i)] = float(left.next(done + i));
-            block[std::size_t(2 * i + 1)] = float(right.next(done + i));
-        }
-        sf_writef_float(file, block.data(), n);
-    }
-    sf_close(file);
-}
 
 // Reads the whole file in blocks, handing each interleaved block to `use`.
 void readBlocks(const std::filesystem::path& path, const std::function<void(const float*, std::int64_t)>& use)
@@ -172,13 +84,6 @@ PeerResult libebur128(const std::filesystem::path& path)
     return r;
 }
 
-double seconds(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 double residentMegabytes()
 {
     long pages = 0, resident = 0;
@@ -220,24 +125,12 @@ std::pair<double, double> peakMemoryOfOurs(const std::filesystem::path& path)
 
 int main(int argc, char** argv)
 {
-    // One core: the reading is single-threaded, and pinning keeps the
-    // scheduler from moving it mid-run.
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(sched_getcpu(), &one);
-    sched_setaffinity(0, sizeof one, &one);
-
-    std::vector<std::string> args(argv + 1, argv + argc);
-    const bool dense = !args.empty() && args.front() == "--dense";
-    if (dense)
-        args.erase(args.begin());
-    const std::filesystem::path folder = args.empty() ? std::filesystem::temp_directory_path()
-                                                      : std::filesystem::path(args.front());
+    const auto [dense, folder] = Bench::startRun(argc, argv);
     const auto path = folder / ("sonivet-bench-" + std::to_string(getpid()) + ".wav");
     const std::int64_t frames = std::int64_t(rate) * 3600;
     std::printf("writing 1 hour of 48 kHz stereo 24-bit %sprogramme to %s ...\n", dense ? "dense " : "",
                 path.c_str());
-    writeProgramme(path, frames, dense ? 8 : 1);
+    Bench::writeProgramme(path, frames, dense ? 8 : 1);
     std::printf("file size %.0f MB\n", double(std::filesystem::file_size(path)) / 1e6);
     readOnly(path);  // into the page cache
 
@@ -247,10 +140,10 @@ int main(int argc, char** argv)
     LoudnessResult result;
     PeerResult peerResult;
     for (int round = 0; round < 3; ++round) {
-        read = std::min(read, seconds([&] { readOnly(path); }));
-        full = std::min(full, seconds([&] { result = ours(path); }));
+        read = std::min(read, Bench::seconds([&] { readOnly(path); }));
+        full = std::min(full, Bench::seconds([&] { result = ours(path); }));
         if (round < 2)
-            peer = std::min(peer, seconds([&] { peerResult = libebur128(path); }));
+            peer = std::min(peer, Bench::seconds([&] { peerResult = libebur128(path); }));
         std::printf("round %d: read %.2f s, ours %.2f s, libebur128 %.2f s\n", round + 1, read, full, peer);
     }
     const auto [peakMB, startMB] = peakMemoryOfOurs(path);

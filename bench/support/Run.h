@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+
+namespace Bench {
+
+// How a file benchmark was asked to run: bench_x [--dense] [folder].
+struct RunOptions {
+    bool dense = false;            // drive the programme hard (see writeProgramme)
+    std::filesystem::path folder;  // for the temporary files; the system's temporary folder by default
+};
+
+// Reads the options and pins the process to the core it runs on: every step
+// timed is single-threaded, and pinning keeps the scheduler from moving it mid-run.
+RunOptions startRun(int argc, char** argv);
+
+// Wall-clock seconds that `work` takes.
+double seconds(const std::function<void()>& work);
+
+} // namespace Bench
