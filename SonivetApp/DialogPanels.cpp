@@ -1,0 +1,86 @@
+#include "SonivetApp/DialogPanels.h"
+
+#include "SonivetApp/AppModel.h"
+#include "SonivetApp/PathText.h"
+
+#include "SonivetKit/AudioTypes.h"
+
+#include <QFileDialog>
+#include <QPointer>
+
+namespace SonivetApp {
+namespace {
+
+// An open dialog that takes files and folders at once: the confirm button
+// accepts whatever is selected, folders included, and a double-click on a
+// folder still opens it. Qt's own dialog, since the desktop's cannot mix both.
+class FilesAndFoldersDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        const QStringList chosen = selectedFiles();
+        const bool allExist = !chosen.isEmpty() && std::ranges::all_of(chosen, [](const QString& path) {
+            return QFileInfo::exists(path);
+        });
+        if (allExist)
+            QDialog::accept();
+        else
+            QFileDialog::accept();
+    }
+};
+
+QString audioFilter()
+{
+    QStringList patterns;
+    for (const auto& extension : SonivetKit::AudioTypes::extensions())
+        patterns << QStringLiteral("*.%1").arg(QString::fromStdString(extension));
+    return QObject::tr("Audio files (%1)").arg(patterns.join(' '));
+}
+
+} // namespace
+
+void installDialogPanels(AppModel& model, QWidget* window)
+{
+    const QPointer<QWidget> parent(window);
+
+    model.panels.openFiles = [parent](const std::string& message, const std::string& prompt) {
+        FilesAndFoldersDialog dialog(parent, QString::fromStdString(message));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        dialog.setNameFilters({audioFilter(), QObject::tr("All files (*)")});
+        dialog.setLabelText(QFileDialog::Accept, QString::fromStdString(prompt));
+        std::vector<std::filesystem::path> chosen;
+        if (dialog.exec() == QDialog::Accepted)
+            for (const QString& path : dialog.selectedFiles())
+                chosen.push_back(textPath(path));
+        return chosen;
+    };
+
+    model.panels.openFolder = [parent](const std::string& message,
+                                       const std::string& prompt) -> std::optional<std::filesystem::path> {
+        QFileDialog dialog(parent, QString::fromStdString(message));
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        dialog.setLabelText(QFileDialog::Accept, QString::fromStdString(prompt));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return textPath(dialog.selectedFiles().constFirst());
+    };
+
+    model.panels.save = [parent](ContentType type,
+                                 const std::string& suggestedName) -> std::optional<std::filesystem::path> {
+        const bool csv = type == ContentType::commaSeparatedText;
+        QFileDialog dialog(parent);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setNameFilter(csv ? QObject::tr("CSV spreadsheet (*.csv)") : QObject::tr("PDF document (*.pdf)"));
+        dialog.setDefaultSuffix(csv ? QStringLiteral("csv") : QStringLiteral("pdf"));
+        dialog.selectFile(QString::fromStdString(suggestedName));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return textPath(dialog.selectedFiles().constFirst());
+    };
+}
+
+} // namespace SonivetApp

@@ -1,0 +1,52 @@
+#include "SonivetApp/ModePicker.h"
+
+#include "SonivetApp/AppModel.h"
+#include "SonivetApp/Symbol.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QSignalBlocker>
+#include <QToolButton>
+
+namespace SonivetApp {
+
+ModePicker::ModePicker(AppModel& model, QWidget* parent)
+    : QWidget(parent), model_(model), files_(new QToolButton(this)), live_(new QToolButton(this))
+{
+    setAccessibleName(tr("Mode"));
+    setToolTip(tr("Files: check audio files against a delivery spec. Live: scope, spectrum and generator on an "
+                  "audio input."));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+
+    auto* group = new QButtonGroup(this);
+    group->setExclusive(true);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    const QColor ink = palette().color(QPalette::ButtonText);
+    for (auto [button, title, symbol, mode] : {std::tuple{files_, tr("Files"), Symbol::docOnDoc, Mode::files},
+                                               {live_, tr("Live"), Symbol::waveformPath, Mode::live}}) {
+        button->setText(title);
+        button->setAccessibleName(title);
+        button->setIcon(symbolIcon(symbol, ink));
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setCheckable(true);
+        button->setFocusPolicy(Qt::StrongFocus);
+        group->addButton(button);
+        row->addWidget(button);
+        connect(button, &QToolButton::clicked, this, [this, mode] { model_.setMode(mode); });
+    }
+
+    connect(&model_, &AppModel::modeChanged, this, &ModePicker::showModel);
+    showModel();
+}
+
+void ModePicker::showModel()
+{
+    const QSignalBlocker quietFiles(files_);
+    const QSignalBlocker quietLive(live_);
+    files_->setChecked(model_.mode() == Mode::files);
+    live_->setChecked(model_.mode() == Mode::live);
+}
+
+} // namespace SonivetApp

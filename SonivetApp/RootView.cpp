@@ -1,0 +1,75 @@
+#include "SonivetApp/RootView.h"
+
+#include "SonivetApp/AppModel.h"
+#include "SonivetApp/FilesToolbar.h"
+#include "SonivetApp/FilesView.h"
+#include "SonivetApp/ModePicker.h"
+
+#include <QLabel>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace SonivetApp {
+namespace {
+
+// Live mode is not built yet; its place says so plainly.
+QWidget* livePlaceholder(QWidget* parent)
+{
+    auto* label = new QLabel(QObject::tr("Live is not built yet."), parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setTextFormat(Qt::PlainText);
+    label->setForegroundRole(QPalette::PlaceholderText);
+    return label;
+}
+
+} // namespace
+
+RootView::RootView(AppModel& model, QWidget* parent)
+    : QWidget(parent), model_(model), toolbar_(new QToolBar(this)), picker_(new ModePicker(model, toolbar_))
+{
+    toolbar_->setMovable(false);
+    toolbar_->setFloatable(false);
+    toolbar_->addWidget(picker_);
+    toolbar_->addSeparator();
+
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    stack->addWidget(toolbar_);
+
+    connect(&model_, &AppModel::modeChanged, this, &RootView::showMode);
+    // The help and settings windows come later; until then their requests
+    // open nothing.
+    showMode();
+}
+
+void RootView::showMode()
+{
+    auto* stack = static_cast<QVBoxLayout*>(layout());
+    const bool files = model_.mode() == Mode::files;
+    if (files && !files_) {
+        delete live_;
+        files_ = new FilesView(model_, this);
+        toolbar_->addWidget(files_->toolbar());
+        stack->addWidget(files_, 1);
+        connect(files_, &FilesView::titleChanged, this, &RootView::titleChanged);
+        emit titleChanged(files_->title());
+    } else if (!files && !live_) {
+        delete files_;  // takes its toolbar controls with it
+        model_.live();
+        live_ = livePlaceholder(this);
+        stack->addWidget(live_, 1);
+        emit titleChanged(QStringLiteral("Sonivet"));
+    }
+}
+
+void RootView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // A window that opens with the stored mode already Live starts Live; a
+    // Live that runs already stays as it is.
+    if (model_.mode() == Mode::live)
+        model_.live().start();
+}
+
+} // namespace SonivetApp

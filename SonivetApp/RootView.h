@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QToolBar;
+
+namespace SonivetApp {
+
+class AppModel;
+class FilesView;
+class ModePicker;
+
+// The content of the main window: a toolbar with the mode picker, and the
+// Files view or Live's view below it, by the model's mode.
+class RootView : public QWidget {
+    Q_OBJECT
+public:
+    explicit RootView(AppModel& model, QWidget* parent = nullptr);
+
+    QToolBar* toolbar() const { return toolbar_; }
+    ModePicker* modePicker() const { return picker_; }
+    // The Files view while the mode is Files, else none.
+    FilesView* filesView() const { return files_; }
+    // Live's view while the mode is Live, else none.
+    QWidget* liveView() const { return live_; }
+
+signals:
+    void titleChanged(const QString& title);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void showMode();
+
+    AppModel& model_;
+    QToolBar* toolbar_;
+    ModePicker* picker_;
+    QPointer<FilesView> files_;
+    QPointer<QWidget> live_;
+};
+
+} // namespace SonivetApp

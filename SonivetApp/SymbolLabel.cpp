@@ -1,0 +1,29 @@
+#include "SonivetApp/SymbolLabel.h"
+
+#include <QPainter>
+
+namespace SonivetApp {
+
+SymbolLabel::SymbolLabel(Symbol symbol, Tone tone, int side, QWidget* parent)
+    : QWidget(parent), symbol_(symbol), tone_(tone), side_(side)
+{
+    setFixedSize(side, side);
+    setAccessibleName({});
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void SymbolLabel::setTone(Tone tone)
+{
+    if (tone_ == tone)
+        return;
+    tone_ = tone;
+    update();
+}
+
+void SymbolLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paintSymbol(painter, rect(), symbol_, color());
+}
+
+} // namespace SonivetApp

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "SonivetApp/Symbol.h"
+#include "SonivetApp/Tone.h"
+
+#include <QWidget>
+
+namespace SonivetApp {
+
+// A symbol drawn in one tone of the palette; decoration only, so it is hidden
+// from accessibility.
+class SymbolLabel : public QWidget {
+    Q_OBJECT
+public:
+    SymbolLabel(Symbol symbol, Tone tone, int side, QWidget* parent = nullptr);
+
+    Tone tone() const { return tone_; }
+    void setTone(Tone tone);
+    QColor color() const { return toneColor(tone_, palette()); }
+
+    QSize sizeHint() const override { return {side_, side_}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Symbol symbol_;
+    Tone tone_;
+    int side_;
+};
+
+} // namespace SonivetApp

@@ -1,0 +1,453 @@
+#include "ViewsFixture.h"
+
+#include "SonivetApp/DropZone.h"
+#include "SonivetApp/FilesToolbar.h"
+#include "SonivetApp/FilesView.h"
+#include "SonivetApp/MainWindow.h"
+#include "SonivetApp/ModePicker.h"
+#include "SonivetApp/NoticeBar.h"
+#include "SonivetApp/PathText.h"
+#include "SonivetApp/PresetFooter.h"
+#include "SonivetApp/ResultsDelegate.h"
+#include "SonivetApp/ResultsTable.h"
+#include "SonivetApp/ResultsTableModel.h"
+#include "SonivetApp/RootView.h"
+#include "SonivetApp/SymbolLabel.h"
+
+#include "SonivetKit/FixPlan.h"
+#include "SonivetKit/Fmt.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <fstream>
+#include <set>
+
+using namespace SonivetApp;
+using SonivetKit::DeliverySpec;
+using Column = ResultsTableModel::Column;
+
+namespace {
+
+class WindowTest : public ViewsTest {
+protected:
+    void SetUp() override
+    {
+        ViewsTest::SetUp();
+        window = std::make_unique<MainWindow>(*model);
+        // No dialog ever opens in a test: an unscripted panel is a cancelled one.
+        model->panels = {};
+        model->panels.reveal = [this](const std::vector<std::filesystem::path>& files) { revealed = files; };
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        ViewsTest::TearDown();
+    }
+
+    FilesView& files() const { return *window->rootView()->filesView(); }
+    ResultsTable& table() const { return *files().resultsTable(); }
+    FilesToolbar& toolbar() const { return *files().toolbar(); }
+    PresetFooter& footer() const { return *files().footer(); }
+
+    QString cellText(int row, int column) const
+    {
+        return table().model()->index(row, column).data().toString();
+    }
+
+    // Sends a drag carrying these files over the Files view; `drop` ends it with a drop.
+    void drag(const std::vector<std::filesystem::path>& paths, bool drop)
+    {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const auto& path : paths)
+            urls << QUrl::fromLocalFile(pathText(path));
+        data.setUrls(urls);
+        const QPoint centre = files().rect().center();
+        QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&files(), &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        if (drop) {
+            QDropEvent dropped(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&files(), &dropped);
+            EXPECT_TRUE(dropped.isAccepted());
+        }
+    }
+
+    void leave()
+    {
+        QDragLeaveEvent left;
+        QApplication::sendEvent(&files(), &left);
+    }
+
+    // A passing file, a failing one, in that order, measured.
+    void addMeasuredPair()
+    {
+        model->add({tone("pass.wav", -23), tone("loud.wav", -16)});
+        ASSERT_TRUE(settled());
+    }
+
+    QUuid idOf(int row) const { return model->items().at(row).id; }
+
+    std::unique_ptr<MainWindow> window;
+    std::vector<std::filesystem::path> revealed;
+};
+
+TEST_F(WindowTest, DroppedFilesShowAtOnceAndFillInAsTheyAreMeasured)
+{
+    screenshot(*window, "1-empty");
+    const auto pass = tone("in/pass.wav", -23);
+    const auto loud = tone("in/loud.wav", -16);
+    std::filesystem::create_directories(folder / "other");
+    const auto notes = folder / "other" / "notes.txt";
+    std::ofstream(notes) << "not audio";
+
+    drag({folder / "in", notes}, true);
+    EXPECT_FALSE(model->dropTargeted());
+    ASSERT_EQ(table().model()->rowCount(), 2) << "the rows come with the drop";
+    ASSERT_TRUE(table().isVisible());
+    for (int row = 0; row < 2; ++row)
+        EXPECT_TRUE(cellText(row, Column::result) == "Waiting" || cellText(row, Column::result).endsWith("%"));
+    EXPECT_EQ(cellText(0, Column::integrated), "—");
+    screenshot(*window, "2-measuring");
+
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(cellText(0, Column::file), "loud.wav") << "folders are searched in name order";
+    EXPECT_EQ(cellText(0, Column::result), "Fail");
+    EXPECT_EQ(cellText(1, Column::result), "Pass");
+    for (int row = 0; row < 2; ++row) {
+        const FileItem& item = model->items()[row];
+        const auto& result = item.reading.as<FileItem::Reading::Measured>()->result;
+        const auto verdict = model->verdict(item);
+        EXPECT_EQ(cellText(row, Column::integrated).toStdString(), SonivetKit::Fmt::signedText(*result.integrated));
+        EXPECT_EQ(cellText(row, Column::truePeak).toStdString(), SonivetKit::Fmt::signedText(*result.truePeak, true));
+        EXPECT_EQ(cellText(row, Column::difference).toStdString(), SonivetKit::Fmt::signedText(*verdict->delta, true));
+        EXPECT_EQ(table().model()->index(row, Column::file).data(ResultsTableModel::secondLineRole).toString(),
+                  QString::fromStdString(item.format) + " · 0:03");
+        EXPECT_EQ(table().model()->index(row, Column::file).data(Qt::ToolTipRole).toString(), pathText(item.url));
+    }
+    EXPECT_NEAR(*model->items()[1].reading.as<FileItem::Reading::Measured>()->result.integrated, -23.0, 0.2);
+    const auto& loudResult = model->items()[0].reading.as<FileItem::Reading::Measured>()->result;
+    EXPECT_EQ(cellText(0, Column::fix).toStdString(),
+              SonivetKit::FixPlan::plan(loudResult, DeliverySpec::ebuR128()).shortText());
+    EXPECT_EQ(cellText(1, Column::fix), "") << "a passing file has nothing to fix";
+    EXPECT_EQ(table().model()->index(0, Column::integrated).data(Qt::AccessibleTextRole).toString(),
+              cellText(0, Column::integrated) + " LUFS, out of spec");
+    screenshot(*window, "3-measured");
+}
+
+TEST_F(WindowTest, DragHoverShowsOnTheDropZoneOrAsAFrameOverTheList)
+{
+    const auto file = tone("a.wav", -23);
+    const QColor resting = files().dropZone()->borderColor();
+    drag({file}, false);
+    EXPECT_TRUE(model->dropTargeted());
+    EXPECT_EQ(files().dropZone()->icon()->tone(), Tone::accent);
+    EXPECT_EQ(files().dropZone()->borderColor(), toneColor(Tone::accent, files().dropZone()->palette()));
+    EXPECT_FALSE(files().dropFrameShown()) << "the empty list shows the hover in the drop zone";
+    leave();
+    EXPECT_FALSE(model->dropTargeted());
+    EXPECT_EQ(files().dropZone()->icon()->tone(), Tone::secondary);
+    EXPECT_EQ(files().dropZone()->borderColor(), resting);
+    EXPECT_NEAR(resting.alphaF(), 0.4 * toneColor(Tone::secondary, files().palette()).alphaF(), 0.01);
+
+    model->add({file});
+    drag({file}, false);
+    EXPECT_TRUE(files().dropFrameShown());
+    leave();
+    EXPECT_FALSE(files().dropFrameShown());
+}
+
+TEST_F(WindowTest, ToolbarEnablingFollowsTheList)
+{
+    QToolButton* add = toolbar().addButton();
+    QToolButton* fix = toolbar().fixButton();
+    QToolButton* exporting = toolbar().exportButton();
+    EXPECT_TRUE(add->isEnabled());
+    EXPECT_FALSE(fix->isEnabled());
+    EXPECT_FALSE(exporting->isEnabled());
+
+    model->add({tone("pass.wav", -23), tone("loud.wav", -16)});
+    EXPECT_FALSE(exporting->isEnabled()) << "not while files are measured";
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(fix->isEnabled());
+    EXPECT_TRUE(exporting->isEnabled());
+    EXPECT_TRUE(fix->toolTip().startsWith("Write copies of every failing file"));
+
+    model->setSelection({idOf(0)});
+    EXPECT_FALSE(fix->isEnabled()) << "the selection holds only a passing file";
+    EXPECT_TRUE(fix->toolTip().startsWith("Write copies of the selected failing files"));
+    model->setSelection({idOf(1)});
+    EXPECT_TRUE(fix->isEnabled());
+}
+
+TEST_F(WindowTest, PresetPickerWritesThePresetAndEverythingFollows)
+{
+    addMeasuredPair();
+    QComboBox* picker = toolbar().presetPicker();
+    ASSERT_EQ(picker->count(), 5);
+    for (int i = 0; i < 5; ++i) {
+        const DeliverySpec& spec = DeliverySpec::all()[i];
+        EXPECT_EQ(picker->itemText(i).toStdString(), spec.name + (spec.caution ? " (check before relying)" : ""));
+    }
+    EXPECT_EQ(window->windowTitle(), "EBU R 128");
+
+    const DeliverySpec spotify = DeliverySpec::spotify();
+    const int index = picker->findData(QString::fromStdString(spotify.id));
+    picker->setCurrentIndex(index);
+    emit picker->activated(index);
+    EXPECT_EQ(model->specID(), spotify.id);
+    EXPECT_EQ(window->windowTitle().toStdString(), spotify.name);
+    EXPECT_EQ(footer().nameLabel()->text().toStdString(), spotify.name);
+    EXPECT_EQ(footer().ruleLabel()->text().toStdString(), spotify.oneLine());
+    EXPECT_EQ(cellText(0, Column::result), "Fail") << "−23 LUFS is too quiet for Spotify";
+    EXPECT_FALSE(model->isMeasuring()) << "nothing is measured again";
+
+    // A preset with a caution and no source address: the caution shows, the source is plain.
+    model->setSpecID(DeliverySpec::youtube().id);
+    EXPECT_EQ(picker->currentText(), FilesToolbar::presetTitle(DeliverySpec::youtube().id));
+    EXPECT_FALSE(footer().cautionLabel()->parentWidget()->isHidden());
+    EXPECT_EQ(footer().sourceLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(footer().sourceLabel()->text().toStdString(), DeliverySpec::youtube().sourceName);
+
+    model->setSpecID(DeliverySpec::ebuR128().id);
+    EXPECT_TRUE(footer().cautionLabel()->parentWidget()->isHidden());
+    EXPECT_EQ(footer().sourceLabel()->toolTip().toStdString(), *DeliverySpec::ebuR128().sourceURL);
+}
+
+TEST_F(WindowTest, FooterCountsFilesPassesAndFailsAndSaysWhatIsUnderWay)
+{
+    EXPECT_TRUE(footer().totals()->isHidden()) << "an empty list has no totals";
+    model->add({tone("one.wav", -23)});
+    EXPECT_EQ(footer().countLabel()->text(), "1 file");
+    EXPECT_EQ(footer().activityLabel()->text(), "Measuring…");
+    ASSERT_TRUE(settled());
+    model->add({tone("two.wav", -16)});
+    ASSERT_TRUE(settled());
+
+    model->add({tone("three.wav", -23)});
+    EXPECT_EQ(footer().countLabel()->text(), "3 files");
+    EXPECT_EQ(footer().passLabel()->text(), "1 pass");
+    EXPECT_EQ(footer().failLabel()->text(), "1 fail");
+    EXPECT_EQ(footer().activityLabel()->text(), "Measuring…");
+    EXPECT_EQ(footer().totals()->accessibleName(), "3 files, 1 pass, 1 fail, Measuring…");
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(footer().passLabel()->text(), "2 pass");
+    EXPECT_TRUE(footer().activityLabel()->isHidden());
+}
+
+TEST_F(WindowTest, NoticeIsPlainTextAndDismissable)
+{
+    NoticeBar* bar = files().noticeBar();
+    EXPECT_TRUE(bar->isHidden());
+    const std::string notice = "No audio files there. <b>Folder</b> & \"<i>name</i>\" " + std::string(300, 'x');
+    model->setNotice(notice);
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_EQ(bar->label()->text().toStdString(), notice);
+    EXPECT_EQ(bar->label()->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(bar->label()->wordWrap());
+    EXPECT_EQ(bar->dismissButton()->accessibleName(), "Dismiss");
+    screenshot(*window, "notice");
+
+    QTest::mouseClick(bar->dismissButton(), Qt::LeftButton);
+    EXPECT_FALSE(model->notice().has_value());
+    EXPECT_TRUE(bar->isHidden());
+}
+
+TEST_F(WindowTest, ModePickerWritesTheModeAndSwapsTheView)
+{
+    ModePicker* picker = window->rootView()->modePicker();
+    EXPECT_TRUE(picker->filesButton()->isChecked());
+    QTest::mouseClick(picker->liveButton(), Qt::LeftButton);
+    EXPECT_EQ(model->mode(), Mode::live);
+    EXPECT_TRUE(model->live().isActive());
+    EXPECT_EQ(window->rootView()->filesView(), nullptr);
+    ASSERT_NE(window->rootView()->liveView(), nullptr);
+    EXPECT_EQ(window->windowTitle(), "Sonivet");
+    EXPECT_EQ(window->rootView()->toolbar()->findChild<FilesToolbar*>(), nullptr) << "its controls go with it";
+
+    model->setMode(Mode::files);
+    EXPECT_TRUE(picker->filesButton()->isChecked());
+    EXPECT_FALSE(model->live().isActive());
+    ASSERT_NE(window->rootView()->filesView(), nullptr);
+    EXPECT_EQ(window->windowTitle(), "EBU R 128");
+}
+
+TEST_F(WindowTest, AlertShowsItsTextsAsTheyAreAndClosesWithOkOrEscape)
+{
+    model->setAlert(AlertInfo{QUuid::createUuid(), "Couldn’t save <b>it</b>", "Folder \"<i>x</i>\" & co."});
+    QMessageBox* box = files().alertBox();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    EXPECT_EQ(box->text(), "Couldn’t save <b>it</b>");
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    auto* informative = box->findChild<QLabel*>("qt_msgbox_informativelabel");
+    ASSERT_NE(informative, nullptr);
+    EXPECT_EQ(informative->text(), "Folder \"<i>x</i>\" & co.");
+    EXPECT_EQ(informative->textFormat(), Qt::PlainText);
+    screenshot(*box, "alert");
+
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([&] { return !model->alert(); }));
+
+    model->setAlert(AlertInfo{QUuid::createUuid(), "Fixed copies", "1 copy written next to the originals."});
+    box = files().alertBox();
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return !model->alert(); }));
+}
+
+TEST_F(WindowTest, TableSelectionAndTheModelSelectionStayInStep)
+{
+    model->add({tone("a.wav", -23), tone("b.wav", -16), tone("c.wav", -23)});
+    ASSERT_TRUE(settled());
+    const auto selectedRows = [&] {
+        std::set<int> rows;
+        for (const QModelIndex& index : table().selectionModel()->selectedRows())
+            rows.insert(index.row());
+        return rows;
+    };
+
+    model->setSelection({idOf(0), idOf(2)});
+    EXPECT_EQ(selectedRows(), (std::set<int>{0, 2}));
+
+    const QRect second = table().visualRect(table().model()->index(1, Column::file));
+    QTest::mouseClick(table().viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_EQ(model->selection(), (QSet<QUuid>{idOf(1)}));
+
+    // Rows follow items by id: removing the first keeps the selection on its row.
+    const QUuid selected = idOf(1);
+    model->remove({idOf(0)});
+    ASSERT_EQ(table().model()->rowCount(), 2);
+    EXPECT_EQ(selectedRows(), (std::set<int>{0}));
+    EXPECT_EQ(model->selection(), (QSet<QUuid>{selected}));
+}
+
+TEST_F(WindowTest, ContextMenuActsOnTheClickedRowOrTheSelection)
+{
+    model->add({tone("a.wav", -23), tone("b.wav", -16), tone("c.wav", -23)});
+    ASSERT_TRUE(settled());
+    const auto titlesAndEnabling = [](QMenu* menu) {
+        std::vector<std::pair<QString, bool>> entries;
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                entries.emplace_back(action->text(), action->isEnabled());
+        return entries;
+    };
+    const auto rowPoint = [&](int row) { return table().visualRect(table().model()->index(row, 1)).center(); };
+
+    const QPoint outside(5, table().viewport()->height() - 5);
+    ASSERT_TRUE(table().idsAt(outside).isEmpty());
+    std::unique_ptr<QMenu> menu(table().contextMenu({}));
+    EXPECT_EQ(titlesAndEnabling(menu.get()), (std::vector<std::pair<QString, bool>>{
+                                                 {"Fix This File", false},
+                                                 {"Show in File Manager", false},
+                                                 {"Open in Live Scope", false},
+                                                 {"Remove from List", false}}));
+
+    const QSet<QUuid> all{idOf(0), idOf(1), idOf(2)};
+    model->setSelection(all);
+    EXPECT_EQ(table().idsAt(rowPoint(1)), all);
+    menu.reset(table().contextMenu(all));
+    EXPECT_EQ(titlesAndEnabling(menu.get()), (std::vector<std::pair<QString, bool>>{
+                                                 {"Fix These Files", true},
+                                                 {"Show in File Manager", true},
+                                                 {"Open in Live Scope", false},
+                                                 {"Remove from List", true}}));
+
+    model->setSelection({idOf(0)});
+    EXPECT_EQ(table().idsAt(rowPoint(2)), (QSet<QUuid>{idOf(2)})) << "a row outside the selection stands alone";
+    menu.reset(table().contextMenu({idOf(2)}));
+    EXPECT_TRUE(menu->actions()[2]->isEnabled()) << "Open in Live Scope for one row";
+    menu->actions()[0]->trigger();
+    EXPECT_EQ(model->selection(), (QSet<QUuid>{idOf(2)})) << "Fix selects the rows it acts on";
+    menu->actions()[4]->trigger();
+    EXPECT_EQ(model->items().size(), 2u);
+}
+
+TEST_F(WindowTest, ReturnInTheEmptyWindowOpensTheFilePanel)
+{
+    const auto file = tone("chosen.wav", -23);
+    std::string message;
+    model->panels.openFiles = [&](const std::string& text, const std::string& prompt) {
+        message = text;
+        EXPECT_EQ(prompt, "Check");
+        return std::vector{file};
+    };
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    EXPECT_EQ(message, "Choose audio files or folders to check against EBU R 128.");
+    ASSERT_EQ(model->items().size(), 1u);
+    EXPECT_EQ(model->items()[0].url, file);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WindowTest, FixWritesTheFailingFileAndTheRowShowsTheCopy)
+{
+    addMeasuredPair();
+    QToolButton* fix = toolbar().fixButton();
+    ASSERT_TRUE(fix->isEnabled());
+    QTest::mouseClick(fix, Qt::LeftButton);
+    EXPECT_TRUE(model->fixing());
+    EXPECT_FALSE(fix->isEnabled()) << "not while copies are written";
+    EXPECT_EQ(cellText(1, Column::fix), "Writing…");
+    EXPECT_EQ(footer().activityLabel()->text(), "Writing fixed copies…");
+    EXPECT_TRUE(toolbar().exportButton()->isEnabled()) << "nothing is measuring";
+
+    ASSERT_TRUE(waitFor([&] { return !model->fixing(); }));
+    const auto* done = model->items()[1].fix->as<FileItem::FixState::Done>();
+    ASSERT_NE(done, nullptr);
+    EXPECT_TRUE(std::filesystem::exists(done->copy));
+    const QModelIndex fixCell = table().model()->index(1, Column::fix);
+    EXPECT_TRUE(fixCell.data().toString().endsWith(" dBTP"));
+    EXPECT_TRUE(fixCell.data(Qt::AccessibleTextRole).toString().endsWith(", passes"));
+    ASSERT_NE(files().alertBox(), nullptr);
+    EXPECT_EQ(files().alertBox()->text(), "Fixed copies");
+    screenshot(*window, "4-fixed");
+    QTest::keyClick(files().alertBox(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !model->alert(); }));
+
+    // The row's button shows the copy; a double-click shows the row's file, the copy too.
+    table().scrollTo(fixCell);
+    const QRect button = ResultsDelegate::revealButtonRect(table().visualRect(fixCell));
+    QTest::mouseClick(table().viewport(), Qt::LeftButton, {}, button.center());
+    EXPECT_EQ(revealed, std::vector{done->copy});
+    revealed.clear();
+    const QPoint name = table().visualRect(table().model()->index(1, Column::file)).center();
+    QTest::mouseDClick(table().viewport(), Qt::LeftButton, {}, name);
+    EXPECT_EQ(revealed, std::vector{done->copy});
+
+    // Under another preset the fix state hides; back under its own it shows again.
+    model->setSpecID(DeliverySpec::applePodcasts().id);
+    EXPECT_FALSE(table().model()->index(1, Column::fix).data(ResultsTableModel::revealRole).isValid());
+    model->setSpecID(DeliverySpec::ebuR128().id);
+    EXPECT_TRUE(table().model()->index(1, Column::fix).data(ResultsTableModel::revealRole).isValid());
+}
+
+TEST_F(WindowTest, FixingAPassingRowEndsInNothingToFix)
+{
+    addMeasuredPair();
+    std::unique_ptr<QMenu> menu(table().contextMenu({idOf(0)}));
+    menu->actions()[0]->trigger();
+    ASSERT_TRUE(model->alert().has_value());
+    EXPECT_EQ(model->alert()->title, "Nothing to fix");
+    EXPECT_EQ(model->alert()->message, "The selected files pass EBU R 128 or have no reading.");
+    EXPECT_FALSE(model->fixing());
+}
+
+} // namespace
