@@ -7,6 +7,7 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 
 namespace SonivetApp {
@@ -65,7 +66,9 @@ ResultsTable::ResultsTable(AppModel& model, QWidget* parent)
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &ResultsTable::writeSelection);
     connect(&model_, &AppModel::selectionChanged, this, &ResultsTable::showModelSelection);
     connect(table_, &ResultsTableModel::rowsFollowed, this, &ResultsTable::showModelSelection);
-    connect(this, &QAbstractItemView::activated, this,
+    // The rows' primary action comes with a double-click whatever the desktop's
+    // click setting, so a single click only ever selects.
+    connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { model_.showInFinder(idsFor(index)); });
     connect(delegate, &ResultsDelegate::revealRequested, this,
             [this](const QString& path) { model_.panels.reveal({textPath(path)}); });
@@ -130,6 +133,15 @@ void ResultsTable::contextMenuEvent(QContextMenuEvent* event)
     QMenu* menu = contextMenu(idsAt(event->pos()));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
+}
+
+void ResultsTable::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
+        model_.showInFinder(idsFor(currentIndex()));
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void ResultsTable::changeEvent(QEvent* event)

@@ -422,14 +422,22 @@ TEST_F(WindowTest, FixWritesTheFailingFileAndTheRowShowsTheCopy)
     QTest::keyClick(files().alertBox(), Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return !model->alert(); }));
 
-    // The row's button shows the copy; a double-click shows the row's file, the copy too.
+    // A double-click or Return on the row shows the row's file, here the copy;
+    // so does the cell's own button.
     table().scrollTo(fixCell);
-    const QRect button = ResultsDelegate::revealButtonRect(table().visualRect(fixCell));
-    QTest::mouseClick(table().viewport(), Qt::LeftButton, {}, button.center());
+    const QPoint name = table().visualRect(table().model()->index(1, Column::file)).center();
+    // A double-click as the window system delivers it: press, release, double-click, release.
+    QTest::mouseClick(table().viewport(), Qt::LeftButton, {}, name);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, name, table().viewport()->mapToGlobal(name), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(table().viewport(), &twice);
     EXPECT_EQ(revealed, std::vector{done->copy});
     revealed.clear();
-    const QPoint name = table().visualRect(table().model()->index(1, Column::file)).center();
-    QTest::mouseDClick(table().viewport(), Qt::LeftButton, {}, name);
+    QTest::keyClick(&table(), Qt::Key_Return);
+    EXPECT_EQ(revealed, std::vector{done->copy});
+    revealed.clear();
+    const QRect button = ResultsDelegate::revealButtonRect(table().visualRect(fixCell));
+    QTest::mouseClick(table().viewport(), Qt::LeftButton, {}, button.center());
     EXPECT_EQ(revealed, std::vector{done->copy});
 
     // Under another preset the fix state hides; back under its own it shows again.
