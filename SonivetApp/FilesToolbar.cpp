@@ -4,6 +4,7 @@
 #include "SonivetApp/Symbol.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QSignalBlocker>
@@ -52,10 +53,7 @@ FilesToolbar::FilesToolbar(AppModel& model, QWidget* parent)
     connect(preset_, &QComboBox::activated, this,
             [this](int index) { model_.setSpecID(preset_->itemData(index).toString().toStdString()); });
 
-    const QColor ink = palette().color(QPalette::ButtonText);
-    add_->setIcon(symbolIcon(Symbol::plus, ink));
-    fix_->setIcon(symbolIcon(Symbol::sliderHorizontal3, ink));
-    export_->setIcon(symbolIcon(Symbol::squareAndArrowUp, ink));
+    showIcons();
     connect(add_, &QToolButton::clicked, &model_, &AppModel::chooseFiles);
     connect(fix_, &QToolButton::clicked, &model_, &AppModel::fix);
     auto* exports = new QMenu(export_);
@@ -78,6 +76,21 @@ FilesToolbar::FilesToolbar(AppModel& model, QWidget* parent)
                          &AppModel::fixingChanged})
         connect(&model_, changed, this, &FilesToolbar::showModel);
     showModel();
+}
+
+void FilesToolbar::showIcons()
+{
+    const QColor ink = palette().color(QPalette::ButtonText);
+    add_->setIcon(symbolIcon(Symbol::plus, ink));
+    fix_->setIcon(symbolIcon(Symbol::sliderHorizontal3, ink));
+    export_->setIcon(symbolIcon(Symbol::squareAndArrowUp, ink));
+}
+
+void FilesToolbar::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        showIcons();
 }
 
 void FilesToolbar::showModel()

@@ -24,8 +24,13 @@ public:
     // The text of a preset in the picker.
     static QString presetTitle(const std::string& id);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void showModel();
+    // The symbols are drawn in the palette's button text colour.
+    void showIcons();
 
     AppModel& model_;
     QComboBox* preset_;

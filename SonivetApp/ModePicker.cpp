@@ -4,6 +4,7 @@
 #include "SonivetApp/Symbol.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -23,12 +24,9 @@ ModePicker::ModePicker(AppModel& model, QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    const QColor ink = palette().color(QPalette::ButtonText);
-    for (auto [button, title, symbol, mode] : {std::tuple{files_, tr("Files"), Symbol::docOnDoc, Mode::files},
-                                               {live_, tr("Live"), Symbol::waveformPath, Mode::live}}) {
+    for (auto [button, title, mode] : {std::tuple{files_, tr("Files"), Mode::files}, {live_, tr("Live"), Mode::live}}) {
         button->setText(title);
         button->setAccessibleName(title);
-        button->setIcon(symbolIcon(symbol, ink));
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setCheckable(true);
         button->setFocusPolicy(Qt::StrongFocus);
@@ -39,6 +37,21 @@ ModePicker::ModePicker(AppModel& model, QWidget* parent)
 
     connect(&model_, &AppModel::modeChanged, this, &ModePicker::showModel);
     showModel();
+    showIcons();
+}
+
+void ModePicker::showIcons()
+{
+    const QColor ink = palette().color(QPalette::ButtonText);
+    files_->setIcon(symbolIcon(Symbol::docOnDoc, ink));
+    live_->setIcon(symbolIcon(Symbol::waveformPath, ink));
+}
+
+void ModePicker::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        showIcons();
 }
 
 void ModePicker::showModel()

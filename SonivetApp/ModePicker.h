@@ -18,8 +18,13 @@ public:
     QToolButton* filesButton() const { return files_; }
     QToolButton* liveButton() const { return live_; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void showModel();
+    // The symbols are drawn in the palette's button text colour.
+    void showIcons();
 
     AppModel& model_;
     QToolButton* files_;

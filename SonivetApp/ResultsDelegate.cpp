@@ -3,6 +3,7 @@
 #include "SonivetApp/ResultsTableModel.h"
 #include "SonivetApp/Symbol.h"
 #include "SonivetApp/TextStyle.h"
+#include "SonivetApp/Tone.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -38,7 +39,7 @@ QColor textColor(const QStyleOptionViewItem& option, const QModelIndex& index)
 QColor secondaryColor(const QStyleOptionViewItem& option)
 {
     return option.state & QStyle::State_Selected ? option.palette.color(QPalette::HighlightedText)
-                                                 : option.palette.color(QPalette::PlaceholderText);
+                                                 : toneColor(Tone::secondary, option.palette);
 }
 
 void paintBackground(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index)

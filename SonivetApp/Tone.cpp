@@ -10,7 +10,12 @@ QColor toneColor(Tone tone, const QPalette& palette)
 {
     switch (tone) {
     case Tone::primary: return palette.color(QPalette::WindowText);
-    case Tone::secondary: return palette.color(QPalette::PlaceholderText);
+    case Tone::secondary: {
+        // Dimmed text, readable on light and dark backgrounds alike.
+        QColor dimmed = palette.color(QPalette::WindowText);
+        dimmed.setAlphaF(0.6f);
+        return dimmed;
+    }
     case Tone::pass: return Theme::pass().in(palette);
     case Tone::fail: return Theme::fail().in(palette);
     case Tone::caution: return Theme::caution().in(palette);

@@ -13,6 +13,7 @@
 #include "SonivetApp/ResultsTableModel.h"
 #include "SonivetApp/RootView.h"
 #include "SonivetApp/SymbolLabel.h"
+#include "SonivetApp/Theme.h"
 
 #include "SonivetKit/FixPlan.h"
 #include "SonivetKit/Fmt.h"
@@ -456,6 +457,32 @@ TEST_F(WindowTest, FixingAPassingRowEndsInNothingToFix)
     EXPECT_EQ(model->alert()->title, "Nothing to fix");
     EXPECT_EQ(model->alert()->message, "The selected files pass EBU R 128 or have no reading.");
     EXPECT_FALSE(model->fixing());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WindowTest, StatusColoursFollowTheDesktopTheme)
+{
+    addMeasuredPair();
+    const auto failColour = [&] {
+        return table().model()->index(1, Column::result).data(Qt::ForegroundRole).value<QBrush>().color();
+    };
+    EXPECT_EQ(failColour(), Theme::fail().light);
+
+    QPalette dark = window->palette();
+    dark.setColor(QPalette::Window, QColor(40, 40, 40));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::AlternateBase, QColor(45, 45, 45));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::Button, QColor(50, 50, 50));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    window->setPalette(dark);
+    EXPECT_EQ(failColour(), Theme::fail().dark);
+    EXPECT_EQ(footer().failLabel()->palette().color(QPalette::WindowText), Theme::fail().dark);
+    screenshot(*window, "5-dark");
 }
 
 } // namespace
