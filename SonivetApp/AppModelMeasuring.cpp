@@ -66,7 +66,7 @@ void AppModel::measureAll()
         return;
     cancelMeasuring();
     for (auto& item : items_) {
-        item.reading = FileItem::Reading::Waiting{};
+        item.reading.value = FileItem::Reading::Waiting{};
         item.fix = std::nullopt;
     }
     emit itemsChanged();
@@ -121,7 +121,7 @@ void AppModel::fill(const std::shared_ptr<MeasuringRun>& run)
             items_, [](const FileItem& item) { return item.reading.as<FileItem::Reading::Waiting>() != nullptr; });
         if (next == items_.end())
             return;
-        next->reading = FileItem::Reading::Measuring{0};
+        next->reading.value = FileItem::Reading::Measuring{0};
         ++run->running;
         measure(run, next->id, next->url);
         emit itemsChanged();
