@@ -39,7 +39,8 @@ void run(const std::vector<std::string>& argv)
 // Pink noise at about -22.5 LUFS from sox: `options` are its output options.
 void soxNoise(const fs::path& file, double seconds, int channels, int rate, std::vector<std::string> options)
 {
-    std::vector<std::string> argv = {"sox", "-n", "-r", std::to_string(rate), "-c", std::to_string(channels)};
+    // -R: the same noise on every run, so a fixture never lands on a different plan.
+    std::vector<std::string> argv = {"sox", "-R", "-n", "-r", std::to_string(rate), "-c", std::to_string(channels)};
     argv.insert(argv.end(), options.begin(), options.end());
     argv.insert(argv.end(), {file.string(), "synth", std::to_string(seconds), "pinknoise", "vol", "0.25"});
     run(argv);
@@ -234,10 +235,12 @@ TEST(GainWriterTest, CopiesPassWhenMeasuredAgain)
         const auto plan = FixPlan::plan(before, spec);
         ASSERT_TRUE(std::holds_alternative<FixPlan::Gain>(plan.action)) << plan.shortText();
 
+        const auto& gain = std::get<FixPlan::Gain>(plan.action);
         const auto copy = GainWriter::outputURL(source, spec.fileSafeName(), std::nullopt);
-        GainWriter::writeGain(source, copy, {}, std::get<FixPlan::Gain>(plan.action).gain);
+        GainWriter::writeGain(source, copy, {}, gain.gain);
         const auto after = AudioFileMeter::measure(copy, false, {}, {}).result;
-        EXPECT_NEAR(*after.integrated, spec.target, 0.05);
+        // The plan may stop short of the target to keep the true peak under the ceiling.
+        EXPECT_NEAR(*after.integrated, gain.loudness, 0.05);
         EXPECT_EQ(Verdict::judge(after, spec).status, Verdict::Status::pass) << Verdict::judge(after, spec).line();
     }
 }
