@@ -1,5 +1,7 @@
 #include "Platform/AudioFile/Writer.h"
 
+#include "Platform/HotKernel.h"
+
 #include <sndfile.h>
 
 #include <algorithm>
@@ -121,6 +123,23 @@ void patchChannelMask(int fd, std::uint32_t mask)
         throw std::system_error(errno, std::generic_category());
 }
 
+// Full scale is 2^(bits-1) steps either way; overs clip to the largest step
+// instead of wrapping, NaN becomes 0. libsndfile takes integers left-justified
+// in 32 bits. Kept apart from the interleaving so that it vectorises.
+SONIVET_HOT_KERNEL
+void toSteps(const float* __restrict samples, std::int64_t n, int bits, std::int32_t* __restrict steps)
+{
+    const double scale = std::ldexp(1.0, bits - 1);
+    const double lowest = -scale;
+    const double highest = scale - 1;
+    const std::int32_t justify = std::int32_t(1) << (32 - bits);
+    for (std::int64_t i = 0; i < n; ++i) {
+        double value = std::nearbyint(double(samples[i]) * scale);
+        value = value != value ? 0.0 : std::clamp(value, lowest, highest);
+        steps[i] = std::int32_t(value) * justify;
+    }
+}
+
 ExclusiveFile createFile(const std::filesystem::path& target)
 {
     try {
@@ -178,19 +197,12 @@ void Writer::write(const float* const* channels, std::int64_t frames)
                 floats_[std::size_t(i) * count + c] = channels[c][i];
         written = sf_writef_float(sndfile_, floats_.data(), frames);
     } else {
-        // Full scale is 2^(bits-1) steps either way; overs clip to the largest
-        // step instead of wrapping. libsndfile takes integers left-justified in 32 bits.
-        const double scale = std::ldexp(1.0, format_.bitDepth - 1);
-        const double lowest = -scale;
-        const double highest = scale - 1;
-        const int shift = 32 - format_.bitDepth;
+        steps_.resize(std::size_t(frames));
         integers_.resize(samples);
         for (int c = 0; c < count; ++c) {
-            for (std::int64_t i = 0; i < frames; ++i) {
-                double value = std::nearbyint(double(channels[c][i]) * scale);
-                value = std::isnan(value) ? 0.0 : std::clamp(value, lowest, highest);
-                integers_[std::size_t(i) * count + c] = std::int32_t(value) * (std::int32_t(1) << shift);
-            }
+            toSteps(channels[c], frames, format_.bitDepth, steps_.data());
+            for (std::int64_t i = 0; i < frames; ++i)
+                integers_[std::size_t(i) * count + c] = steps_[std::size_t(i)];
         }
         written = sf_writef_int(sndfile_, integers_.data(), frames);
     }

@@ -77,6 +77,7 @@ private:
     sf_private_tag* sndfile_ = nullptr;
     std::vector<float> floats_;         // interleaved frames of a float file
     std::vector<std::int32_t> integers_;  // interleaved frames of an integer file, left-justified
+    std::vector<std::int32_t> steps_;     // one channel's integers before interleaving
 };
 
 } // namespace AudioFile
