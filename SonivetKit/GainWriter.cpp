@@ -22,6 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::int64_t blockFrames = 65536;
+constexpr std::int64_t sliceFrames = 4096;
 
 std::string lowercase(std::string text)
 {
@@ -277,13 +278,16 @@ PassResult limitedPass(const fs::path& source, const fs::path& copy, const Progr
         };
 
         while (std::int64_t frames = job.read(stop)) {
-            for (int c = 0; c < channels; ++c) {
-                const float* samples = job.block()[c];
-                input[c].resize(std::size_t(frames));
-                for (std::int64_t i = 0; i < frames; ++i)
-                    input[c][i] = double(samples[i]) * linear;
+            for (std::int64_t start = 0; start < frames; start += sliceFrames) {
+                const auto count = std::min(sliceFrames, frames - start);
+                for (int c = 0; c < channels; ++c) {
+                    const float* samples = job.block()[c] + start;
+                    input[c].resize(std::size_t(count));
+                    for (std::int64_t i = 0; i < count; ++i)
+                        input[c][i] = double(samples[i]) * linear;
+                }
+                writeOut(limiter.process(input));
             }
-            writeOut(limiter.process(input));
             job.advance(frames, progress);
         }
         writeOut(limiter.flush());

@@ -80,6 +80,33 @@ inline void foldPhases(const double* work, const InterpolationPhase* phases, Lan
         }
 }
 
+// The 8x table folded by its symmetry: phase p (0 … 2) and phase 6 − p give
+// Σ even·s ± Σ odd·d over s_t = x_t + x_(31−t) and d_t = x_t − x_(31−t),
+// t < 16; the middle phase 3 has only an even part.
+struct FoldedEightfold {
+    float even[4][16];
+    float odd[3][16];
+};
+
+const FoldedEightfold& foldedEightfold()
+{
+    static const FoldedEightfold folded = [] {
+        const std::vector<InterpolationPhase>& table = interpolationTable(8);
+        FoldedEightfold f{};
+        for (int p = 0; p < 4; ++p)
+            for (int t = 0; t < 16; ++t) {
+                f.even[p][t] = float((table[p][t] + table[p][31 - t]) / 2);
+                if (p < 3)
+                    f.odd[p][t] = float((table[p][t] - table[p][31 - t]) / 2);
+            }
+        return f;
+    }();
+    return folded;
+}
+
+constexpr int floatWidth = 16;
+typedef float FloatLanes __attribute__((vector_size(floatWidth * sizeof(float))));
+
 } // namespace
 
 const std::vector<InterpolationPhase>& interpolationTable(int phases)
@@ -133,6 +160,57 @@ void maxInterpolated(const double* __restrict work, std::int64_t n, const std::v
                 sum += work[k + t] * taps[t];
             peaks[k] = std::fmax(peaks[k], std::fabs(sum));
         }
+}
+
+SONIVET_HOT_KERNEL
+void maxInterpolatedEightfold(const float* __restrict work, std::int64_t n, float* __restrict peaks)
+{
+    const FoldedEightfold& f = foldedEightfold();
+    std::int64_t k = 0;
+    for (; k + floatWidth <= n; k += floatWidth) {
+        FloatLanes even[4] = {};
+        FloatLanes odd[3] = {};
+        for (int t = 0; t < 16; ++t) {
+            FloatLanes early, late;
+            std::memcpy(&early, work + k + t, sizeof early);
+            std::memcpy(&late, work + k + 31 - t, sizeof late);
+            const FloatLanes sum = early + late;
+            const FloatLanes difference = early - late;
+            for (int p = 0; p < 4; ++p)
+                even[p] += sum * f.even[p][t];
+            for (int p = 0; p < 3; ++p)
+                odd[p] += difference * f.odd[p][t];
+        }
+        FloatLanes best;
+        std::memcpy(&best, peaks + k, sizeof best);
+        // Written out: a helper taking these lanes by value would change the ABI between clones.
+        for (int p = 0; p < 3; ++p) {
+            const FloatLanes a = even[p] + odd[p];
+            const FloatLanes b = even[p] - odd[p];
+            best = a > best ? a : best;
+            best = -a > best ? -a : best;
+            best = b > best ? b : best;
+            best = -b > best ? -b : best;
+        }
+        best = even[3] > best ? even[3] : best;
+        best = -even[3] > best ? -even[3] : best;
+        std::memcpy(peaks + k, &best, sizeof best);
+    }
+    for (; k < n; ++k) {
+        float even[4] = {};
+        float odd[3] = {};
+        for (int t = 0; t < 16; ++t) {
+            const float sum = work[k + t] + work[k + 31 - t];
+            const float difference = work[k + t] - work[k + 31 - t];
+            for (int p = 0; p < 4; ++p)
+                even[p] += sum * f.even[p][t];
+            for (int p = 0; p < 3; ++p)
+                odd[p] += difference * f.odd[p][t];
+        }
+        for (int p = 0; p < 3; ++p)
+            peaks[k] = std::fmax(peaks[k], std::fmax(std::fabs(even[p] + odd[p]), std::fabs(even[p] - odd[p])));
+        peaks[k] = std::fmax(peaks[k], std::fabs(even[3]));
+    }
 }
 
 } // namespace SonivetKit

@@ -27,4 +27,13 @@ double interpolationGainBound(const std::vector<InterpolationPhase>& table);
 void maxInterpolated(const double* work, std::int64_t n, const std::vector<InterpolationPhase>& table,
                      double* peaks);
 
+// The same for the 8x table in single precision, for the limiter, which
+// estimates every frame of loud material: peaks[k] = max(peaks[k], |value|)
+// over its seven phases. Each phase is the mirror image of another (taps
+// reversed; the middle one of itself), so the sums and differences of the
+// samples t and 31 − t serve both of a pair: with twice the lanes, about a
+// third of the work of maxInterpolated. Within 1e-6 of the largest sample
+// weighed. `work` holds n + 31 samples.
+void maxInterpolatedEightfold(const float* work, std::int64_t n, float* peaks);
+
 } // namespace SonivetKit

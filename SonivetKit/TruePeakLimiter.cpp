@@ -5,6 +5,7 @@
 #include "SonivetKit/VectorKernels.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -15,18 +16,11 @@ namespace {
 constexpr int historyLength = 31;      // the interpolation taps reach 31 samples back
 constexpr std::int64_t peakDelay = 16;  // the estimate of frame k needs samples up to k + 16
 constexpr std::size_t compactAfter = 4096;
-constexpr std::int64_t exactSumEvery = 4096;  // times the window
 
 // A frame counts as limited below -0.1 dB.
 const double limitedBelow = std::pow(10.0, -0.1 / 20.0);
 
-constexpr std::int64_t chunk = 256;      // frames whose interpolation is skipped or done together
-
-const std::vector<InterpolationPhase>& eightPhases()
-{
-    static const std::vector<InterpolationPhase>& table = interpolationTable(8);
-    return table;
-}
+constexpr std::int64_t chunk = 64;  // frames whose interpolation is skipped or done together
 
 int lookaheadFrames(double lookahead, double sampleRate)
 {
@@ -52,10 +46,15 @@ TruePeakLimiter::TruePeakLimiter(int channels, double sampleRate, double ceiling
     // head are dropped once more than compactAfter have collected.
     queueValue_.resize(std::size_t(window_) + compactAfter + 2);
     queueIndex_.resize(queueValue_.size());
-    ring_.assign(window_, 1.0);
-    ringSum_ = window_;
+    // The smoothed gains are summed as integer multiples of 1/unit, a sum that
+    // never drifts: exact for gains of 0.5 and above (and W ≤ 512), within
+    // 1/unit below; W of them stay under 2^62.
+    unit_ = std::ldexp(1.0, std::min(53, 62 - int(std::bit_width(unsigned(window_)))));
+    ring_.assign(window_, std::int64_t(unit_));
+    ringSum_ = std::int64_t(unit_) * window_;
     skip_ = window_ - 1;
-    eightPhases();
+    narrowWork_.resize(std::size_t(chunk + historyLength));
+    interpolated_.resize(std::size_t(chunk));
     // Leading unit gains make the first real gain the last entry of a full window.
     const std::vector<double> ones(std::size_t(window_ - 1), 1.0);
     pushGains(ones.data(), ones.size());
@@ -135,12 +134,21 @@ void TruePeakLimiter::measurePeaks(int channel, const double* block, std::int64_
     // it weighs. A chunk where that cannot pass the threshold needs no gain
     // below 1 and lowers none of its neighbours', so its interpolation is
     // skipped: its peaks stay at the samples' magnitudes, and every gain comes
-    // out the same.
-    static const double bound = interpolationGainBound(eightPhases());
+    // out the same. Single precision is ample for a gain held 0.1 dB below
+    // the ceiling.
+    static const double bound = interpolationGainBound(interpolationTable(8));
+    float* narrow = narrowWork_.data();
+    float* interpolated = interpolated_.data();
     for (std::int64_t k = 0; k < n; k += chunk) {
         const std::int64_t m = std::min(chunk, n - k);
-        if (maxMagnitude(work + k, m + historyLength) * bound > threshold_)
-            maxInterpolated(work + k, m, eightPhases(), peaks + k);
+        if (!(maxMagnitude(work + k, m + historyLength) * bound > threshold_))
+            continue;
+        for (std::int64_t i = 0; i < m + historyLength; ++i)
+            narrow[i] = float(work[k + i]);
+        std::fill_n(interpolated, m, 0.0f);
+        maxInterpolatedEightfold(narrow, m, interpolated);
+        for (std::int64_t i = 0; i < m; ++i)
+            peaks[k + i] = std::max(peaks[k + i], double(interpolated[i]));
     }
     std::copy(work + n, work + n + historyLength, history.begin());
 }
@@ -149,17 +157,24 @@ void TruePeakLimiter::measurePeaks(int channel, const double* block, std::int64_
 // frame); its required gain also covers the interval before it.
 void TruePeakLimiter::pushPeaks(std::int64_t count, std::int64_t limit)
 {
-    required_.clear();
-    for (std::int64_t i = 0; i < count; ++i) {
-        const std::int64_t k = peakIndex_++;
-        if (k < 0 || k >= limit)
-            continue;
-        const double p = peaks_[std::size_t(i)];
-        const double d = std::max(p, previousPeak_);
-        previousPeak_ = p;
-        required_.push_back(d > threshold_ ? threshold_ / d : 1.0);
+    // The first estimates come before frame 0, and those of the flush's zeros
+    // after the last frame stand for no frame.
+    const std::int64_t first = peakIndex_;
+    peakIndex_ += count;
+    const std::int64_t begin = std::clamp<std::int64_t>(-first, 0, count);
+    const std::int64_t end = limit >= first + count ? count : std::max(limit - first, begin);
+    required_.resize(std::size_t(end - begin));
+    const double* peaks = peaks_.data();
+    double* required = required_.data();
+    const double threshold = threshold_;
+    double previous = previousPeak_;
+    for (std::int64_t i = begin; i < end; ++i) {
+        const double d = std::max(peaks[i], previous);
+        previous = peaks[i];
+        required[i - begin] = d > threshold ? threshold / d : 1.0;
     }
-    pushGains(required_.data(), required_.size());
+    previousPeak_ = previous;
+    pushGains(required, required_.size());
 }
 
 // The applied gain is the average of W release-smoothed window minima, so a
@@ -169,34 +184,63 @@ void TruePeakLimiter::pushGains(const double* required, std::size_t count)
 {
     const std::int64_t window = window_;
     const double alpha = alpha_;
+    const double unit = unit_;
+    const double fullSum = unit * double(window);  // the sum of a window of unit gains
+    const auto fullSteps = std::int64_t(fullSum);
     double* queueValue = queueValue_.data();
     std::int64_t* queueIndex = queueIndex_.data();
     std::size_t head = queueHead_;
     std::size_t tail = queueTail_;
     std::int64_t gainsIn = gainsIn_;
-    double released = released_;
-    double* ring = ring_.data();
-    double ringSum = ringSum_;
+    double below = below_;
+    std::int64_t* ring = ring_.data();
+    std::int64_t ringSum = ringSum_;
     std::size_t ringPosition = ringPosition_;
-    std::int64_t untilExactSum = untilExactSum_;
     std::int64_t skip = skip_;
     std::size_t finished = gains_.size();
     gains_.resize(finished + count);
     double* gains = gains_.data();
 
     for (std::size_t c = 0; c < count; ++c) {
+        // At rest (no gain below 1 in the window, the release over, the ring
+        // all unit gains) a run of unit gains only moves the positions on.
+        // The release is over where 1 - below rounds to 1; clearing below then
+        // changes no gain and keeps quiet stretches out of subnormal numbers.
+        if (required[c] == 1.0 && below < 0x1p-60 && head == tail && ringSum == fullSteps && gainsIn >= window - 1) {
+            std::size_t end = c + 1;
+            while (end < count && required[end] == 1.0)
+                ++end;
+            const auto run = std::int64_t(end - c);
+            below = 0;
+            gainsIn += run;
+            ringPosition = std::size_t((std::int64_t(ringPosition) + run) % window);
+            const std::int64_t skipped = std::min(skip, run);
+            skip -= skipped;
+            std::fill_n(gains + finished, run - skipped, 1.0);
+            finished += std::size_t(run - skipped);
+            c = end - 1;
+            continue;
+        }
+
         const double gain = required[c];
         const std::int64_t i = gainsIn++;
 
-        // Window minimum: the queue keeps increasing gains, its front the smallest.
-        while (tail > head && queueValue[tail - 1] >= gain)
-            --tail;
-        queueValue[tail] = gain;
-        queueIndex[tail] = i;
-        ++tail;
-        while (queueIndex[head] <= i - window)
+        // Window minimum: the queue keeps the gains below 1 that may still be
+        // the smallest, increasing from its front; empty, the minimum is 1.
+        if (gain < 1.0) {
+            while (tail > head && queueValue[tail - 1] >= gain)
+                --tail;
+            queueValue[tail] = gain;
+            queueIndex[tail] = i;
+            ++tail;
+        }
+        // The window moves by one frame, so at most one gain leaves it.
+        if (tail > head && queueIndex[head] <= i - window)
             ++head;
-        if (head > compactAfter) {
+        if (head == tail) {
+            head = 0;
+            tail = 0;
+        } else if (head > compactAfter) {
             std::copy(queueValue + head, queueValue + tail, queueValue);
             std::copy(queueIndex + head, queueIndex + tail, queueIndex);
             tail -= head;
@@ -205,36 +249,30 @@ void TruePeakLimiter::pushGains(const double* required, std::size_t count)
         if (gainsIn < window)
             continue;
 
-        // Release: down at once, back up with the time constant.
-        released = std::min(1.0 - (1.0 - released) * alpha, queueValue[head]);
+        // Release, kept as the distance below 1 (a shorter chain of work from
+        // frame to frame): down at once, back up with the time constant.
+        below = std::max(below * alpha, 1.0 - (tail > head ? queueValue[head] : 1.0));
+        const double released = 1.0 - below;
 
-        ringSum = released - ring[ringPosition] + ringSum;
-        ring[ringPosition] = released;
+        const auto step = std::int64_t(released * unit);
+        ringSum += step - ring[ringPosition];
+        ring[ringPosition] = step;
         if (++ringPosition == std::size_t(window))
             ringPosition = 0;
-        // The running sum drifts by rounding; add it up afresh now and then.
-        if (untilExactSum == 0) {
-            ringSum = 0;
-            for (std::int64_t r = 0; r < window; ++r)
-                ringSum += ring[r];
-            untilExactSum = window * exactSumEvery;
-        }
-        --untilExactSum;
 
         if (skip > 0)
             --skip;
         else
-            gains[finished++] = std::min(ringSum / double(window), 1.0);
+            gains[finished++] = std::min(double(ringSum) / fullSum, 1.0);
     }
 
     gains_.resize(finished);
     queueHead_ = head;
     queueTail_ = tail;
     gainsIn_ = gainsIn;
-    released_ = released;
+    below_ = below;
     ringSum_ = ringSum;
     ringPosition_ = ringPosition;
-    untilExactSum_ = untilExactSum;
     skip_ = skip;
 }
 
@@ -251,11 +289,14 @@ const std::vector<std::vector<double>>& TruePeakLimiter::drain()
             o[j] = p[j] * gains[j];
         pending.erase(pending.begin(), pending.begin() + std::ptrdiff_t(a));
     }
-    for (double g : gains_) {
-        minimumGain_ = std::min(minimumGain_, g);
-        if (g < limitedBelow)
-            ++limitedFrames_;
+    double minimum = minimumGain_;
+    std::int64_t limited = 0;
+    for (std::size_t j = 0; j < a; ++j) {
+        minimum = std::min(minimum, gains[j]);
+        limited += gains[j] < limitedBelow;
     }
+    minimumGain_ = minimum;
+    limitedFrames_ += limited;
     framesOut_ += std::int64_t(a);
     gains_.clear();
     return out_;

@@ -59,6 +59,8 @@ private:
     std::vector<std::vector<double>> history_;  // per channel, the last 31 samples
     std::vector<double> work_;                  // history followed by the block
     std::vector<double> peaks_;                 // per frame of the block, largest over channels
+    std::vector<float> narrowWork_;             // one chunk of work_ in single precision
+    std::vector<float> interpolated_;           // the chunk's largest interpolated values
     double previousPeak_ = 0;
     std::int64_t framesIn_ = 0;
     std::int64_t peakIndex_ = -16;  // the estimate runs 16 frames behind the input
@@ -73,11 +75,11 @@ private:
     std::size_t queueHead_ = 0;
     std::size_t queueTail_ = 0;
     std::int64_t gainsIn_ = 0;
-    double released_ = 1.0;
-    std::vector<double> ring_;  // the last W smoothed gains
-    double ringSum_;
-    std::size_t ringPosition_ = 0;   // where the next smoothed gain goes
-    std::int64_t untilExactSum_ = 0;    // smoothed gains until ringSum_ is added up afresh
+    double below_ = 0.0;  // how far the released gain lies below 1
+    double unit_;                     // steps per unit gain in ring_
+    std::vector<std::int64_t> ring_;  // the last W smoothed gains, in steps
+    std::int64_t ringSum_;
+    std::size_t ringPosition_ = 0;  // where the next smoothed gain goes
     std::vector<double> gains_;  // finished, not yet applied to pending_
     std::int64_t skip_;
 

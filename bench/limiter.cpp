@@ -1,5 +1,5 @@
 // One true-peak limiter pass over 10 minutes of 48 kHz stereo held in memory,
-// fed in 65,536-frame blocks as a limited copy feeds it. Prints the time per
+// fed in 4,096-frame slices as a limited copy feeds it. Prints the time per
 // second of audio, and the loudness meter on the same blocks for comparison.
 // Run by hand: build/bin/bench_limiter
 #include "SonivetKit/LoudnessMeter.h"
@@ -17,7 +17,7 @@ namespace {
 
 constexpr int rate = 48000;
 constexpr int seconds = 600;
-constexpr std::size_t block = 65536;
+constexpr std::size_t block = 4096;
 
 using Blocks = std::vector<std::vector<double>>;
 

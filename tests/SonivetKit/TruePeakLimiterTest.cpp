@@ -256,6 +256,22 @@ TEST(TruePeakLimiter, LoneSampleIsRampedDownToTheCeiling)
     EXPECT_NEAR(limiter.maxReduction(), 6.0206, 1e-4);
 }
 
+// A long look-ahead (1,536 frames at 768 kHz) sums its window in coarser
+// steps; the lone sample still comes out exactly at the ceiling.
+TEST(TruePeakLimiter, LongLookaheadStillMeetsTheCeilingExactly)
+{
+    const std::size_t peakAt = 5000;
+    Planar x(1, std::vector<double>(20000, 0.01));
+    x[0][peakAt] = 2.0;
+    TruePeakLimiter limiter(1, 768000, 0.0, 0.002, 0.1);
+    ASSERT_EQ(limiter.window(), 1536);
+    const Planar y = limitAll(limiter, x, 4096);
+    EXPECT_EQ(y[0][peakAt], 1.0);
+    EXPECT_EQ(y[0][peakAt - 1537], 0.01);
+    for (std::size_t k = 0; k < x[0].size(); ++k)
+        ASSERT_LE(std::fabs(y[0][k]), std::fabs(x[0][k])) << k;
+}
+
 TEST(TruePeakLimiter, FramesComeOutAfterTheLatencyAndAllAfterTheFlush)
 {
     struct Case { double rate; double lookahead; std::size_t block, frames; };

@@ -115,6 +115,28 @@ TEST(InterpolationTable, MaxInterpolatedMatchesPlainDotProducts)
         }
 }
 
+// The limiter's folded single-precision kernel against the double one, on
+// full-scale noise and on a lone sample, where the mirrored phases show.
+TEST(InterpolationTable, EightfoldKernelMatchesTheDoubleOneToSinglePrecision)
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> uniform(-1, 1);
+    for (std::int64_t n : {0, 1, 15, 16, 17, 64, 100}) {
+        for (bool lone : {false, true}) {
+            std::vector<double> work(std::size_t(n) + 31);
+            for (std::size_t i = 0; i < work.size(); ++i)
+                work[i] = lone ? (i == 20 ? 1.0 : 0.0) : uniform(random);
+            std::vector<double> expected(static_cast<std::size_t>(n), 0.0);
+            maxInterpolated(work.data(), n, interpolationTable(8), expected.data());
+            const std::vector<float> narrow(work.begin(), work.end());
+            std::vector<float> peaks(expected.size(), 0.0f);
+            maxInterpolatedEightfold(narrow.data(), n, peaks.data());
+            for (std::size_t k = 0; k < peaks.size(); ++k)
+                EXPECT_NEAR(peaks[k], expected[k], 1e-6) << "n " << n << ", k " << k << (lone ? ", lone sample" : "");
+        }
+    }
+}
+
 TEST(TruePeakDetector, PeaksOfKnownSignals)
 {
     auto constant = std::vector<double>(1000, 0.5);
