@@ -27,6 +27,8 @@ int main(int argc, char** argv)
     std::printf("writing 1 hour of 48 kHz stereo 24-bit %sprogramme to %s ...\n", dense ? "dense " : "",
                 source.c_str());
     Bench::writeProgramme(source, std::int64_t(48000) * 3600, dense ? 8 : 1);
+    // The gigabyte just written would otherwise go to disk during the timed runs.
+    sync();
 
     // Measuring once also brings the source into the page cache.
     const auto reading = AudioFileMeter::measure(source, false, {}, {}).result;
