@@ -3,6 +3,7 @@
 #include "SonivetKit/AudioFileError.h"
 #include "SonivetKit/AudioFileMeter.h"
 #include "SonivetKit/AudioTypes.h"
+#include "SonivetKit/MeasuringWidth.h"
 
 #include <QThread>
 
@@ -91,9 +92,7 @@ void AppModel::cancelMeasuring()
 
 int AppModel::measuringWidth(int processors)
 {
-    if (processors >= 8)
-        return 4;
-    return std::max(processors / 2, 1);
+    return SonivetKit::measuringWidth(processors);
 }
 
 void AppModel::startMeasuring()

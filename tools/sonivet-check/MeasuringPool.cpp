@@ -9,15 +9,6 @@
 
 namespace SonivetCheck {
 
-unsigned measuringWidth(unsigned processors)
-{
-    if (processors < 2)
-        return 1;
-    if (processors < 8)
-        return processors / 2;
-    return 4;
-}
-
 namespace {
 
 Measured measureOne(const std::filesystem::path& file, bool dualMono, Progress& progress)

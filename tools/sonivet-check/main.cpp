@@ -4,6 +4,7 @@
 // fixed copies of the failing files. Exit status: 0 when every file passes, 1
 // when any fails, has no reading or cannot be read, 2 for a usage error.
 #include "SonivetKit/AudioTypes.h"
+#include "SonivetKit/MeasuringWidth.h"
 #include "SonivetKit/Report.h"
 #include "SonivetKit/ReportPdf.h"
 #include "tools/sonivet-check/Fixing.h"
@@ -60,7 +61,7 @@ int main(int argc, char** argv)
     std::vector<Measured> outcomes;
     {
         Progress progress(files.size());
-        outcomes = measureFiles(files, options.dualMono, measuringWidth(std::thread::hardware_concurrency()),
+        outcomes = measureFiles(files, options.dualMono, unsigned(SonivetKit::measuringWidth(int(std::thread::hardware_concurrency()))),
                                 progress);
     }  // the progress line is cleared here
 
