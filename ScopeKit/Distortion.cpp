@@ -4,25 +4,11 @@
 #include "ScopeKit/SpectrumAnalyzer.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace ScopeKit::Distortion {
 
 namespace {
-
-// noiseBandwidth sums a 4096-point window; the status tick asks four times a
-// second, so each window's value is worked out once.
-double equivalentNoiseBandwidth(WindowFunction window)
-{
-    static const auto table = [] {
-        std::array<double, allCases<WindowFunction>().size()> values{};
-        for (WindowFunction w : allCases<WindowFunction>())
-            values[size_t(w)] = noiseBandwidth(w);
-        return values;
-    }();
-    return table[size_t(window)];
-}
 
 // Power of bins [first, last], both clamped into the spectrum.
 double sum(const std::vector<double>& power, std::ptrdiff_t first, std::ptrdiff_t last)
@@ -54,7 +40,7 @@ std::optional<DistortionResult> analyze(std::span<const float> amplitudes, int s
         power[k] = double(amplitudes[k]) * amplitudes[k];
     const double binWidth = sampleRate / size;
     const std::ptrdiff_t d = halfWidth(window);
-    const double bandwidth = equivalentNoiseBandwidth(window);
+    const double bandwidth = noiseBandwidth(window);
     auto bandPower = [&](std::ptrdiff_t k) { return sum(power, k - d, k + d); };
 
     // Compared as a double first: a huge or NaN lowest frequency cannot overflow the index.

@@ -49,13 +49,22 @@ int halfWidth(WindowFunction window)
 
 double noiseBandwidth(WindowFunction window)
 {
-    const int n = 4096;
-    double sum = 0, sumOfSquares = 0;
-    for (float w : coefficients(window, n)) {
-        sum += w;
-        sumOfSquares += double(w) * w;
-    }
-    return n * sumOfSquares / (sum * sum);
+    // Summing 4096 points is kept out of the four status ticks a second: each
+    // window's value is worked out once.
+    static const auto table = [] {
+        std::array<double, allCases<WindowFunction>().size()> values{};
+        const int n = 4096;
+        for (WindowFunction w : allCases<WindowFunction>()) {
+            double sum = 0, sumOfSquares = 0;
+            for (float c : coefficients(w, n)) {
+                sum += c;
+                sumOfSquares += double(c) * c;
+            }
+            values[size_t(w)] = n * sumOfSquares / (sum * sum);
+        }
+        return values;
+    }();
+    return table[size_t(window)];
 }
 
 double gainAtOffset(WindowFunction window, double offset)
