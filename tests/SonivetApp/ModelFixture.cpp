@@ -3,7 +3,7 @@
 #include "SonivetApp/PathText.h"
 #include "SonivetApp/Settings.h"
 
-#include "tests/support/AudioTools.h"
+#include "tests/support/AudioFixtures.h"
 #include "tests/support/Process.h"
 
 #include <QTest>
@@ -96,7 +96,7 @@ std::filesystem::path ModelTest::mono(const std::string& name, const std::vector
 {
     const auto path = folder / name;
     std::filesystem::create_directories(path.parent_path());
-    TestSupport::soxWrite(path, std::vector<float>(samples.begin(), samples.end()), 1, 48000, {"-b", "16"});
+    TestSupport::soxEncode({std::vector<float>(samples.begin(), samples.end())}, 48000, {"-b", "16"}, path);
     return path;
 }
 

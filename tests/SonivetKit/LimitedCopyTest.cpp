@@ -5,6 +5,7 @@
 #include "SonivetKit/DeliverySpec.h"
 #include "SonivetKit/FixPlan.h"
 #include "SonivetKit/Verdict.h"
+#include "tests/support/AudioFixtures.h"
 #include "tests/support/AudioTools.h"
 #include "tests/support/Files.h"
 #include "tests/support/TempDir.h"
@@ -26,15 +27,15 @@ using TestSupport::TempDir;
 
 namespace {
 
-// Programme-like stereo material with dense peaks, interleaved: a noise bed of
+// Programme-like stereo material with dense peaks: a noise bed of
 // `bed` RMS under hits of three kinds, noise bursts with sharp attacks, drum
 // hits overdriven into clipped squares, and bursts of a tone at fs/4 sampled
 // 45° off its crest, whose true peak lies 3 dB above its samples. About 16 dB
 // from loudness to true peak at 2 to 6 hits a second.
-std::vector<float> denseProgramme(int rate, double seconds, double hitsPerSecond, double bed, unsigned seed)
+TestSupport::Planar denseProgramme(int rate, double seconds, double hitsPerSecond, double bed, unsigned seed)
 {
     const auto frames = std::size_t(seconds * rate);
-    std::vector<float> interleaved(2 * frames);
+    TestSupport::Planar samples(2, std::vector<float>(frames));
     std::mt19937 random(seed);
     std::normal_distribution<double> noise(0.0, 1.0);
     std::uniform_real_distribution<double> level(0.3, 1.0);
@@ -61,20 +62,20 @@ std::vector<float> denseProgramme(int rate, double seconds, double hitsPerSecond
                 l += tone;
                 r -= tone;
             }
-            interleaved[2 * (start + i)] = float(l);
-            interleaved[2 * (start + i) + 1] = float(r);
+            samples[0][start + i] = float(l);
+            samples[1][start + i] = float(r);
         }
     }
-    return interleaved;
+    return samples;
 }
 
 // The material as a recording reaches a file: through a 20 kHz low-pass. (Peak
 // estimates of 32 taps, the limiter's and the meter's, are blind to what lies
 // closer to the Nyquist frequency; real programme carries next to nothing there.)
-void writeSource(const fs::path& file, const std::vector<float>& interleaved, int rate,
+void writeSource(const fs::path& file, const TestSupport::Planar& samples, int rate,
                  const std::vector<std::string>& format)
 {
-    TestSupport::soxWrite(file, interleaved, 2, rate, format, {"sinc", "-20k", "vol", "0.5"});
+    TestSupport::soxEncodeWithEffects(samples, rate, format, file, {"sinc", "-20k", "vol", "0.5"});
 }
 
 FixPlan::Limit limitPlan(const fs::path& source, const DeliverySpec& spec)
@@ -173,9 +174,10 @@ TEST(LimitedCopyTest, OnePassWhenLimitingCostsNoLoudness)
 {
     TempDir dir;
     auto samples = denseProgramme(48000, 4, 20, 0.01, 3);
-    for (auto& s : samples)
-        s *= 0.05f;
-    samples[200000] = 0.35f;  // 2.5 dB over the ceiling once the gain is applied
+    for (auto& channel : samples)
+        for (auto& s : channel)
+            s *= 0.05f;
+    samples[0][100000] = 0.35f;  // 2.5 dB over the ceiling once the gain is applied
     const auto source = dir / "click.wav";
     writeSource(source, samples, 48000, {"-b", "24"});
     const auto spec = DeliverySpec::ebuR128();

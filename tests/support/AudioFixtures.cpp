@@ -52,10 +52,17 @@ Planar toneMix(int channels, double sampleRate, double seconds, double amplitude
 void soxEncode(const Planar& samples, double sampleRate, const std::vector<std::string>& options,
                const std::filesystem::path& output)
 {
+    soxEncodeWithEffects(samples, sampleRate, options, output, {});
+}
+
+void soxEncodeWithEffects(const Planar& samples, double sampleRate, const std::vector<std::string>& options,
+               const std::filesystem::path& output, const std::vector<std::string>& effects)
+{
     std::vector<std::string> argv = {"sox", "-t", "raw", "-e", "floating-point", "-b", "32",
                                      "-r", text(sampleRate), "-c", std::to_string(samples.size()), "-"};
     argv.insert(argv.end(), options.begin(), options.end());
     argv.push_back(output.string());
+    argv.insert(argv.end(), effects.begin(), effects.end());
     runEncoder(argv, samples);
 }
 

@@ -20,6 +20,9 @@ Planar toneMix(int channels, double sampleRate, double seconds, double amplitude
 // when it fails.
 void soxEncode(const Planar& samples, double sampleRate, const std::vector<std::string>& options,
                const std::filesystem::path& output);
+// The same, with sox `effects` applied on the way, such as {"sinc", "-20k"}.
+void soxEncodeWithEffects(const Planar& samples, double sampleRate, const std::vector<std::string>& options,
+               const std::filesystem::path& output, const std::vector<std::string>& effects);
 void ffmpegEncode(const Planar& samples, double sampleRate, const std::vector<std::string>& options,
                   const std::filesystem::path& output);
 

@@ -69,16 +69,4 @@ double oversampledPeak(const std::filesystem::path& file)
     return 20 * std::log10(largest);
 }
 
-void soxWrite(const std::filesystem::path& file, const std::vector<float>& interleaved, int channels,
-              int sampleRate, const std::vector<std::string>& format, const std::vector<std::string>& effects)
-{
-    std::vector<std::string> argv = {"sox", "-t", "raw", "-e", "floating-point", "-b", "32", "-L", "-c",
-                                     std::to_string(channels), "-r", std::to_string(sampleRate), "-"};
-    argv.insert(argv.end(), format.begin(), format.end());
-    argv.push_back(file.string());
-    argv.insert(argv.end(), effects.begin(), effects.end());
-    std::string input(reinterpret_cast<const char*>(interleaved.data()), interleaved.size() * sizeof(float));
-    checked(argv, input);
-}
-
 } // namespace TestSupport

@@ -21,10 +21,4 @@ std::string ffprobeStream(const std::filesystem::path& file, const std::string& 
 // 384 kHz): an estimate of the true peak that owes nothing to our own code.
 double oversampledPeak(const std::filesystem::path& file);
 
-// Writes interleaved float samples as a file through sox; `format` holds sox's
-// output options, such as {"-b", "16"} or {"-e", "floating-point", "-b", "32"},
-// and `effects` any sox effects to apply on the way, such as {"sinc", "-20k"}.
-void soxWrite(const std::filesystem::path& file, const std::vector<float>& interleaved, int channels,
-              int sampleRate, const std::vector<std::string>& format, const std::vector<std::string>& effects = {});
-
 } // namespace TestSupport
