@@ -134,7 +134,14 @@ void AppModel::measure(const std::shared_ptr<MeasuringRun>& run, const QUuid& id
         using Reading = FileItem::Reading;
         std::optional<Reading> reading;
         std::optional<std::string> format;
-        const auto progress = [this, id, generation](double fraction) {
+        // The table shows whole percents: a step that does not change the
+        // percent would only cost the main thread a redraw.
+        long long percentShown = -1;
+        const auto progress = [this, id, generation, &percentShown](double fraction) {
+            const auto percent = static_cast<long long>(fraction * 100);
+            if (percent == percentShown)
+                return;
+            percentShown = percent;
             QMetaObject::invokeMethod(
                 this, [this, id, generation, fraction] { applyReading(id, generation, Reading::Measuring{fraction}, {}); },
                 Qt::QueuedConnection);
