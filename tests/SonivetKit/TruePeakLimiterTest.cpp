@@ -317,11 +317,17 @@ TEST(TruePeakLimiter, FramesComeOutAfterTheLatencyAndAllAfterTheFlush)
 }
 
 // The output does not depend on how the stream is cut into blocks; empty
-// blocks change nothing.
+// blocks change nothing. Five quiet seconds between two takes let the gain
+// come fully back to rest and leave it again, wherever the blocks fall.
 TEST(TruePeakLimiter, BlockSizesAndEmptyBlocksDoNotChangeTheOutput)
 {
     Planar x = drums(48000, 1.0);
     scale(x, 2.0);
+    for (auto& channel : x) {
+        const std::vector<double> take = channel;
+        channel.resize(take.size() + 5 * 48000, 0.001);
+        channel.insert(channel.end(), take.begin(), take.end());
+    }
     TruePeakLimiter whole(2, 48000, -1.0, 0.002, 0.1);
     const Planar reference = limitAll(whole, x, x[0].size());
 
