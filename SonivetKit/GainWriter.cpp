@@ -22,6 +22,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::int64_t blockFrames = 65536;
+// A limited pass hands each block on in slices this long: the limiter's and
+// the meter's working arrays then stay in the processor's cache.
 constexpr std::int64_t sliceFrames = 4096;
 
 std::string lowercase(std::string text)
