@@ -66,6 +66,46 @@ void filterPair(const Biquad& first, const Biquad& second, std::array<double, 6>
     delayB = {x1[1], x2[1], u1[1], u2[1], y1[1], y2[1]};
 }
 
+// Where the nearest-rank percentile p (0…100) of `size` ascending values lies.
+std::size_t nearestRankIndex(std::size_t size, double p)
+{
+    return std::size_t(std::round(double(size - 1) * p / 100 + 1)) - 1;
+}
+
+// Whether a window of mean square z is louder than a bound in LUFS (or as
+// loud), exactly as EnergyHistory::loudness would say, but with a logarithm
+// only for mean squares within a hair of the bound: the margin of 1e-9 is
+// far wider than the rounding of the logarithm.
+class LoudnessBound {
+public:
+    enum Comparison { above, atOrAbove };
+
+    LoudnessBound(double bound, Comparison comparison)
+        : bound_(bound), comparison_(comparison)
+    {
+        // loudness(z) = loudness(1) + 10·log10(z)
+        const double z = std::pow(10.0, (bound - EnergyHistory::loudness(1.0)) / 10);
+        below_ = z * (1 - 1e-9);
+        above_ = z * (1 + 1e-9);
+    }
+
+    bool passes(double z) const
+    {
+        if (z > above_)
+            return true;
+        if (!(z >= below_))
+            return false;
+        const double loudness = EnergyHistory::loudness(z);
+        return comparison_ == above ? loudness > bound_ : loudness >= bound_;
+    }
+
+private:
+    double bound_;
+    Comparison comparison_;
+    double below_;
+    double above_;
+};
+
 } // namespace
 
 LoudnessMeter::LoudnessMeter(std::vector<double> weights, double sampleRate)
@@ -171,8 +211,10 @@ void LoudnessMeter::accumulate(std::int64_t frames)
             stepEnd_ = history_.stepStart(history_.count() + 1);
         }
         offset = segmentEnd;
-        if (offset >= frames)
+        if (offset >= frames) {
+            gates_.advance(history_);
             return;
+        }
     }
 }
 
@@ -201,8 +243,8 @@ LoudnessResult LoudnessMeter::summary() const
         truePeak = std::max(truePeak, detector.peak());
 
     LoudnessResult result;
-    result.integrated = integrated(history_);
-    result.loudnessRange = loudnessRange(history_);
+    result.integrated = integrated(history_, gates_);
+    result.loudnessRange = loudnessRange(history_, gates_, gatedWindows_);
     result.maxMomentary = finite(history_.maxMomentary());
     result.maxShortTerm = finite(history_.maxShortTerm());
     result.samplePeak = decibels(samplePeak_);
@@ -225,33 +267,46 @@ std::vector<double> LoudnessMeter::windowLoudness(const EnergyHistory& history, 
     return series;
 }
 
-std::optional<double> LoudnessMeter::integrated(const EnergyHistory& history)
+void LoudnessMeter::AbsoluteGates::advance(const EnergyHistory& history)
 {
-    const std::int64_t length = EnergyHistory::momentarySteps;
     const std::int64_t hop = EnergyHistory::gatingHop;
-    if (history.count() < length)
-        return std::nullopt;
-
-    // Absolute gate: blocks above −70 LUFS.
-    double sum = 0;
-    std::int64_t kept = 0;
-    for (std::int64_t first = 0; first <= history.count() - length; first += hop) {
-        const double z = history.meanSquare(first, length).meanSquare;
+    for (; blocks * hop + EnergyHistory::momentarySteps <= history.count(); ++blocks) {
+        const double z = history.meanSquare(blocks * hop, EnergyHistory::momentarySteps).meanSquare;
         if (z > 0 && EnergyHistory::loudness(z) > -70) {
-            sum += z;
-            ++kept;
+            blockSum += z;
+            ++blocksKept;
         }
     }
-    if (kept == 0)
+    for (; windows * hop + EnergyHistory::shortTermSteps <= history.count(); ++windows) {
+        const double value = history.windowLoudness(windows * hop, EnergyHistory::shortTermSteps);
+        if (value >= -70) {
+            windowPower += std::pow(10.0, value / 10);
+            ++windowsKept;
+        }
+    }
+}
+
+std::optional<double> LoudnessMeter::integrated(const EnergyHistory& history)
+{
+    AbsoluteGates gates;
+    gates.advance(history);
+    return integrated(history, gates);
+}
+
+std::optional<double> LoudnessMeter::integrated(const EnergyHistory& history, const AbsoluteGates& gates)
+{
+    if (gates.blocksKept == 0)
         return std::nullopt;
 
-    // Relative gate: blocks above the loudness of those, less 10 LU.
-    const double threshold = EnergyHistory::loudness(sum / double(kept)) - 10;
+    // Relative gate: blocks above the loudness of those the absolute gate kept, less 10 LU.
+    const double threshold = EnergyHistory::loudness(gates.blockSum / double(gates.blocksKept)) - 10;
+    const LoudnessBound gate(std::max(threshold, -70.0), LoudnessBound::above);
     double gatedSum = 0;
     std::int64_t gated = 0;
-    for (std::int64_t first = 0; first <= history.count() - length; first += hop) {
-        const double z = history.meanSquare(first, length).meanSquare;
-        if (z > 0 && EnergyHistory::loudness(z) > -70 && EnergyHistory::loudness(z) > threshold) {
+    for (std::int64_t block = 0; block < gates.blocks; ++block) {
+        const double z =
+            history.meanSquare(block * EnergyHistory::gatingHop, EnergyHistory::momentarySteps).meanSquare;
+        if (gate.passes(z)) {
             gatedSum += z;
             ++gated;
         }
@@ -263,7 +318,41 @@ std::optional<double> LoudnessMeter::integrated(const EnergyHistory& history)
 
 std::optional<double> LoudnessMeter::loudnessRange(const EnergyHistory& history)
 {
-    return loudnessRange(windowLoudness(history, EnergyHistory::shortTermSteps, EnergyHistory::gatingHop));
+    AbsoluteGates gates;
+    gates.advance(history);
+    std::vector<double> gated;
+    return loudnessRange(history, gates, gated);
+}
+
+// The same gates and percentiles as the range of a list of values, on the
+// windows' mean squares: loudness rises with the mean square, so the ranks
+// agree, and only the two values picked are turned into loudness.
+std::optional<double> LoudnessMeter::loudnessRange(const EnergyHistory& history, const AbsoluteGates& gates,
+                                                   std::vector<double>& gated)
+{
+    if (gates.windowsKept == 0)
+        return std::nullopt;
+
+    // Relative gate 20 LU below the power mean of what passed, inclusive.
+    const double threshold = 10 * std::log10(gates.windowPower / double(gates.windowsKept)) - 20;
+    const LoudnessBound gate(std::max(threshold, -70.0), LoudnessBound::atOrAbove);
+    gated.clear();
+    for (std::int64_t window = 0; window < gates.windows; ++window) {
+        const EnergyHistory::Window w =
+            history.meanSquare(window * EnergyHistory::gatingHop, EnergyHistory::shortTermSteps);
+        if (w.frames >= 1 && gate.passes(w.meanSquare))
+            gated.push_back(w.meanSquare);
+    }
+    if (gated.empty())
+        return std::nullopt;
+
+    auto percentile = [&](double p) {
+        const auto at = gated.begin() + std::ptrdiff_t(nearestRankIndex(gated.size(), p));
+        std::nth_element(gated.begin(), at, gated.end());
+        return EnergyHistory::loudness(*at);
+    };
+    const double high = percentile(95);
+    return high - percentile(10);
 }
 
 std::optional<double> LoudnessMeter::loudnessRange(std::vector<double> values)
@@ -290,8 +379,7 @@ double LoudnessMeter::percentileNearestRank(const std::vector<double>& sorted, d
 {
     require(!sorted.empty(), "a percentile needs at least one value");
     require(p >= 0 && p <= 100, "a percentile lies between 0 and 100");
-    const auto rank = std::int64_t(std::round(double(sorted.size() - 1) * p / 100 + 1));
-    return sorted[std::size_t(rank - 1)];
+    return sorted[nearestRankIndex(sorted.size(), p)];
 }
 
 } // namespace SonivetKit

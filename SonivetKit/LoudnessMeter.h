@@ -74,11 +74,33 @@ public:
     static double percentileNearestRank(const std::vector<double>& sorted, double p);
 
 private:
+    // What the absolute gates have let through so far, in order: the 400 ms
+    // blocks above −70 LUFS for the integrated loudness, the short-term windows
+    // at or above it for the range. Kept up as the history grows, so that a
+    // reading at any time needs no logarithm for every block of the history.
+    struct AbsoluteGates {
+        std::int64_t blocks = 0;      // blocks looked at
+        double blockSum = 0;          // Σ mean square of those kept
+        std::int64_t blocksKept = 0;
+        std::int64_t windows = 0;     // short-term windows looked at
+        double windowPower = 0;       // Σ 10^(L/10) of those kept
+        std::int64_t windowsKept = 0;
+
+        // Looks at the blocks and windows completed since the last call.
+        void advance(const EnergyHistory& history);
+    };
+    static std::optional<double> integrated(const EnergyHistory& history, const AbsoluteGates& gates);
+    // `gated` is room for the windows that pass, kept from call to call.
+    static std::optional<double> loudnessRange(const EnergyHistory& history, const AbsoluteGates& gates,
+                                               std::vector<double>& gated);
+
     void kWeight(std::int64_t frames);
 
     double sampleRate_;
     std::vector<double> weights_;
     EnergyHistory history_;
+    AbsoluteGates gates_;
+    mutable std::vector<double> gatedWindows_;  // summary's room for the range's windows
     std::pair<Biquad, Biquad> setup_;                    // shelf, then high-pass
     std::vector<std::size_t> weighted_;                  // the channels whose weight is above 0
     std::vector<std::array<double, 6>> delays_;          // per channel: x1, x2, then y1, y2 of each section

@@ -348,6 +348,25 @@ TEST(LoudnessMeter, BlockSizesGiveTheSameReading)
     }
 }
 
+// A running meter keeps its absolute gates up as it goes; its reading at any
+// moment is the one worked out afresh from its history.
+TEST(LoudnessMeter, SummaryAsTheStreamGrowsMatchesTheHistory)
+{
+    const double rate = 8000;
+    Samples signal = TestSupport::speechLike(40, rate, 3);
+    for (std::size_t i = 80000; i < 160000; ++i)
+        signal[i] *= 0.001;  // ten seconds far under both relative gates
+    LoudnessMeter meter(std::vector<double>{1.0}, rate);
+    for (std::size_t at = 0; at < signal.size(); at += 7919) {
+        const std::size_t n = std::min<std::size_t>(7919, signal.size() - at);
+        meter.process({Samples(signal.begin() + std::ptrdiff_t(at), signal.begin() + std::ptrdiff_t(at + n))});
+        const LoudnessResult reading = meter.summary();
+        EXPECT_EQ(reading.integrated, LoudnessMeter::integrated(meter.history())) << at;
+        EXPECT_EQ(reading.loudnessRange, LoudnessMeter::loudnessRange(meter.history())) << at;
+    }
+    EXPECT_TRUE(meter.summary().loudnessRange);
+}
+
 TEST(LoudnessMeter, ResultFlushesTheTruePeakSummaryDoesNot)
 {
     // The stream ends in eight samples of an fs/4 sine whose peaks fall between
