@@ -166,14 +166,27 @@ SONIVET_HOT_KERNEL
 void maxInterpolatedEightfold(const float* __restrict work, std::int64_t n, float* __restrict peaks)
 {
     const FoldedEightfold& f = foldedEightfold();
-    std::int64_t k = 0;
-    for (; k + floatWidth <= n; k += floatWidth) {
+    for (std::int64_t k = 0; k < n; k += floatWidth) {
+        const float* x = work + k;
+        float* out = peaks + k;
+        // The last few outputs go through the same lanes, from a padded copy,
+        // so that a value never depends on where a block happens to end.
+        const std::int64_t count = std::min<std::int64_t>(floatWidth, n - k);
+        float paddedWork[floatWidth + 31];
+        float paddedPeaks[floatWidth];
+        if (count < floatWidth) {
+            std::fill(std::copy_n(x, count + 31, paddedWork), std::end(paddedWork), 0.0f);
+            std::fill(std::copy_n(out, count, paddedPeaks), std::end(paddedPeaks), 0.0f);
+            x = paddedWork;
+            out = paddedPeaks;
+        }
+
         FloatLanes even[4] = {};
         FloatLanes odd[3] = {};
         for (int t = 0; t < 16; ++t) {
             FloatLanes early, late;
-            std::memcpy(&early, work + k + t, sizeof early);
-            std::memcpy(&late, work + k + 31 - t, sizeof late);
+            std::memcpy(&early, x + t, sizeof early);
+            std::memcpy(&late, x + 31 - t, sizeof late);
             const FloatLanes sum = early + late;
             const FloatLanes difference = early - late;
             for (int p = 0; p < 4; ++p)
@@ -182,7 +195,7 @@ void maxInterpolatedEightfold(const float* __restrict work, std::int64_t n, floa
                 odd[p] += difference * f.odd[p][t];
         }
         FloatLanes best;
-        std::memcpy(&best, peaks + k, sizeof best);
+        std::memcpy(&best, out, sizeof best);
         // Written out: a helper taking these lanes by value would change the ABI between clones.
         for (int p = 0; p < 3; ++p) {
             const FloatLanes a = even[p] + odd[p];
@@ -194,22 +207,10 @@ void maxInterpolatedEightfold(const float* __restrict work, std::int64_t n, floa
         }
         best = even[3] > best ? even[3] : best;
         best = -even[3] > best ? -even[3] : best;
-        std::memcpy(peaks + k, &best, sizeof best);
-    }
-    for (; k < n; ++k) {
-        float even[4] = {};
-        float odd[3] = {};
-        for (int t = 0; t < 16; ++t) {
-            const float sum = work[k + t] + work[k + 31 - t];
-            const float difference = work[k + t] - work[k + 31 - t];
-            for (int p = 0; p < 4; ++p)
-                even[p] += sum * f.even[p][t];
-            for (int p = 0; p < 3; ++p)
-                odd[p] += difference * f.odd[p][t];
-        }
-        for (int p = 0; p < 3; ++p)
-            peaks[k] = std::fmax(peaks[k], std::fmax(std::fabs(even[p] + odd[p]), std::fabs(even[p] - odd[p])));
-        peaks[k] = std::fmax(peaks[k], std::fabs(even[3]));
+        std::memcpy(out, &best, sizeof best);
+
+        if (count < floatWidth)
+            std::copy_n(paddedPeaks, count, peaks + k);
     }
 }
 

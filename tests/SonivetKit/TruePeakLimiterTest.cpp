@@ -317,16 +317,18 @@ TEST(TruePeakLimiter, FramesComeOutAfterTheLatencyAndAllAfterTheFlush)
 }
 
 // The output does not depend on how the stream is cut into blocks; empty
-// blocks change nothing. Five quiet seconds between two takes let the gain
-// come fully back to rest and leave it again, wherever the blocks fall.
+// blocks change nothing. Five quiet seconds between drums and noise bursts let
+// the gain come fully back to rest and leave it again, wherever the blocks fall.
 TEST(TruePeakLimiter, BlockSizesAndEmptyBlocksDoNotChangeTheOutput)
 {
     Planar x = drums(48000, 1.0);
     scale(x, 2.0);
-    for (auto& channel : x) {
-        const std::vector<double> take = channel;
-        channel.resize(take.size() + 5 * 48000, 0.001);
-        channel.insert(channel.end(), take.begin(), take.end());
+    const Planar bursts = noiseBursts(48000, 1.0);  // peaks between the samples
+    for (std::size_t c = 0; c < x.size(); ++c) {
+        const std::vector<double> take = x[c];
+        x[c].resize(take.size() + 5 * 48000, 0.001);
+        for (double v : bursts[c])
+            x[c].push_back(2.0 * v);
     }
     TruePeakLimiter whole(2, 48000, -1.0, 0.002, 0.1);
     const Planar reference = limitAll(whole, x, x[0].size());

@@ -116,7 +116,8 @@ TEST(InterpolationTable, MaxInterpolatedMatchesPlainDotProducts)
 }
 
 // The limiter's folded single-precision kernel against the double one, on
-// full-scale noise and on a lone sample, where the mirrored phases show.
+// full-scale noise and on a lone sample, where the mirrored phases show; and
+// against itself, one output at a time.
 TEST(InterpolationTable, EightfoldKernelMatchesTheDoubleOneToSinglePrecision)
 {
     std::mt19937 random(11);
@@ -131,8 +132,13 @@ TEST(InterpolationTable, EightfoldKernelMatchesTheDoubleOneToSinglePrecision)
             const std::vector<float> narrow(work.begin(), work.end());
             std::vector<float> peaks(expected.size(), 0.0f);
             maxInterpolatedEightfold(narrow.data(), n, peaks.data());
-            for (std::size_t k = 0; k < peaks.size(); ++k)
+            for (std::size_t k = 0; k < peaks.size(); ++k) {
                 EXPECT_NEAR(peaks[k], expected[k], 1e-6) << "n " << n << ", k " << k << (lone ? ", lone sample" : "");
+                // Worked out alone, as at the end of a block, the value is the same to the bit.
+                float alone = 0;
+                maxInterpolatedEightfold(narrow.data() + k, 1, &alone);
+                EXPECT_EQ(alone, peaks[k]) << "n " << n << ", k " << k;
+            }
         }
     }
 }
