@@ -244,7 +244,7 @@ LoudnessResult LoudnessMeter::summary() const
 
     LoudnessResult result;
     result.integrated = integrated(history_, gates_);
-    result.loudnessRange = loudnessRange(history_, gates_, gatedWindows_);
+    result.loudnessRange = loudnessRange(history_, gates_);
     result.maxMomentary = finite(history_.maxMomentary());
     result.maxShortTerm = finite(history_.maxShortTerm());
     result.samplePeak = decibels(samplePeak_);
@@ -320,15 +320,13 @@ std::optional<double> LoudnessMeter::loudnessRange(const EnergyHistory& history)
 {
     AbsoluteGates gates;
     gates.advance(history);
-    std::vector<double> gated;
-    return loudnessRange(history, gates, gated);
+    return loudnessRange(history, gates);
 }
 
 // The same gates and percentiles as the range of a list of values, on the
 // windows' mean squares: loudness rises with the mean square, so the ranks
 // agree, and only the two values picked are turned into loudness.
-std::optional<double> LoudnessMeter::loudnessRange(const EnergyHistory& history, const AbsoluteGates& gates,
-                                                   std::vector<double>& gated)
+std::optional<double> LoudnessMeter::loudnessRange(const EnergyHistory& history, const AbsoluteGates& gates)
 {
     if (gates.windowsKept == 0)
         return std::nullopt;
@@ -336,7 +334,8 @@ std::optional<double> LoudnessMeter::loudnessRange(const EnergyHistory& history,
     // Relative gate 20 LU below the power mean of what passed, inclusive.
     const double threshold = 10 * std::log10(gates.windowPower / double(gates.windowsKept)) - 20;
     const LoudnessBound gate(std::max(threshold, -70.0), LoudnessBound::atOrAbove);
-    gated.clear();
+    std::vector<double> gated;
+    gated.reserve(std::size_t(gates.windowsKept));
     for (std::int64_t window = 0; window < gates.windows; ++window) {
         const EnergyHistory::Window w =
             history.meanSquare(window * EnergyHistory::gatingHop, EnergyHistory::shortTermSteps);

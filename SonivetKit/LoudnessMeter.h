@@ -90,9 +90,7 @@ private:
         void advance(const EnergyHistory& history);
     };
     static std::optional<double> integrated(const EnergyHistory& history, const AbsoluteGates& gates);
-    // `gated` is room for the windows that pass, kept from call to call.
-    static std::optional<double> loudnessRange(const EnergyHistory& history, const AbsoluteGates& gates,
-                                               std::vector<double>& gated);
+    static std::optional<double> loudnessRange(const EnergyHistory& history, const AbsoluteGates& gates);
 
     void kWeight(std::int64_t frames);
 
@@ -100,7 +98,6 @@ private:
     std::vector<double> weights_;
     EnergyHistory history_;
     AbsoluteGates gates_;
-    mutable std::vector<double> gatedWindows_;  // summary's room for the range's windows
     std::pair<Biquad, Biquad> setup_;                    // shelf, then high-pass
     std::vector<std::size_t> weighted_;                  // the channels whose weight is above 0
     std::vector<std::array<double, 6>> delays_;          // per channel: x1, x2, then y1, y2 of each section

@@ -47,7 +47,7 @@ TruePeakLimiter::TruePeakLimiter(int channels, double sampleRate, double ceiling
     queueValue_.resize(std::size_t(window_) + compactAfter + 2);
     queueIndex_.resize(queueValue_.size());
     // The smoothed gains are summed as integer multiples of 1/unit, a sum that
-    // never drifts: exact for gains of 0.5 and above (and W ≤ 512), within
+    // never drifts: exact for gains of 0.5 and above (and W below 512), within
     // 1/unit below; W of them stay under 2^62.
     unit_ = std::ldexp(1.0, std::min(53, 62 - int(std::bit_width(unsigned(window_)))));
     ring_.assign(window_, std::int64_t(unit_));
