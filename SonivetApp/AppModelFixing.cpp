@@ -39,10 +39,8 @@ void AppModel::fix()
     const auto preset = currentPreset();
     const auto fixable = fixableItems();
     if (fixable.empty()) {
-        const auto message = selection_.isEmpty()
-                                 ? "Every measured file passes " + preset.name + "."
-                                 : "The selected files pass " + preset.name + " or have no reading.";
-        setAlert(AlertInfo{.title = "Nothing to fix", .message = message});
+        setAlert(AlertInfo{.title = "Nothing to fix",
+                           .message = SonivetKit::nothingFailsMessage(preset, !selection_.isEmpty())});
         return;
     }
 
@@ -66,9 +64,7 @@ void AppModel::fix()
         });
     }
     if (jobs.empty()) {
-        setAlert(AlertInfo{.title = "Nothing to fix",
-                           .message = "None of these files has a loudness reading to fix from; the Fix column "
-                                      "says why."});
+        setAlert(AlertInfo{.title = "Nothing to fix", .message = SonivetKit::nothingToFixFromMessage});
         return;
     }
 
