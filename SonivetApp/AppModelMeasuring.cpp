@@ -115,16 +115,19 @@ void AppModel::startMeasuring()
 
 void AppModel::fill(const std::shared_ptr<MeasuringRun>& run)
 {
+    bool started = false;
     while (run->running < run->width) {
         const auto next = std::ranges::find_if(
             items_, [](const FileItem& item) { return item.reading.as<FileItem::Reading::Waiting>() != nullptr; });
         if (next == items_.end())
-            return;
+            break;
         next->reading.value = FileItem::Reading::Measuring{0};
         ++run->running;
         measure(run, next->id, next->url);
-        emit itemsChanged();
+        started = true;
     }
+    if (started)
+        emit itemsChanged();
 }
 
 void AppModel::measure(const std::shared_ptr<MeasuringRun>& run, const QUuid& id, const std::filesystem::path& url)
@@ -134,14 +137,7 @@ void AppModel::measure(const std::shared_ptr<MeasuringRun>& run, const QUuid& id
         using Reading = FileItem::Reading;
         std::optional<Reading> reading;
         std::optional<std::string> format;
-        // The table shows whole percents: a step that does not change the
-        // percent would only cost the main thread a redraw.
-        long long percentShown = -1;
-        const auto progress = [this, id, generation, &percentShown](double fraction) {
-            const auto percent = static_cast<long long>(fraction * 100);
-            if (percent == percentShown)
-                return;
-            percentShown = percent;
+        const auto progress = [this, id, generation](double fraction) {
             QMetaObject::invokeMethod(
                 this, [this, id, generation, fraction] { applyReading(id, generation, Reading::Measuring{fraction}, {}); },
                 Qt::QueuedConnection);
