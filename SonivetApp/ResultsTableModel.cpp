@@ -49,12 +49,6 @@ int ResultsTableModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : Column::columns;
 }
 
-int ResultsTableModel::rowOf(const QUuid& id) const
-{
-    const auto found = std::ranges::find(ids_, id);
-    return found == ids_.end() ? -1 : int(found - ids_.begin());
-}
-
 void ResultsTableModel::refreshAll()
 {
     if (!ids_.empty())

@@ -39,7 +39,6 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     QUuid idAt(int row) const { return ids_.at(row); }
-    int rowOf(const QUuid& id) const;
 
     // The cell of one column for one row.
     Cell cell(int row, int column) const;
