@@ -163,10 +163,8 @@ Cell fixCell(const FileItem& item, const std::string& specID, const SonivetKit::
 
 std::string limiterSentence(const SonivetKit::LimitReport& report)
 {
-    const double percent = report.limitedFraction * 100;
-    const std::string share = percent < 0.1 ? "<0.1" : percent < 10 ? Fmt::fixed(percent, 1) : Fmt::fixed(percent, 0);
     std::string sentence = "The true-peak limiter turned peaks down by up to " + Fmt::oneDecimal(report.maxReduction) +
-                           " dB (" + share + "% of the time).";
+                           " dB (" + report.limitedPercentText().value_or("<0.1") + "% of the time).";
     if (const auto warning = report.warning())
         sentence += " " + *warning;
     return sentence;

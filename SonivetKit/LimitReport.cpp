@@ -14,12 +14,18 @@ const std::string& limitingWarning()
 
 std::string LimitReport::summary() const
 {
+    const auto percent = limitedPercentText();
+    return "Limited up to " + Fmt::oneDecimal(maxReduction) + " dB (" + (percent ? *percent + "%" : "under 0.1%") +
+           " of the time)";
+}
+
+std::optional<std::string> LimitReport::limitedPercentText() const
+{
     // The share is formatted as it is, without the one-decimal rounding step.
-    double percent = limitedFraction * 100;
-    std::string share = percent < 0.1  ? "under 0.1%"
-                        : percent < 10 ? Fmt::fixed(percent, 1) + "%"
-                                       : Fmt::fixed(percent, 0) + "%";
-    return "Limited up to " + Fmt::oneDecimal(maxReduction) + " dB (" + share + " of the time)";
+    const double percent = limitedFraction * 100;
+    if (percent < 0.1)
+        return std::nullopt;
+    return percent < 10 ? Fmt::fixed(percent, 1) : Fmt::fixed(percent, 0);
 }
 
 std::optional<std::string> LimitReport::warning() const

@@ -26,6 +26,10 @@ struct LimitReport {
     // "Limited up to 2.4 dB (3.5% of the time)".
     std::string summary() const;
 
+    // The limited share in percent as the texts show it ("3.5", "42"): one
+    // decimal below 10, none from 10 on; absent below 0.1, which each text words its own way.
+    std::optional<std::string> limitedPercentText() const;
+
     // limitingWarning() when maxReduction is above squashThreshold.
     std::optional<std::string> warning() const;
 };
