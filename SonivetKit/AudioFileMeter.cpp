@@ -14,14 +14,12 @@ namespace {
 
 constexpr std::int64_t blockFrames = 65536;
 
-std::vector<double> weightsFor(const AudioFile::Reader& file, bool dualMono)
+LoudnessMeter meterFor(const AudioFile::Reader& file, bool dualMono)
 {
+    // Dual mono counts a lone channel twice, as if it played on both sides.
     if (dualMono && file.format().channels == 1)
-        return {2.0};
-    std::vector<double> weights;
-    for (ChannelRole role : AudioTypes::channelRoles(file))
-        weights.push_back(weight(role));
-    return weights;
+        return LoudnessMeter(std::vector<double>{2.0}, file.format().sampleRate);
+    return LoudnessMeter(AudioTypes::channelRoles(file), file.format().sampleRate);
 }
 
 FileMeasurement measureFile(const std::filesystem::path& url, bool dualMono,
@@ -39,13 +37,12 @@ FileMeasurement measureFile(const std::filesystem::path& url, bool dualMono,
     if (format.channels <= 0 || !(format.sampleRate >= 100))
         throw AudioFileError::unreadable("The file has no audio channels.");
 
-    LoudnessMeter meter(weightsFor(*file, dualMono), format.sampleRate);
+    LoudnessMeter meter = meterFor(*file, dualMono);
     const auto channels = static_cast<size_t>(format.channels);
     std::vector<float> buffer(channels * blockFrames);
     std::vector<float*> planes(channels);
     for (size_t c = 0; c < channels; ++c)
         planes[c] = buffer.data() + c * blockFrames;
-    std::vector<double> samples(blockFrames);
 
     // Compressed files may only estimate their length, so the loop runs to the
     // read that returns nothing, and the fraction is held at 1.
@@ -63,11 +60,7 @@ FileMeasurement measureFile(const std::filesystem::path& url, bool dualMono,
         }
         if (frames == 0)
             break;
-        for (size_t c = 0; c < channels; ++c) {
-            std::copy_n(planes[c], frames, samples.begin());
-            meter.filterChannel(int(c), samples.data(), frames);
-        }
-        meter.accumulate(frames);
+        meter.process(planes.data(), frames);
 
         done += frames;
         const double fraction = std::min(double(done) / total, 1.0);
