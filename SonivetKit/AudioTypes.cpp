@@ -78,12 +78,17 @@ ChannelRole roleOf(AudioFile::ChannelPosition position)
     }
 }
 
+bool isAIFFExtension(const std::string& extension)
+{
+    return extension == "aif" || extension == "aiff" || extension == "aifc";
+}
+
 std::string codecPart(const AudioFile::Format& format, const std::string& extension)
 {
     switch (format.codec) {
     case AudioFile::Codec::pcm: {
         std::string container = "WAV";
-        if (extension == "aif" || extension == "aiff" || extension == "aifc")
+        if (isAIFFExtension(extension))
             container = "AIFF";
         else if (extension == "caf")
             container = "CAF";
@@ -135,6 +140,11 @@ const std::set<std::string>& extensions()
 bool isAudio(const fs::path& url)
 {
     return extensions().contains(lowerCaseExtension(url));
+}
+
+bool isAIFF(const std::filesystem::path& url)
+{
+    return isAIFFExtension(lowerCaseExtension(url));
 }
 
 std::vector<fs::path> collect(const std::vector<fs::path>& urls)

@@ -17,6 +17,9 @@ const std::set<std::string>& extensions();
 // Whether the path's extension, in any letter case, is one of them.
 bool isAudio(const std::filesystem::path& url);
 
+// Whether the name ends in .aif, .aiff or .aifc, in any case.
+bool isAIFF(const std::filesystem::path& url);
+
 // The audio files among dropped or chosen paths and inside dropped folders
 // and their subfolders, in the order given, each folder's files in file
 // manager order, no file twice. Hidden files and folders are left out;

@@ -9,7 +9,6 @@
 #include "SonivetKit/TruePeakLimiter.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -25,18 +24,6 @@ constexpr std::int64_t blockFrames = 65536;
 // A limited pass hands each block on in slices this long: the limiter's and
 // the meter's working arrays then stay in the processor's cache.
 constexpr std::int64_t sliceFrames = 4096;
-
-std::string lowercase(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
-
-bool isAIFFExtension(const fs::path& path)
-{
-    auto extension = lowercase(path.extension().string());
-    return extension == ".aif" || extension == ".aiff" || extension == ".aifc";
-}
 
 AudioFileError alreadyExists(const fs::path& copy)
 {
@@ -170,7 +157,7 @@ fs::path outputURL(const fs::path& source, const std::string& tag, const std::op
 {
     const fs::path place = folder ? *folder : source.parent_path();
     const std::string base = source.stem().string() + " (" + tag + ")";
-    const std::string extension = isAIFFExtension(source) ? ".aif" : ".wav";
+    const std::string extension = AudioTypes::isAIFF(source) ? ".aif" : ".wav";
     fs::path candidate = place / (base + extension);
     for (int n = 2; taken(candidate); ++n)
         candidate = place / (base + " " + std::to_string(n) + extension);
@@ -181,8 +168,7 @@ AudioFile::WriteFormat outputSettings(const AudioFile::Reader& source, const fs:
 {
     const auto& format = source.format();
     AudioFile::WriteFormat settings;
-    settings.container = lowercase(copy.extension().string()) == ".aif" ? AudioFile::Container::aiff
-                                                                        : AudioFile::Container::wav;
+    settings.container = AudioTypes::isAIFF(copy) ? AudioFile::Container::aiff : AudioFile::Container::wav;
     settings.sampleRate = int(std::lround(format.sampleRate));
     settings.channels = format.channels;
     if (format.channels > 2)
@@ -247,7 +233,8 @@ PassResult limitedPass(const fs::path& source, const fs::path& copy, const Progr
     CopyJob job(source, copy);
     try {
         const int channels = job.channels();
-        TruePeakLimiter limiter(channels, job.sampleRate(), ceiling, 0.002, 0.1);
+        const TruePeakLimiter::Settings timing;
+        TruePeakLimiter limiter(channels, job.sampleRate(), ceiling, timing.lookahead, timing.release);
         LoudnessMeter meter(AudioTypes::channelRoles(job.source()), job.sampleRate());
         const double linear = std::pow(10.0, gain / 20.0);
 
@@ -307,7 +294,7 @@ LimitReport writeLimited(const fs::path& source, bool louderCeiling, const fs::p
         throw alreadyExists(copy);
 
     const double aim = louderCeiling ? target - 0.03 : target;
-    const double firstLimit = ceiling - 0.1;
+    const double firstLimit = ceiling - peakMargin;
     const double peakAccepted = ceiling - 0.05;
     double limit = firstLimit;
     std::vector<HistoryEntry> history;
