@@ -31,10 +31,6 @@ AudioFileStream::AudioFileStream(const std::filesystem::path& url)
     }
     for (auto& channel : buffer_)
         bufferChannels_.push_back(channel.data());
-    url_ = url;
-    sampleRate_ = format.sampleRate;
-    fileChannels_ = format.channels;
-    length_ = format.frames;
 }
 
 std::int64_t AudioFileStream::read(std::int64_t count, float* left, float* right) noexcept
@@ -42,7 +38,7 @@ std::int64_t AudioFileStream::read(std::int64_t count, float* left, float* right
     std::int64_t done = 0;
     bool readNothingBefore = false;
     while (done < count) {
-        const std::int64_t asked = std::min({count - done, length_ - filePosition_, chunkFrames});
+        const std::int64_t asked = std::min({count - done, length() - filePosition_, chunkFrames});
         std::int64_t got = 0;
         try {
             got = file_->read(bufferChannels_.data(), asked);
@@ -51,13 +47,13 @@ std::int64_t AudioFileStream::read(std::int64_t count, float* left, float* right
         }
         if (got > 0) {
             std::copy_n(buffer_[0].data(), got, left + done);
-            if (right && fileChannels_ > 1)
+            if (right && fileChannels() > 1)
                 std::copy_n(buffer_[1].data(), got, right + done);
             done += got;
             filePosition_ += got;
             // The stated length of a compressed file can be an estimate: a
             // short read is the real end as well.
-            if ((filePosition_ >= length_ || got < asked) && !wrap())
+            if ((filePosition_ >= length() || got < asked) && !wrap())
                 return done;
         } else {
             // A file that yields nothing at all ends the call after two tries.

@@ -2,6 +2,7 @@
 
 #include "Platform/AudioFile/Reader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -19,7 +20,7 @@ public:
     explicit AudioFileStream(const std::filesystem::path& url);
 
     // How many channels a read delivers: 1 or 2.
-    int channels() const { return fileChannels_ < 2 ? fileChannels_ : 2; }
+    int channels() const { return std::min(fileChannels(), 2); }
 
     // Copies up to count frames of the first channel to left and, when right
     // is given and the file has two or more channels, of the second to right;
@@ -30,10 +31,10 @@ public:
     // Back to frame 0; the loop count stays.
     void rewind();
 
-    const std::filesystem::path& url() const { return url_; }
-    double sampleRate() const { return sampleRate_; }
-    int fileChannels() const { return fileChannels_; }
-    std::int64_t length() const { return length_; }
+    const std::filesystem::path& url() const { return file_->path(); }
+    double sampleRate() const { return file_->format().sampleRate; }
+    int fileChannels() const { return file_->format().channels; }
+    std::int64_t length() const { return file_->format().frames; }
     // The read position after the last read, in frames.
     std::int64_t position() const { return position_; }
     // How many times reading wrapped to the beginning.
@@ -43,10 +44,6 @@ private:
     bool wrap();        // rewinds and counts a loop; false when the file cannot rewind
     bool rewindFile();  // false when the file cannot rewind
 
-    std::filesystem::path url_;
-    double sampleRate_ = 0;
-    int fileChannels_ = 0;
-    std::int64_t length_ = 0;
     std::int64_t position_ = 0;
     int loops_ = 0;
     std::unique_ptr<AudioFile::Reader> file_;

@@ -23,7 +23,7 @@ std::optional<double> latest(const EnergyHistory& history, std::int64_t steps)
 } // namespace
 
 LiveLoudness::LiveLoudness(int channels, double sampleRate)
-    : sampleRate_(sampleRate), channels_(channels), meter_(freshMeter(channels, sampleRate))
+    : meter_(freshMeter(channels, sampleRate))
 {
 }
 
@@ -36,16 +36,14 @@ LoudnessMeter LiveLoudness::freshMeter(int channels, double sampleRate)
 
 void LiveLoudness::reset(std::optional<double> sampleRate, std::optional<int> channels)
 {
-    if (sampleRate && *sampleRate > 0)
-        sampleRate_ = *sampleRate;
-    if (channels && *channels > 0)
-        channels_ = *channels;
-    meter_ = freshMeter(channels_, sampleRate_);
+    const double rate = sampleRate && *sampleRate > 0 ? *sampleRate : this->sampleRate();
+    const int count = channels && *channels > 0 ? *channels : this->channels();
+    meter_ = freshMeter(count, rate);
 }
 
 void LiveLoudness::feed(const std::vector<std::vector<float>>& channels)
 {
-    if (channels.size() != std::size_t(channels_) || channels[0].empty())
+    if (channels.size() != std::size_t(this->channels()) || channels[0].empty())
         return;
     pointers_.clear();
     for (const auto& channel : channels) {
@@ -58,7 +56,7 @@ void LiveLoudness::feed(const std::vector<std::vector<float>>& channels)
 
 void LiveLoudness::feed(std::span<const float* const> channels, std::int64_t frames)
 {
-    if (channels.size() != std::size_t(channels_) || frames <= 0)
+    if (channels.size() != std::size_t(this->channels()) || frames <= 0)
         return;
     meter_.process(channels.data(), frames);
 }
@@ -74,7 +72,7 @@ LiveLoudnessReading LiveLoudness::reading() const
 
 double LiveLoudness::seconds() const
 {
-    return double(meter_.history().totalFrames()) / sampleRate_;
+    return double(meter_.history().totalFrames()) / sampleRate();
 }
 
 } // namespace SonivetKit

@@ -47,15 +47,13 @@ public:
     // The time covered by the completed 10 ms steps since the last reset.
     double seconds() const;
 
-    double sampleRate() const { return sampleRate_; }
-    int channels() const { return channels_; }
+    double sampleRate() const { return meter_.sampleRate(); }
+    int channels() const { return meter_.channelCount(); }
     const LoudnessMeter& meter() const { return meter_; }
 
 private:
     static LoudnessMeter freshMeter(int channels, double sampleRate);
 
-    double sampleRate_;
-    int channels_;
     LoudnessMeter meter_;
     std::vector<const float*> pointers_;  // scratch for feeding lists
 };
