@@ -3,23 +3,11 @@
 #include "SonivetKit/FixCopy.h"
 #include "SonivetKit/FixPlan.h"
 
-#include <cstdio>
-#include <unistd.h>
+#include "tools/sonivet-check/StatusLine.h"
 
 namespace SonivetCheck {
 
 using namespace SonivetKit;
-
-namespace {
-
-// A line on standard error while a copy is written, when it is a terminal.
-void showWriting(size_t index, size_t total, const std::filesystem::path& source)
-{
-    if (isatty(STDERR_FILENO))
-        std::fprintf(stderr, "\r\033[KFixing %zu of %zu: %s", index + 1, total, source.filename().c_str());
-}
-
-} // namespace
 
 std::string fixFiles(const std::vector<Measured>& outcomes, std::vector<ReportRow>& rows, const DeliverySpec& preset,
                      const std::optional<std::filesystem::path>& folder)
@@ -51,9 +39,11 @@ std::string fixFiles(const std::vector<Measured>& outcomes, std::vector<ReportRo
         return "Nothing to fix: " + std::string(nothingToFixFromMessage);
 
     tally.jobs = int(jobs.size());
+    StatusLine status;
     for (size_t j = 0; j < jobs.size(); ++j) {
         const Job& job = jobs[j];
-        showWriting(j, jobs.size(), outcomes[job.row].path);
+        status.show("Fixing " + std::to_string(j + 1) + " of " + std::to_string(jobs.size()) + ": " +
+                    outcomes[job.row].path.filename().string());
         CopyOutcome outcome = writeCopy(outcomes[job.row].path, job.gain, job.ceiling, preset, folder);
         if (auto* success = std::get_if<CopyOutcome::Success>(&outcome.value)) {
             rows[job.row].fix = FixText::done(success->copy, success->result, success->limit);
@@ -62,8 +52,6 @@ std::string fixFiles(const std::vector<Measured>& outcomes, std::vector<ReportRo
             rows[job.row].fix = FixText::failed(std::get<CopyOutcome::Failure>(outcome.value).sentence);
         }
     }
-    if (isatty(STDERR_FILENO))
-        std::fputs("\r\033[K", stderr);
     return "Fixed copies: " + fixSummary(tally, folder, preset);
 }
 

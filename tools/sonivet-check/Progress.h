@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/sonivet-check/StatusLine.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <mutex>
@@ -7,13 +9,11 @@
 
 namespace SonivetCheck {
 
-// The progress of a measuring run on one line of standard error, rewritten in
-// place and cleared at the end. Shown only when standard error is a terminal,
-// so redirected output stays clean. Safe to call from several threads.
+// The progress of a measuring run on a status line of standard error. Safe to
+// call from several threads.
 class Progress {
 public:
     explicit Progress(size_t total);
-    ~Progress();
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
 
@@ -24,7 +24,7 @@ public:
 private:
     void draw();  // with mutex_ held
 
-    const bool shown_;
+    StatusLine line_;
     const size_t total_;
     std::mutex mutex_;
     size_t done_ = 0;
