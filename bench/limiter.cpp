@@ -4,6 +4,7 @@
 // Run by hand: build/bin/bench_limiter
 #include "SonivetKit/LoudnessMeter.h"
 #include "SonivetKit/TruePeakLimiter.h"
+#include "bench/support/Noise.h"
 
 #include <algorithm>
 #include <chrono>
@@ -27,20 +28,14 @@ Blocks material()
 {
     constexpr double pi = 3.141592653589793;
     Blocks x(2, std::vector<double>(std::size_t(rate) * seconds));
-    std::uint64_t state = 88172645463325252ull;
-    auto uniform = [&] {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return double(state >> 11) * 0x1.0p-52 - 1.0;
-    };
+    Bench::Noise noise;
     for (std::size_t k = 0; k < x[0].size(); ++k) {
         const double t = double(k) / rate;
         const double level = 0.12 + 0.08 * std::sin(2 * pi * 0.07 * t);
         const double hit = 1.2 * std::exp(-std::fmod(t, 0.5) * 8) * std::sin(2 * pi * 60 * t);
         const double tone = 0.1 * std::sin(2 * pi * 110 * t);
-        x[0][k] = hit + tone + level * uniform();
-        x[1][k] = hit - tone + level * uniform();
+        x[0][k] = hit + tone + level * noise.next();
+        x[1][k] = hit - tone + level * noise.next();
     }
     return x;
 }

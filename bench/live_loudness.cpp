@@ -4,6 +4,7 @@
 // thread, so its cost is what a long session adds to each tick.
 // Run by hand: build/bin/bench_live_loudness [hours]
 #include "SonivetKit/LiveLoudness.h"
+#include "bench/support/Noise.h"
 
 #include <algorithm>
 #include <chrono>
@@ -22,16 +23,12 @@ int main(int argc, char** argv)
     constexpr int tick = rate / 4;
     SonivetKit::LiveLoudness live(2, rate);
     std::vector<std::vector<float>> block(2, std::vector<float>(tick));
-    std::uint64_t state = 88172645463325252ull;
+    Bench::Noise noise;
     for (std::int64_t t = 0; t < std::int64_t(hours) * 3600 * 4; ++t) {
         const double level = 0.05 + 0.04 * std::sin(double(t) * 0.0025);
         for (auto& channel : block)
-            for (float& x : channel) {
-                state ^= state << 13;
-                state ^= state >> 7;
-                state ^= state << 17;
-                x = float(level * (double(state >> 11) * 0x1.0p-52 - 1.0));
-            }
+            for (float& x : channel)
+                x = float(level * noise.next());
         live.feed(block);
         if ((t + 1) % (3600 * 4) == 0) {
             double best = 1e9;

@@ -75,9 +75,8 @@ PeerResult libebur128(const std::filesystem::path& path)
     ebur128_loudness_global(state, &r.integrated);
     ebur128_loudness_range(state, &r.range);
     for (unsigned c = 0; c < channels; ++c) {
-        double peak = 0, sample = 0;
+        double peak = 0;
         ebur128_true_peak(state, c, &peak);
-        ebur128_sample_peak(state, c, &sample);
         r.truePeak = std::max(r.truePeak, 20 * std::log10(peak));
     }
     ebur128_destroy(&state);
@@ -118,7 +117,7 @@ std::pair<double, double> peakMemoryOfOurs(const std::filesystem::path& path)
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
-    return {double(usage.ru_maxrss) / 1000.0, before};
+    return {double(usage.ru_maxrss) * 1024 / 1e6, before};  // ru_maxrss is in KiB
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // Usage: bench_reading [minutes, default 10] [folder for the temporary files]
 #include "Platform/AudioFile/Reader.h"
 #include "SonivetKit/AudioFileMeter.h"
+#include "bench/support/Run.h"
 
 #include <sndfile.h>
 
@@ -12,24 +13,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr std::int64_t blockFrames = 65536;
-
-double seconds(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 void shell(const std::string& command)
 {
@@ -77,7 +69,7 @@ double measuringMegabytes(const char* self, const std::filesystem::path& path)
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
-    return double(usage.ru_maxrss) / 1024;
+    return double(usage.ru_maxrss) * 1024 / 1e6;  // ru_maxrss is in KiB
 }
 
 void report(const char* what, double ours, double peer, const char* peerName)
@@ -103,17 +95,17 @@ int main(int argc, char** argv)
     shell("ffmpeg -v error -y -i '" + wav.string() + "' -c:a aac -b:a 256k '" + m4a.string() + "'");
 
     std::int64_t sndfileFrames = 0, ourFrames = 0;
-    const double sndfileRead = seconds([&] { sndfileFrames = readWithSndfile(wav); });
-    const double ourRead = seconds([&] { ourFrames = readWithOurReader(wav); });
+    const double sndfileRead = Bench::seconds([&] { sndfileFrames = readWithSndfile(wav); });
+    const double ourRead = Bench::seconds([&] { ourFrames = readWithOurReader(wav); });
     if (sndfileFrames != ourFrames)
         std::printf("frame counts differ: %lld and %lld\n", (long long)sndfileFrames, (long long)ourFrames);
     report("WAV, our reader", ourRead, sndfileRead, "libsndfile alone");
-    report("WAV, measuring", seconds([&] { SonivetKit::AudioFileMeter::measure(wav, false); }), sndfileRead,
+    report("WAV, measuring", Bench::seconds([&] { SonivetKit::AudioFileMeter::measure(wav, false); }), sndfileRead,
            "libsndfile alone");
 
-    const double ffmpegDecode = seconds([&] { shell("ffmpeg -v error -threads 1 -i '" + m4a.string() + "' -f null -"); });
-    report("M4A, our reader", seconds([&] { readWithOurReader(m4a); }), ffmpegDecode, "ffmpeg -f null");
-    report("M4A, measuring", seconds([&] { SonivetKit::AudioFileMeter::measure(m4a, false); }), ffmpegDecode,
+    const double ffmpegDecode = Bench::seconds([&] { shell("ffmpeg -v error -threads 1 -i '" + m4a.string() + "' -f null -"); });
+    report("M4A, our reader", Bench::seconds([&] { readWithOurReader(m4a); }), ffmpegDecode, "ffmpeg -f null");
+    report("M4A, measuring", Bench::seconds([&] { SonivetKit::AudioFileMeter::measure(m4a, false); }), ffmpegDecode,
            "ffmpeg -f null");
 
     std::printf("peak resident memory measuring the WAV: %.1f MB, the M4A: %.1f MB\n",

@@ -1,5 +1,7 @@
 #include "bench/support/Programme.h"
 
+#include "bench/support/Noise.h"
+
 #include <sndfile.h>
 
 #include <algorithm>
@@ -16,18 +18,7 @@ constexpr int channels = 2;
 constexpr std::int64_t blockFrames = 65536;
 constexpr double pi = 3.141592653589793;
 
-// A small repeatable noise source and filters, cheap enough for an hour of audio.
-struct Noise {
-    std::uint64_t state;
-    double next()
-    {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return double(state >> 11) * 0x1.0p-52 - 1.0;
-    }
-};
-
+// Filters cheap enough for an hour of audio.
 struct Resonator {
     double y1 = 0, y2 = 0;
     double run(double x, double centre, double damping)
