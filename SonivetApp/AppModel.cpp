@@ -173,9 +173,12 @@ void AppModel::setSpecID(const std::string& id)
     persistValue("preset", QString::fromStdString(id));
 }
 
-DeliverySpec AppModel::currentPreset() const
+const DeliverySpec& AppModel::currentPreset() const
 {
-    return DeliverySpec::preset(specID_).value_or(DeliverySpec::ebuR128());
+    // The table asks for every cell it draws: a reference into the built-in list, no copy.
+    const auto& all = DeliverySpec::all();
+    const auto found = std::ranges::find(all, specID_, &DeliverySpec::id);
+    return found != all.end() ? *found : all.front();  // EBU R128 when the id is unknown
 }
 
 void AppModel::setDualMono(bool dualMono)

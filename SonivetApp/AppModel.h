@@ -82,7 +82,7 @@ public:
     const std::string& specID() const { return specID_; }
     void setSpecID(const std::string& id);
     // The preset named by specID, else EBU R 128; looked up on every call.
-    SonivetKit::DeliverySpec currentPreset() const;
+    const SonivetKit::DeliverySpec& currentPreset() const;
     bool dualMono() const { return dualMono_; }
     // A change measures the whole list again.
     void setDualMono(bool dualMono);

@@ -61,7 +61,8 @@ void ResultsTableModel::refreshAll()
 void ResultsTableModel::followItems()
 {
     const std::vector<QUuid> next = idsOf(model_.items());
-    if (next != ids_) {
+    const bool rowsChanged = next != ids_;
+    if (rowsChanged) {
         for (int row = int(ids_.size()) - 1; row >= 0; --row) {
             if (std::ranges::find(next, ids_[row]) != next.end())
                 continue;
@@ -81,7 +82,8 @@ void ResultsTableModel::followItems()
         }
     }
     refreshAll();
-    emit rowsFollowed();
+    if (rowsChanged)
+        emit rowsFollowed();
 }
 
 const FileItem* ResultsTableModel::itemAt(int row) const
