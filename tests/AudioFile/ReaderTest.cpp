@@ -2,21 +2,23 @@
 #include "Platform/AudioFile/Reader.h"
 
 #include "tests/support/AudioFixtures.h"
+#include "tests/support/Files.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using AudioFile::Codec;
 using AudioFile::Reader;
+using TestSupport::fileBytes;
 using TestSupport::Planar;
 using TestSupport::TempDir;
+using TestSupport::writeFile;
 
 namespace {
 
@@ -176,17 +178,6 @@ TEST(Reader, BlockSizeAndRewindDoNotChangeTheSamples)
     }
 }
 
-void writeBytes(const std::filesystem::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string bytesOf(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // The same noise every run.
 std::string noise(size_t count, std::uint32_t seed)
 {
@@ -214,8 +205,8 @@ TEST(Reader, RefusesWhatIsNotReadableAudioWithTheCause)
 {
     TempDir dir;
     encodeEach(dir, TestSupport::toneMix(2, 48000, 1.5), 48000);
-    const std::string wav = bytesOf(dir / "a.wav"), flac = bytesOf(dir / "a.flac");
-    const std::string m4a = bytesOf(dir / "a.m4a"), aac = bytesOf(dir / "a.aac"), mp3 = bytesOf(dir / "a.mp3");
+    const std::string wav = fileBytes(dir / "a.wav"), flac = fileBytes(dir / "a.flac");
+    const std::string m4a = fileBytes(dir / "a.m4a"), aac = fileBytes(dir / "a.aac"), mp3 = fileBytes(dir / "a.mp3");
     const auto damaged = [](std::string bytes) {
         bytes.replace(bytes.size() / 3, 8000, noise(8000, 7));
         return bytes;
@@ -233,7 +224,7 @@ TEST(Reader, RefusesWhatIsNotReadableAudioWithTheCause)
         {"damaged.mp3", damaged(mp3)}, {"damaged.m4a", damaged(m4a)},
     };
     for (const auto& [name, bytes] : files) {
-        writeBytes(dir / name, bytes);
+        writeFile(dir / name, bytes);
         const std::string cause = failureOf(dir / name);
         EXPECT_FALSE(cause.empty()) << name << " was read as audio";
         EXPECT_FALSE(cause.ends_with('.')) << name << ": " << cause;
@@ -264,8 +255,8 @@ TEST(Reader, PlaylistsPosingAsAudioAreNotFollowed)
     const Planar source = TestSupport::toneMix(2, 48000, 0.5);
     TestSupport::soxEncode(source, 48000, {}, dir / "target.wav");
     TestSupport::ffmpegEncode(source, 48000, {"-c:a", "aac", "-f", "adts"}, dir / "target.aac");
-    writeBytes(dir / "concat.m4a", "ffconcat version 1.0\nfile target.wav\n");
-    writeBytes(dir / "hls.m4a", "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\ntarget.aac\n#EXT-X-ENDLIST\n");
+    writeFile(dir / "concat.m4a", "ffconcat version 1.0\nfile target.wav\n");
+    writeFile(dir / "hls.m4a", "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\ntarget.aac\n#EXT-X-ENDLIST\n");
 
     for (const char* name : {"concat.m4a", "hls.m4a"}) {
         SCOPED_TRACE(name);

@@ -12,7 +12,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <fstream>
 #include <limits>
 #include <thread>
 
@@ -23,13 +22,9 @@ using namespace ScopeKit;
 namespace fs = std::filesystem;
 using TestSupport::fileBytes;
 using TestSupport::TempDir;
+using TestSupport::writeFile;
 
 namespace {
-
-void write(const fs::path& path, const std::string& contents)
-{
-    std::ofstream(path, std::ios::binary) << contents;
-}
 
 QDateTime wholeSecondsNow()
 {
@@ -65,7 +60,7 @@ void expectSetAside(const std::string& contents, const std::vector<Element>& goo
     SCOPED_TRACE(contents);
     TempDir dir;
     const JSONListFile<Element> file{dir / "list.json"};
-    write(file.url, contents);
+    writeFile(file.url, contents);
 
     const auto result = file.load();
     const auto* damaged = std::get_if<typename JSONListFile<Element>::Damaged>(&result);
@@ -114,7 +109,7 @@ TEST(JSONListFile, MissingEmptyAndLoaded)
     const JSONListFile<ScopeSetup> file{dir / "setups.json"};
     EXPECT_TRUE(std::holds_alternative<JSONListFile<ScopeSetup>::Missing>(file.load()));
 
-    write(file.url, " [ ]\n");
+    writeFile(file.url, " [ ]\n");
     EXPECT_TRUE(loadedElements(file).empty());
 
     const std::vector<ScopeSetup> setups{sampleSetup("One"), sampleSetup("Two")};
@@ -144,9 +139,9 @@ TEST(JSONListFile, ASecondDamagedFileReplacesTheFirst)
 {
     TempDir dir;
     const JSONListFile<CalibrationProfile> file{dir / "calibration.json"};
-    write(file.url, "first");
+    writeFile(file.url, "first");
     file.load();
-    write(file.url, "second");
+    writeFile(file.url, "second");
     const auto result = file.load();
     ASSERT_TRUE(std::holds_alternative<JSONListFile<CalibrationProfile>::Damaged>(result));
     EXPECT_EQ(fileBytes(dir / "calibration.damaged.json"), "second");
@@ -156,10 +151,10 @@ TEST(JSONListFile, ADamagedFileThatCannotBeSetAsideIsNeverOverwritten)
 {
     TempDir dir;
     const JSONListFile<ScopeSetup> file{dir / "setups.json"};
-    write(file.url, "[{\"name\": ");
+    writeFile(file.url, "[{\"name\": ");
     // A folder with something in it stands where the damaged file would go.
     fs::create_directory(dir / "setups.damaged.json");
-    write(dir / "setups.damaged.json" / "keep", "x");
+    writeFile(dir / "setups.damaged.json" / "keep", "x");
 
     const auto result = file.load();
     const auto* damaged = std::get_if<JSONListFile<ScopeSetup>::Damaged>(&result);
@@ -220,7 +215,7 @@ TEST(JSONListFile, AFailedSaveLeavesTheOldFileWhole)
     }
 
     // A file where the folder should be.
-    write(dir / "plain", "");
+    writeFile(dir / "plain", "");
     EXPECT_THROW((JSONListFile<ReferenceTrace>{dir / "plain" / "references.json"}.save(old)), ListFileError);
     EXPECT_EQ(loadedElements(file), old);
 }

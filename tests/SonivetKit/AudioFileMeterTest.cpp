@@ -3,6 +3,7 @@
 #include "SonivetKit/AudioTypes.h"
 
 #include "tests/support/AudioFixtures.h"
+#include "tests/support/Files.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 
@@ -10,12 +11,13 @@
 
 #include <cmath>
 #include <ebur128.h>
-#include <fstream>
 #include <thread>
 
 using namespace SonivetKit;
+using TestSupport::fileBytes;
 using TestSupport::Planar;
 using TestSupport::TempDir;
+using TestSupport::writeFile;
 namespace fs = std::filesystem;
 
 namespace {
@@ -229,11 +231,6 @@ std::string sentenceOf(const fs::path& path)
     }
 }
 
-void writeBytes(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 // A plain 16-bit WAV header stating the given rate, and silence.
 std::string wavWithRate(std::uint32_t rate)
 {
@@ -254,12 +251,11 @@ TEST(AudioFileMeter, FilesThatCannotBeMeasuredGiveTheirSentence)
     TempDir dir;
     const FileCase& flac = caseNamed("j.flac");
     encode(flac, TestSupport::toneMix(2, flac.sampleRate, 2.0), dir / "whole.flac");
-    std::ifstream in(dir / "whole.flac", std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-    writeBytes(dir / "cut.flac", bytes.substr(0, bytes.size() / 2));
-    writeBytes(dir / "notes.wav", "not audio at all\n");
-    writeBytes(dir / "playlist.m4a", "ffconcat version 1.0\nfile whole.flac\n");
-    writeBytes(dir / "one-hertz.wav", wavWithRate(1));
+    const std::string bytes = fileBytes(dir / "whole.flac");
+    writeFile(dir / "cut.flac", bytes.substr(0, bytes.size() / 2));
+    writeFile(dir / "notes.wav", "not audio at all\n");
+    writeFile(dir / "playlist.m4a", "ffconcat version 1.0\nfile whole.flac\n");
+    writeFile(dir / "one-hertz.wav", wavWithRate(1));
 
     EXPECT_EQ(sentenceOf(dir / "gone.wav"), "Can't open this file as audio (No such file or directory).");
     EXPECT_EQ(sentenceOf(dir / "notes.wav"), "Can't open this file as audio (Format not recognised).");
@@ -278,8 +274,8 @@ TEST(AudioFileMeter, ParallelMeasurementsMatchOneAtATime)
         encode(c, TestSupport::toneMix(c.channels, c.sampleRate, 1.0), dir / name);
         paths.push_back(dir / name);
     }
-    writeBytes(dir / "bad.wav", "not audio");
-    writeBytes(dir / "bad.m4a", "not audio");
+    writeFile(dir / "bad.wav", "not audio");
+    writeFile(dir / "bad.m4a", "not audio");
     paths.push_back(dir / "bad.wav");
     paths.push_back(dir / "bad.m4a");
 

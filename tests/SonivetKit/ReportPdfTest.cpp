@@ -1,12 +1,11 @@
 #include "SonivetKit/ReportPdf.h"
 
+#include "tests/support/Files.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>
-
-#include <fstream>
 
 using namespace SonivetKit;
 using TestSupport::run;
@@ -46,7 +45,7 @@ protected:
         std::string bytes = Report::pdf(rows, preset, "Loudness report: " + preset.name, "Sonivet",
                                         std::chrono::system_clock::now());
         auto file = dir / "report.pdf";
-        std::ofstream(file, std::ios::binary) << bytes;
+        TestSupport::writeFile(file, bytes);
         return {run({"pdfinfo", file.string()}).out, withoutLigatures(run({"pdftotext", "-layout", file.string(), "-"}).out)};
     }
 

@@ -1,4 +1,5 @@
 #include "tests/support/CSV.h"
+#include "tests/support/Files.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 
@@ -11,6 +12,8 @@
 
 namespace fs = std::filesystem;
 using TestSupport::CSVTable;
+using TestSupport::fileBytes;
+using TestSupport::folderNames;
 using TestSupport::parseCSV;
 using TestSupport::ProcessResult;
 
@@ -185,10 +188,8 @@ TEST_F(SonivetCheck, CsvFileIsWrittenWholeOrNotAtAll)
     ProcessResult run = check({"--csv", csv.string(), path("album/pass.wav")});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "");
-    std::ifstream written(csv, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(written)), {});
-    EXPECT_EQ(text, check({path("album/pass.wav")}).out);
-    EXPECT_EQ(std::distance(fs::directory_iterator(out.path()), {}), 1);
+    EXPECT_EQ(fileBytes(csv), check({path("album/pass.wav")}).out);
+    EXPECT_EQ(folderNames(out.path()).size(), 1u);
 
     // A folder in the way, or a missing folder: an error, and nothing left behind.
     fs::create_directory(out / "taken.csv");
@@ -196,7 +197,7 @@ TEST_F(SonivetCheck, CsvFileIsWrittenWholeOrNotAtAll)
         ProcessResult failed = check({"--csv", target.string(), path("album/pass.wav")});
         EXPECT_EQ(failed.exitCode, 1) << target;
         EXPECT_NE(failed.err.find("Couldn\u2019t save the report"), std::string::npos) << failed.err;
-        EXPECT_EQ(std::distance(fs::directory_iterator(out.path()), {}), 2) << target;
+        EXPECT_EQ(folderNames(out.path()).size(), 2u) << target;
     }
 }
 
@@ -234,11 +235,7 @@ TEST_F(SonivetCheck, FixWritesCopiesThatPassAndLeavesSourcesAlone)
     for (const char* name : {"loud.wav", "pass.wav"})
         fs::copy_file(path(std::string("album/") + name), work / name);
     fs::create_directory(work / "Masters");
-    auto bytesOf = [](const fs::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), {});
-    };
-    const std::string loudBefore = bytesOf(work / "loud.wav");
+    const std::string loudBefore = fileBytes(work / "loud.wav");
 
     // Next to the source, then into the output folder.
     for (const auto& folder : {std::optional<fs::path>(), std::optional<fs::path>(work / "Masters")}) {
@@ -259,7 +256,7 @@ TEST_F(SonivetCheck, FixWritesCopiesThatPassAndLeavesSourcesAlone)
         EXPECT_EQ(table[2][16], "");
         EXPECT_EQ(check({copy.string()}).exitCode, 0) << "the copy passes when measured again";
     }
-    EXPECT_EQ(bytesOf(work / "loud.wav"), loudBefore);
+    EXPECT_EQ(fileBytes(work / "loud.wav"), loudBefore);
 
     // A second fix numbers its copy instead of replacing the first.
     EXPECT_EQ(check({"--fix", (work / "loud.wav").string()}).exitCode, 1);

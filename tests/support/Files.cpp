@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 namespace TestSupport {
 
@@ -19,6 +20,15 @@ std::string fileBytes(const std::filesystem::path& file)
     std::stringstream contents;
     contents << in.rdbuf();
     return contents.str();
+}
+
+void writeFile(const std::filesystem::path& file, const std::string& bytes)
+{
+    std::ofstream out(file, std::ios::binary);
+    out << bytes;
+    out.close();
+    if (!out)
+        throw std::runtime_error("cannot write " + file.string());
 }
 
 } // namespace TestSupport
