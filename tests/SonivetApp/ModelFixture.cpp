@@ -4,11 +4,8 @@
 #include "SonivetApp/Settings.h"
 
 #include "tests/support/AudioFixtures.h"
-#include "tests/support/Process.h"
 
 #include <QTest>
-
-#include <charconv>
 
 using namespace SonivetApp;
 
@@ -66,29 +63,13 @@ std::unique_ptr<QSettings> ModelTest::stored() const
     return Settings::store();
 }
 
-namespace {
-
-// Numbers for sox's command line, in the C locale whatever Qt has set.
-std::string number(double value)
-{
-    char text[32];
-    return {text, std::to_chars(text, text + sizeof text, value).ptr};
-}
-
-} // namespace
-
 std::filesystem::path ModelTest::tone(const std::string& name, double seconds, int channels, double dB) const
 {
     const auto path = folder / name;
-    std::filesystem::create_directories(path.parent_path());
-    std::vector<std::string> argv = {"sox", "-n", "-r", "48000", "-c", std::to_string(channels)};
+    std::vector<std::string> format;
     if (path.extension() == ".wav")
-        argv.insert(argv.end(), {"-b", "16"});
-    argv.insert(argv.end(), {path.string(), "synth", number(seconds), "sine", "997", "gain",
-                             number(dB)});
-    const auto result = TestSupport::run(argv);
-    if (result.exitCode != 0)
-        ADD_FAILURE() << "sox: " << result.err;
+        format = {"-b", "16"};
+    TestSupport::soxSine(path, channels, seconds, dB, format);
     return path;
 }
 

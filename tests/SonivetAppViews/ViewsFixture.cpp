@@ -3,12 +3,10 @@
 #include "SonivetApp/PathText.h"
 #include "SonivetApp/Settings.h"
 
-#include "tests/support/Process.h"
+#include "tests/support/AudioFixtures.h"
 
 #include <QTest>
 #include <QWidget>
-
-#include <charconv>
 
 using namespace SonivetApp;
 
@@ -27,16 +25,8 @@ void ViewsTest::TearDown()
 
 std::filesystem::path ViewsTest::tone(const std::string& name, double dB, double seconds) const
 {
-    const auto number = [](double value) {
-        char text[32];
-        return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
-    };
     const auto path = folder / name;
-    std::filesystem::create_directories(path.parent_path());
-    const auto result = TestSupport::run({"sox", "-n", "-r", "48000", "-c", "2", "-b", "24", path.string(), "synth",
-                                          number(seconds), "sine", "997", "gain", number(dB)});
-    if (result.exitCode != 0)
-        ADD_FAILURE() << "sox: " << result.err;
+    TestSupport::soxSine(path, 2, seconds, dB, {"-b", "24"});
     return path;
 }
 

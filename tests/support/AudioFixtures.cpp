@@ -2,6 +2,9 @@
 
 #include "tests/support/Process.h"
 
+#include <gtest/gtest.h>
+
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -32,6 +35,13 @@ void runEncoder(std::vector<std::string> argv, const Planar& samples)
 std::string text(double number)
 {
     return std::to_string(static_cast<long long>(std::llround(number)));
+}
+
+// A number for sox's command line, in the C locale whatever Qt has set.
+std::string exactText(double number)
+{
+    char text[32];
+    return {text, std::to_chars(text, text + sizeof text, number).ptr};
 }
 
 } // namespace
@@ -74,6 +84,18 @@ void ffmpegEncode(const Planar& samples, double sampleRate, const std::vector<st
     argv.insert(argv.end(), options.begin(), options.end());
     argv.push_back(output.string());
     runEncoder(argv, samples);
+}
+
+void soxSine(const std::filesystem::path& output, int channels, double seconds, double dB,
+             const std::vector<std::string>& options)
+{
+    std::filesystem::create_directories(output.parent_path());
+    std::vector<std::string> argv = {"sox", "-n", "-r", "48000", "-c", std::to_string(channels)};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.insert(argv.end(), {output.string(), "synth", exactText(seconds), "sine", "997", "gain", exactText(dB)});
+    const ProcessResult result = run(argv);
+    if (result.exitCode != 0)
+        ADD_FAILURE() << "sox: " << result.err;
 }
 
 } // namespace TestSupport

@@ -26,4 +26,10 @@ void soxEncodeWithEffects(const Planar& samples, double sampleRate, const std::v
 void ffmpegEncode(const Planar& samples, double sampleRate, const std::vector<std::string>& options,
                   const std::filesystem::path& output);
 
+// Has sox synthesise a 997 Hz sine of `seconds` at `dB` full scale, 48 kHz, on
+// every channel, making the folder it goes in. `options` are sox's output
+// format options, as for soxEncode. A failure is reported to the running test.
+void soxSine(const std::filesystem::path& output, int channels, double seconds, double dB,
+             const std::vector<std::string>& options);
+
 } // namespace TestSupport
