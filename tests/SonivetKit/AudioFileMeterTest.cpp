@@ -2,6 +2,7 @@
 #include "SonivetKit/AudioFileMeter.h"
 #include "SonivetKit/AudioTypes.h"
 
+#include "tests/SonivetKit/Libebur128Peer.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/Files.h"
 #include "tests/support/Process.h"
@@ -66,23 +67,13 @@ void encode(const FileCase& c, const Planar& source, const fs::path& path)
 double referenceLoudness(const Planar& samples, double sampleRate, const std::vector<ChannelRole>& roles,
                          bool dualMono = false)
 {
-    const size_t channels = samples.size(), frames = samples[0].size();
-    ebur128_state* state = ebur128_init(unsigned(channels), (unsigned long)sampleRate, EBUR128_MODE_I);
-    for (size_t c = 0; c < channels; ++c) {
-        const auto channel = dualMono ? EBUR128_DUAL_MONO
-            : roles[c] == ChannelRole::front ? EBUR128_CENTER
-            : roles[c] == ChannelRole::surround ? EBUR128_LEFT_SURROUND : EBUR128_UNUSED;
-        ebur128_set_channel(state, unsigned(c), channel);
-    }
-    std::vector<float> interleaved(channels * frames);
-    for (size_t i = 0; i < frames; ++i)
-        for (size_t c = 0; c < channels; ++c)
-            interleaved[i * channels + c] = samples[c][i];
-    ebur128_add_frames_float(state, interleaved.data(), frames);
-    double loudness = 0;
-    ebur128_loudness_global(state, &loudness);
-    ebur128_destroy(&state);
-    return loudness;
+    std::vector<int> channelMap;
+    for (const ChannelRole role : roles)
+        channelMap.push_back(role == ChannelRole::front ? EBUR128_CENTER
+                             : role == ChannelRole::surround ? EBUR128_LEFT_SURROUND : EBUR128_UNUSED);
+    if (dualMono)
+        channelMap.assign(samples.size(), EBUR128_DUAL_MONO);
+    return TestSupport::libebur128(samples, sampleRate, channelMap).integrated;
 }
 
 class EachKindOfFile : public testing::TestWithParam<FileCase> {};

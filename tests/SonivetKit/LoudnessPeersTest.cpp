@@ -1,6 +1,7 @@
 // Our meter against two independent BS.1770 meters on the same samples:
 // libebur128 fed directly, and FFmpeg's ebur128 filter reading a float WAV.
 #include "SonivetKit/LoudnessMeter.h"
+#include "tests/SonivetKit/Libebur128Peer.h"
 #include "tests/support/Process.h"
 #include "tests/support/Signals.h"
 #include "tests/support/TempDir.h"
@@ -45,50 +46,6 @@ LoudnessResult ours(const Material& m, std::vector<double> weights = {})
     LoudnessMeter meter(weights, m.rate);
     meter.process(m.channels);
     return meter.result();
-}
-
-struct PeerReading {
-    double integrated = 0, range = 0, maxMomentary = -HUGE_VAL, maxShortTerm = -HUGE_VAL;
-    double samplePeak = 0, truePeak = 0;  // dB
-};
-
-PeerReading libebur128(const Material& m, const std::vector<int>& channelMap = {})
-{
-    const auto channels = m.channels.size();
-    ebur128_state* state = ebur128_init(unsigned(channels), (unsigned long)m.rate,
-                                        EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_M | EBUR128_MODE_S |
-                                            EBUR128_MODE_SAMPLE_PEAK | EBUR128_MODE_TRUE_PEAK);
-    for (std::size_t c = 0; c < channelMap.size(); ++c)
-        ebur128_set_channel(state, unsigned(c), channelMap[c]);
-
-    // Fed 10 ms at a time so the momentary and short-term maxima see every window we see.
-    PeerReading r;
-    const std::size_t step = std::size_t(m.rate / 100);
-    std::vector<double> interleaved(step * channels);
-    for (std::size_t at = 0; at + step <= m.channels.front().size(); at += step) {
-        for (std::size_t i = 0; i < step; ++i)
-            for (std::size_t c = 0; c < channels; ++c)
-                interleaved[i * channels + c] = m.channels[c][at + i];
-        ebur128_add_frames_double(state, interleaved.data(), step);
-        double value;
-        if (at + step >= step * 40 && ebur128_loudness_momentary(state, &value) == EBUR128_SUCCESS)
-            r.maxMomentary = std::max(r.maxMomentary, value);
-        if (at + step >= step * 300 && ebur128_loudness_shortterm(state, &value) == EBUR128_SUCCESS)
-            r.maxShortTerm = std::max(r.maxShortTerm, value);
-    }
-    ebur128_loudness_global(state, &r.integrated);
-    ebur128_loudness_range(state, &r.range);
-    for (unsigned c = 0; c < channels; ++c) {
-        double sample, truePeak;
-        ebur128_sample_peak(state, c, &sample);
-        ebur128_true_peak(state, c, &truePeak);
-        r.samplePeak = std::max(r.samplePeak, sample);
-        r.truePeak = std::max(r.truePeak, truePeak);
-    }
-    r.samplePeak = 20 * std::log10(r.samplePeak);
-    r.truePeak = 20 * std::log10(r.truePeak);
-    ebur128_destroy(&state);
-    return r;
 }
 
 double numberAfter(const std::string& text, const std::string& label, std::size_t from = 0)
@@ -140,7 +97,7 @@ TEST(LoudnessPeers, AgreeWithLibebur128)
 {
     for (const Material& m : programmes()) {
         const LoudnessResult r = ours(m);
-        const PeerReading peer = libebur128(m);
+        const auto peer = TestSupport::libebur128(m.channels, m.rate);
         const std::string name = std::string(m.name) + " at " + std::to_string(int(m.rate));
         EXPECT_NEAR(*r.integrated, peer.integrated, 0.05) << name;
         EXPECT_NEAR(*r.maxMomentary, peer.maxMomentary, 0.05) << name;
@@ -165,8 +122,8 @@ TEST(LoudnessPeers, FiveChannelsAgreeWithLibebur128)
     std::vector<double> weights;
     for (ChannelRole role : roles)
         weights.push_back(weight(role));
-    const PeerReading peer = libebur128(
-        m, {EBUR128_LEFT, EBUR128_RIGHT, EBUR128_CENTER, EBUR128_LEFT_SURROUND, EBUR128_RIGHT_SURROUND});
+    const auto peer = TestSupport::libebur128(
+        m.channels, m.rate, {EBUR128_LEFT, EBUR128_RIGHT, EBUR128_CENTER, EBUR128_LEFT_SURROUND, EBUR128_RIGHT_SURROUND});
     EXPECT_NEAR(*ours(m, weights).integrated, peer.integrated, 0.05);
 }
 
