@@ -212,8 +212,6 @@ private:
     void measurementEnded(const std::shared_ptr<MeasuringRun>& run, const QUuid& id,
                           const std::optional<FileItem::Reading>& reading, const std::optional<std::string>& format);
 
-    // Whether the item's fix state was made for the current preset.
-    bool fixCounts(const FileItem& item) const;
     // The report's Fix column for the item.
     std::optional<std::string> fixText(const FileItem& item) const;
 

@@ -28,18 +28,14 @@ void AppModel::chooseOutputFolder()
         setOutputFolder(folder);
 }
 
-bool AppModel::fixCounts(const FileItem& item) const
-{
-    return item.fix && item.fixSpecID == specID_;
-}
-
 void AppModel::showInFinder(const QSet<QUuid>& ids)
 {
     std::vector<std::filesystem::path> files;
     for (const auto& item : items_) {
         if (!ids.contains(item.id))
             continue;
-        const auto* done = fixCounts(item) ? item.fix->as<FileItem::FixState::Done>() : nullptr;
+        const auto* fix = item.fixFor(specID_);
+        const auto* done = fix ? fix->as<FileItem::FixState::Done>() : nullptr;
         files.push_back(done ? done->copy : item.url);
     }
     if (!files.empty() && panels.reveal)
@@ -48,14 +44,15 @@ void AppModel::showInFinder(const QSet<QUuid>& ids)
 
 std::optional<std::string> AppModel::fixText(const FileItem& item) const
 {
-    if (!fixCounts(item))
+    const auto* fix = item.fixFor(specID_);
+    if (!fix)
         return std::nullopt;
     using Fix = FileItem::FixState;
-    if (const auto* done = item.fix->as<Fix::Done>())
+    if (const auto* done = fix->as<Fix::Done>())
         return SonivetKit::FixText::done(done->copy, done->result, done->limit);
-    if (const auto* refused = item.fix->as<Fix::Refused>())
+    if (const auto* refused = fix->as<Fix::Refused>())
         return SonivetKit::FixText::refused(refused->reason);
-    if (const auto* failed = item.fix->as<Fix::Failed>())
+    if (const auto* failed = fix->as<Fix::Failed>())
         return SonivetKit::FixText::failed(failed->error);
     return std::nullopt;
 }

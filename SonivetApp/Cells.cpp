@@ -127,8 +127,8 @@ Cell fixCell(const FileItem& item, const std::string& specID, const SonivetKit::
              const std::optional<Verdict>& verdict)
 {
     Cell cell;
-    if (item.fix && item.fixSpecID == specID) {
-        const auto& fix = *item.fix;
+    if (const auto* made = item.fixFor(specID)) {
+        const auto& fix = *made;
         if (fix.as<FileItem::FixState::Writing>()) {
             cell.text = "Writing…";
             cell.busy = true;

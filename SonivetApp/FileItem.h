@@ -88,6 +88,13 @@ struct FileItem {
     std::optional<FixState> fix;
     std::optional<std::string> fixSpecID;  // the preset the last fix was made for
 
+    // The fix state when it was made for the preset `specID`, else null: a fix
+    // for another preset does not show.
+    const FixState* fixFor(const std::string& specID) const
+    {
+        return fix && fixSpecID == specID ? &*fix : nullptr;
+    }
+
     friend bool operator==(const FileItem&, const FileItem&) = default;
 
     // A new row waiting to be measured.
