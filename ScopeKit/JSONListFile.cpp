@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <sys/stat.h>
+
 namespace ScopeKit::ListFileStorage {
 
 namespace {
@@ -93,6 +95,16 @@ void writeAtomically(const std::filesystem::path& url, const QByteArray& data)
     QSaveFile file(filePath(url));
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
         throw ListFileError("Could not write " + url.string() + ": " + file.errorString().toStdString());
+}
+
+std::optional<Stamp> stamp(const std::filesystem::path& url)
+{
+    struct stat status {};
+    if (::stat(url.c_str(), &status) != 0)
+        return std::nullopt;
+    auto nanoseconds = [](const timespec& time) { return std::int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec; };
+    return Stamp{std::uint64_t(status.st_dev), std::uint64_t(status.st_ino), std::int64_t(status.st_size),
+                 nanoseconds(status.st_mtim), nanoseconds(status.st_ctim)};
 }
 
 } // namespace ScopeKit::ListFileStorage

@@ -4,9 +4,11 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -33,6 +35,19 @@ std::optional<std::filesystem::path> setAside(const std::filesystem::path& url);
 // Creates the folder, then replaces the file in one step; throws ListFileError.
 void writeAtomically(const std::filesystem::path& url, const QByteArray& data);
 
+// Identifies one version of a file without reading it: a writer that replaces
+// the file or writes into it changes at least one of these.
+struct Stamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+    bool operator==(const Stamp&) const = default;
+};
+// The stamp of the file at url (following a link); none when it cannot be read.
+std::optional<Stamp> stamp(const std::filesystem::path& url);
+
 } // namespace ListFileStorage
 
 // A list of values stored as one JSON array file (setups, references,
@@ -41,7 +56,10 @@ void writeAtomically(const std::filesystem::path& url, const QByteArray& data);
 // Element needs `QJsonObject toJSON() const` and
 // `static std::optional<Element> fromJSON(const QJsonValue&)`.
 template<typename Element>
-struct JSONListFile {
+class JSONListFile {
+public:
+    explicit JSONListFile(std::filesystem::path url) : url(std::move(url)) {}
+
     std::filesystem::path url;
 
     struct Loaded {
@@ -55,23 +73,32 @@ struct JSONListFile {
 
     // Never fails: a file that cannot be read or decoded is set aside and
     // reported as damaged, once; the next load finds it missing.
-    LoadResult load() const
+    LoadResult load()
     {
+        known.reset();
         if (!exists())
             return Missing{};
-        if (std::optional<std::vector<Element>> elements = decodeFile())
+        // Taken before reading, so that a write during the read shows as a change.
+        const std::optional<ListFileStorage::Stamp> before = ListFileStorage::stamp(url);
+        if (std::optional<std::vector<Element>> elements = decodeFile()) {
+            remember(before, true);
             return Loaded{std::move(*elements)};
-        return Damaged{ListFileStorage::setAside(url)};
+        }
+        const std::optional<std::filesystem::path> movedTo = ListFileStorage::setAside(url);
+        if (!movedTo)
+            remember(before, false);
+        return Damaged{movedTo};
     }
 
     // Throws ListFileError. A damaged file in the way is set aside first, and
     // stays untouched when that fails.
-    void save(const std::vector<Element>& elements) const
+    void save(const std::vector<Element>& elements)
     {
         const QByteArray data = encode(elements);
-        if (exists() && !decodeFile() && !ListFileStorage::setAside(url))
+        if (exists() && !fileDecodes() && !ListFileStorage::setAside(url))
             throw ListFileError("Could not set aside the damaged file " + url.string());
         ListFileStorage::writeAtomically(url, data);
+        remember(ListFileStorage::stamp(url), true);
     }
 
     // The list in a file's bytes; none when any part of it cannot be decoded.
@@ -111,6 +138,31 @@ private:
         const std::optional<QByteArray> data = ListFileStorage::read(url);
         return data ? decode(*data) : std::nullopt;
     }
+
+    // A list file can be hundreds of megabytes: what the last load or save
+    // found is trusted while the file's stamp is unchanged, and the file is
+    // decoded again only when something else has touched it since.
+    bool fileDecodes() const
+    {
+        const std::optional<ListFileStorage::Stamp> now = ListFileStorage::stamp(url);
+        if (known && now && known->stamp == *now)
+            return known->decodes;
+        return decodeFile().has_value();
+    }
+
+    void remember(const std::optional<ListFileStorage::Stamp>& stamp, bool decodes)
+    {
+        if (stamp)
+            known = Known{*stamp, decodes};
+        else
+            known.reset();
+    }
+
+    struct Known {
+        ListFileStorage::Stamp stamp;
+        bool decodes = false;
+    };
+    std::optional<Known> known;
 };
 
 } // namespace ScopeKit

@@ -59,7 +59,7 @@ void expectSetAside(const std::string& contents, const std::vector<Element>& goo
 {
     SCOPED_TRACE(contents);
     TempDir dir;
-    const JSONListFile<Element> file{dir / "list.json"};
+    JSONListFile<Element> file{dir / "list.json"};
     writeFile(file.url, contents);
 
     const auto result = file.load();
@@ -80,7 +80,7 @@ void expectSetAside(const std::string& contents, const std::vector<Element>& goo
 }
 
 template<typename Element>
-std::vector<Element> loadedElements(const JSONListFile<Element>& file)
+std::vector<Element> loadedElements(JSONListFile<Element>& file)
 {
     const auto result = file.load();
     const auto* loaded = std::get_if<typename JSONListFile<Element>::Loaded>(&result);
@@ -106,7 +106,7 @@ const char* const undecodableInAnyList[] = {
 TEST(JSONListFile, MissingEmptyAndLoaded)
 {
     TempDir dir;
-    const JSONListFile<ScopeSetup> file{dir / "setups.json"};
+    JSONListFile<ScopeSetup> file{dir / "setups.json"};
     EXPECT_TRUE(std::holds_alternative<JSONListFile<ScopeSetup>::Missing>(file.load()));
 
     writeFile(file.url, " [ ]\n");
@@ -138,7 +138,7 @@ TEST(JSONListFile, EachListSetsAsideAFileItCannotDecode)
 TEST(JSONListFile, ASecondDamagedFileReplacesTheFirst)
 {
     TempDir dir;
-    const JSONListFile<CalibrationProfile> file{dir / "calibration.json"};
+    JSONListFile<CalibrationProfile> file{dir / "calibration.json"};
     writeFile(file.url, "first");
     file.load();
     writeFile(file.url, "second");
@@ -150,7 +150,7 @@ TEST(JSONListFile, ASecondDamagedFileReplacesTheFirst)
 TEST(JSONListFile, ADamagedFileThatCannotBeSetAsideIsNeverOverwritten)
 {
     TempDir dir;
-    const JSONListFile<ScopeSetup> file{dir / "setups.json"};
+    JSONListFile<ScopeSetup> file{dir / "setups.json"};
     writeFile(file.url, "[{\"name\": ");
     // A folder with something in it stands where the damaged file would go.
     fs::create_directory(dir / "setups.damaged.json");
@@ -172,10 +172,30 @@ TEST(JSONListFile, ADamagedFileThatCannotBeSetAsideIsNeverOverwritten)
     EXPECT_EQ(loadedElements(file).at(0).name, "New");
 }
 
+// Save trusts what load and the last save found only while nothing else has
+// written the file: a damaged file written since, in place or by replacing, is set aside.
+TEST(JSONListFile, AFileDamagedByAnotherWriterAfterLoadIsSetAsideOnSave)
+{
+    TempDir dir;
+    JSONListFile<ScopeSetup> file{dir / "setups.json"};
+    file.save({sampleSetup("Old")});
+    EXPECT_EQ(loadedElements(file).at(0).name, "Old");
+
+    writeFile(file.url, "[{\"name\": "); // in place
+    file.save({sampleSetup("New")});
+    EXPECT_EQ(fileBytes(dir / "setups.damaged.json"), "[{\"name\": ");
+
+    writeFile(dir / "other.json", "[1]");
+    fs::rename(dir / "other.json", file.url); // replaced
+    file.save({sampleSetup("Newer")});
+    EXPECT_EQ(fileBytes(dir / "setups.damaged.json"), "[1]");
+    EXPECT_EQ(loadedElements(file).at(0).name, "Newer");
+}
+
 TEST(JSONListFile, SavesPrettyPrintedWithSortedKeysAndISODatesIntoANewFolder)
 {
     TempDir dir;
-    const JSONListFile<CalibrationProfile> file{dir / "Sonivet" / "Live" / "calibration.json"};
+    JSONListFile<CalibrationProfile> file{dir / "Sonivet" / "Live" / "calibration.json"};
     CalibrationProfile profile{"demo", "Demo", {{2, 1}, {}}, QDateTime(QDate(2025, 1, 31), QTime(9, 30, 0, 999), Qt::UTC)};
     file.save({profile});
     EXPECT_EQ(fileBytes(file.url), R"([
@@ -202,7 +222,7 @@ TEST(JSONListFile, SavesPrettyPrintedWithSortedKeysAndISODatesIntoANewFolder)
 TEST(JSONListFile, AFailedSaveLeavesTheOldFileWhole)
 {
     TempDir dir;
-    const JSONListFile<ReferenceTrace> file{dir / "references.json"};
+    JSONListFile<ReferenceTrace> file{dir / "references.json"};
     const std::vector<ReferenceTrace> old{sampleReference(3)};
     file.save(old);
     const std::string before = fileBytes(file.url);
@@ -224,7 +244,7 @@ TEST(JSONListFile, AFailedSaveLeavesTheOldFileWhole)
 TEST(JSONListFile, AnInterruptedSaveLeavesTheOldFileWhole)
 {
     TempDir dir;
-    const JSONListFile<ReferenceTrace> file{dir / "references.json"};
+    JSONListFile<ReferenceTrace> file{dir / "references.json"};
     const std::vector<ReferenceTrace> first{sampleReference(20000)};
     const std::vector<ReferenceTrace> second{sampleReference(30000), sampleReference(10)};
     file.save(first);
