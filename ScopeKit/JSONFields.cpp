@@ -9,26 +9,6 @@
 namespace ScopeKit::JSONFields {
 
 namespace {
-bool isPresent(const QJsonValue& json)
-{
-    return !json.isUndefined() && !json.isNull();
-}
-
-// Stores convert(value at key) unless the key is missing or null; false when
-// convert refuses the value.
-template <typename T, typename Convert>
-bool readWith(const QJsonObject& object, const char* key, T& value, Convert convert)
-{
-    const QJsonValue json = object.value(QLatin1String(key));
-    if (!isPresent(json))
-        return true;
-    const std::optional<T> converted = convert(json);
-    if (!converted)
-        return false;
-    value = *converted;
-    return true;
-}
-
 std::optional<double> number(const QJsonValue& json)
 {
     return json.isDouble() ? std::optional(json.toDouble()) : std::nullopt;
@@ -85,6 +65,11 @@ std::optional<QDateTime> secondsSince2001(const QJsonValue& json)
         return std::nullopt;
     return withinYears(QDateTime::fromMSecsSinceEpoch(qint64(milliseconds), Qt::UTC));
 }
+}
+
+bool isPresent(const QJsonValue& json)
+{
+    return !json.isUndefined() && !json.isNull();
 }
 
 bool read(const QJsonObject& object, const char* key, double& value)

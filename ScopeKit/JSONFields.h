@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <optional>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 // Decoding of the stored value types: a missing or null key keeps the member's
@@ -45,19 +46,32 @@ QString uuidText(const QUuid& id);
 // True when every key is present and not null (for values whose keys are required).
 bool has(const QJsonObject& object, std::initializer_list<const char*> keys);
 
+// False for a missing or null value, which keeps the default.
+bool isPresent(const QJsonValue& json);
+
+// Stores convert(value at key) unless the key is missing or null; false when
+// convert refuses the value.
+template <typename T, typename Convert>
+bool readWith(const QJsonObject& object, const char* key, T& value, Convert convert)
+{
+    const QJsonValue json = object.value(QLatin1String(key));
+    if (!isPresent(json))
+        return true;
+    std::optional<T> converted = convert(json);
+    if (!converted)
+        return false;
+    value = std::move(*converted);
+    return true;
+}
+
 // An enumeration stored as the text of its case name (RawValues).
 template <typename Enum>
 bool read(const QJsonObject& object, const char* key, Enum& value)
     requires std::is_enum_v<Enum>
 {
-    const QJsonValue json = object.value(QLatin1String(key));
-    if (json.isUndefined() || json.isNull())
-        return true;
-    const auto found = json.isString() ? fromRawValue<Enum>(json.toString().toStdString()) : std::nullopt;
-    if (!found)
-        return false;
-    value = *found;
-    return true;
+    return readWith(object, key, value, [](const QJsonValue& json) -> std::optional<Enum> {
+        return json.isString() ? fromRawValue<Enum>(json.toString().toStdString()) : std::nullopt;
+    });
 }
 
 // A value with a decoder of its own (`static std::optional<T> fromJSON(const QJsonValue&)`).
@@ -65,13 +79,7 @@ template <typename T>
 bool read(const QJsonObject& object, const char* key, T& value)
     requires requires(const QJsonValue& json) { { T::fromJSON(json) } -> std::same_as<std::optional<T>>; }
 {
-    const QJsonValue json = object.value(QLatin1String(key));
-    if (json.isUndefined() || json.isNull())
-        return true;
-    std::optional<T> decoded = T::fromJSON(json);
-    if (decoded)
-        value = std::move(*decoded);
-    return decoded.has_value();
+    return readWith(object, key, value, T::fromJSON);
 }
 
 // An array of such values; one element that fails to decode fails the whole.
@@ -79,20 +87,18 @@ template <typename T>
 bool read(const QJsonObject& object, const char* key, std::vector<T>& list)
     requires requires(const QJsonValue& json) { { T::fromJSON(json) } -> std::same_as<std::optional<T>>; }
 {
-    const QJsonValue json = object.value(QLatin1String(key));
-    if (json.isUndefined() || json.isNull())
-        return true;
-    if (!json.isArray())
-        return false;
-    std::vector<T> decoded;
-    for (const QJsonValue& element : json.toArray()) {
-        std::optional<T> value = T::fromJSON(element);
-        if (!value)
-            return false;
-        decoded.push_back(std::move(*value));
-    }
-    list = std::move(decoded);
-    return true;
+    return readWith(object, key, list, [](const QJsonValue& json) -> std::optional<std::vector<T>> {
+        if (!json.isArray())
+            return std::nullopt;
+        std::vector<T> decoded;
+        for (const QJsonValue& element : json.toArray()) {
+            std::optional<T> value = T::fromJSON(element);
+            if (!value)
+                return std::nullopt;
+            decoded.push_back(std::move(*value));
+        }
+        return decoded;
+    });
 }
 
 template <typename Enum>
