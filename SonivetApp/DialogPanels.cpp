@@ -31,6 +31,25 @@ public:
     }
 };
 
+// What the dialog chose, as exact paths: its URLs keep the bytes of names that
+// are not UTF-8 where the dialog has them (the desktop portal's does).
+std::vector<std::filesystem::path> chosenPaths(const QFileDialog& dialog)
+{
+    std::vector<std::filesystem::path> paths;
+    for (const QUrl& url : dialog.selectedUrls())
+        if (auto path = urlPath(url))
+            paths.push_back(std::move(*path));
+    return paths;
+}
+
+std::optional<std::filesystem::path> chosenPath(const QFileDialog& dialog)
+{
+    auto paths = chosenPaths(dialog);
+    if (paths.empty())
+        return std::nullopt;
+    return std::move(paths.front());
+}
+
 QString audioFilter()
 {
     QStringList patterns;
@@ -51,11 +70,9 @@ void installDialogPanels(AppModel& model, QWidget* window)
         dialog.setFileMode(QFileDialog::ExistingFiles);
         dialog.setNameFilters({audioFilter(), QObject::tr("All files (*)")});
         dialog.setLabelText(QFileDialog::Accept, QString::fromStdString(prompt));
-        std::vector<std::filesystem::path> chosen;
-        if (dialog.exec() == QDialog::Accepted)
-            for (const QString& path : dialog.selectedFiles())
-                chosen.push_back(textPath(path));
-        return chosen;
+        if (dialog.exec() != QDialog::Accepted)
+            return std::vector<std::filesystem::path>();
+        return chosenPaths(dialog);
     };
 
     model.panels.openFolder = [parent](const std::string& message,
@@ -64,9 +81,9 @@ void installDialogPanels(AppModel& model, QWidget* window)
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly);
         dialog.setLabelText(QFileDialog::Accept, QString::fromStdString(prompt));
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
-        return textPath(dialog.selectedFiles().constFirst());
+        return chosenPath(dialog);
     };
 
     model.panels.save = [parent](ContentType type,
@@ -77,9 +94,9 @@ void installDialogPanels(AppModel& model, QWidget* window)
         dialog.setNameFilter(csv ? QObject::tr("CSV spreadsheet (*.csv)") : QObject::tr("PDF document (*.pdf)"));
         dialog.setDefaultSuffix(csv ? QStringLiteral("csv") : QStringLiteral("pdf"));
         dialog.selectFile(QString::fromStdString(suggestedName));
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
-        return textPath(dialog.selectedFiles().constFirst());
+        return chosenPath(dialog);
     };
 }
 

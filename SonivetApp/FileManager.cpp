@@ -19,7 +19,7 @@ void openFolders(const std::vector<std::filesystem::path>& files)
     std::set<std::filesystem::path> folders;
     for (const auto& file : files) {
         if (folders.insert(file.parent_path()).second)
-            QDesktopServices::openUrl(QUrl::fromLocalFile(pathText(file.parent_path())));
+            QDesktopServices::openUrl(pathUrl(file.parent_path()));
     }
 }
 
@@ -31,7 +31,7 @@ void showItems(const std::vector<std::filesystem::path>& files)
         return;
     QStringList uris;
     for (const auto& file : files)
-        uris << QUrl::fromLocalFile(pathText(file)).toString(QUrl::FullyEncoded);
+        uris << pathUrl(file).toString(QUrl::FullyEncoded);
 
     auto bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {

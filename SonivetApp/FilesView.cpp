@@ -165,9 +165,10 @@ void FilesView::dropEvent(QDropEvent* event)
 {
     model_.setDropTargeted(false);
     std::vector<std::filesystem::path> paths;
+    // Qt reads text/uri-list with its escapes kept, so each path comes out byte for byte.
     for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile())
-            paths.push_back(textPath(url.toLocalFile()));
+        if (auto path = urlPath(url))
+            paths.push_back(std::move(*path));
     event->acceptProposedAction();
     model_.add(paths);
 }

@@ -147,7 +147,7 @@ bool ResultsDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, cons
     if (event->type() == QEvent::MouseButtonRelease && isDone(index)) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && revealButtonRect(option.rect).contains(mouse->position().toPoint())) {
-            emit revealRequested(index.data(ResultsTableModel::revealRole).toString());
+            emit revealRequested(index.data(ResultsTableModel::revealRole).toUrl());
             return true;
         }
     }

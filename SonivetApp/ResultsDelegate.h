@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStyledItemDelegate>
+#include <QUrl>
 
 namespace SonivetApp {
 
@@ -23,8 +24,8 @@ public:
     static QRect revealButtonRect(const QRect& cell);
 
 signals:
-    // The show-copy button was clicked; `path` is the fixed copy.
-    void revealRequested(const QString& path);
+    // The show-copy button was clicked; `copy` is the fixed copy's file URL.
+    void revealRequested(const QUrl& copy);
 
 private:
     void paintFile(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;

@@ -70,8 +70,10 @@ ResultsTable::ResultsTable(AppModel& model, QWidget* parent)
     // click setting, so a single click only ever selects.
     connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { model_.showInFinder(idsFor(index)); });
-    connect(delegate, &ResultsDelegate::revealRequested, this,
-            [this](const QString& path) { model_.panels.reveal({textPath(path)}); });
+    connect(delegate, &ResultsDelegate::revealRequested, this, [this](const QUrl& copy) {
+        if (auto path = urlPath(copy))
+            model_.panels.reveal({std::move(*path)});
+    });
     showModelSelection();
 }
 

@@ -172,7 +172,7 @@ QVariant ResultsTableModel::data(const QModelIndex& index, int role) const
     case badgeTextRole: return c.badge ? QVariant(text(c.badge->text)) : QVariant();
     case badgeIconRole:
         return c.badge ? QVariant(symbolIcon(c.badge->symbol, toneColor(c.badge->tone, palette))) : QVariant();
-    case revealRole: return c.reveal ? QVariant(pathText(*c.reveal)) : QVariant();
+    case revealRole: return c.reveal ? QVariant(pathUrl(*c.reveal)) : QVariant();
     case revealHelpRole: return text(c.revealHelp);
     default: return {};
     }

@@ -26,7 +26,7 @@ public:
         secondLineRole = Qt::UserRole + 1,  // the File cell's format and duration line
         badgeTextRole,                      // the Fix cell's "Limited …" label
         badgeIconRole,
-        revealRole,                         // the fixed copy the Fix cell's button reveals (a path)
+        revealRole,                         // the fixed copy the Fix cell's button reveals (a file URL)
         revealHelpRole,
     };
 

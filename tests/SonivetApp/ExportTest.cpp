@@ -31,13 +31,15 @@ TEST_F(ExportTest, TheFileManagerIsAskedToShowExactlyThoseFiles)
     ASSERT_TRUE(bus.registerObject("/org/freedesktop/FileManager1", &fileManager, QDBusConnection::ExportAllSlots));
     ASSERT_TRUE(bus.registerService("org.freedesktop.FileManager1"));
 
-    const std::vector<std::filesystem::path> files = {folder / "a.wav", folder / "sub" / "b #2 & ü.wav"};
+    // The last name holds a Latin-1 byte, which is not UTF-8.
+    const std::vector<std::filesystem::path> files = {folder / "a.wav", folder / "sub" / "b #2 & ü.wav",
+                                                      folder / "caf\xe9 100%.wav"};
     FileManager::showItems(files);
-    EXPECT_TRUE(waitFor([&] { return fileManager.shown.size() == 2; }));
+    EXPECT_TRUE(waitFor([&] { return fileManager.shown.size() == 3; }));
     for (size_t i = 0; i < files.size() && i < size_t(fileManager.shown.size()); ++i) {
         const QUrl uri(fileManager.shown[qsizetype(i)], QUrl::StrictMode);
         EXPECT_EQ(uri.scheme(), "file");
-        EXPECT_EQ(textPath(uri.toLocalFile()), files[i]);
+        EXPECT_EQ(urlPath(uri), files[i]);
     }
     EXPECT_EQ(fileManager.startupId, "");
 
@@ -49,12 +51,12 @@ TEST_F(ExportTest, WithoutAFileManagerTheFoldersOpen)
 {
     OpenedUrls opened;
     QDesktopServices::setUrlHandler("file", &opened, "open");
-    FileManager::showItems({folder / "one" / "a.wav", folder / "two" / "b.wav", folder / "one" / "c.wav"});
+    FileManager::showItems({folder / "one" / "a.wav", folder / "tw\xf6" / "b.wav", folder / "one" / "c.wav"});
     EXPECT_TRUE(waitFor([&] { return opened.urls.size() == 2; }));
     QDesktopServices::unsetUrlHandler("file");
     ASSERT_EQ(opened.urls.size(), 2);
-    EXPECT_EQ(textPath(opened.urls[0].toLocalFile()), folder / "one");
-    EXPECT_EQ(textPath(opened.urls[1].toLocalFile()), folder / "two");
+    EXPECT_EQ(urlPath(opened.urls[0]), folder / "one");
+    EXPECT_EQ(urlPath(opened.urls[1]), folder / "tw\xf6");
 }
 
 TEST_F(ExportTest, ShowInFinderRevealsTheListedFilesInListOrder)
@@ -210,6 +212,11 @@ TEST_F(ExportTest, ChooseOutputFolderTakesThePanelsFolder)
     model.chooseOutputFolder();
     EXPECT_EQ(model.outputFolder(), answer);
     EXPECT_EQ(stored()->value("outputFolder").toString(), pathText(*answer));
+
+    // A name that is not UTF-8 is stored as its bytes and comes back exactly.
+    answer = folder / "Ma\xeetres";
+    model.chooseOutputFolder();
+    EXPECT_EQ(AppModel(true).outputFolder(), answer);
 }
 
 } // namespace

@@ -2,11 +2,15 @@
 
 #include "SonivetApp/FilesView.h"
 #include "SonivetApp/Launch.h"
+#include "SonivetApp/ResultsDelegate.h"
 #include "SonivetApp/ResultsTable.h"
 #include "SonivetApp/ResultsTableModel.h"
 #include "SonivetApp/RootView.h"
 
 #include <QApplication>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QMimeData>
 #include <QTest>
 #include <QTimer>
 
@@ -35,6 +39,7 @@ protected:
             argv.push_back(argument.data());
         argv.push_back(nullptr);
         window = launch(*model, commandLineDocuments(int(arguments.size()), argv.data()));
+        model->panels.reveal = [this](const std::vector<std::filesystem::path>& files) { revealed = files; };
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
 
@@ -54,6 +59,7 @@ protected:
     }
 
     std::unique_ptr<MainWindow> window;
+    std::vector<std::filesystem::path> revealed;
 };
 
 TEST_F(LaunchTest, DocumentsOnTheCommandLineOpenInFilesModeUnderTheirOwnNames)
@@ -97,6 +103,57 @@ TEST_F(LaunchTest, ClosingTheLastWindowQuitsAndLiveStops)
     stuck.start(10'000);
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_FALSE(model->live().isActive()) << "quitting shuts Live down";
+}
+
+TEST_F(LaunchTest, ADroppedFileIsMeasuredAndFixedUnderItsOwnName)
+{
+    start({});
+    const auto loud = tone("in/caf\xe9 #1.wav", -16);
+    // The uri-list a file manager sends: the name's bytes percent-encoded as they are.
+    QMimeData data;
+    data.setData("text/uri-list", "file://" + QByteArray::fromStdString(loud.string()).toPercentEncoding("/") + "\r\n");
+    const QPoint centre = files().rect().center();
+    // The drag enters first: Qt hands the drop to the widget that took the drag.
+    QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&files(), &enter);
+    QDropEvent dropped(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&files(), &dropped);
+    ASSERT_EQ(model->items().size(), 1u);
+    EXPECT_EQ(model->items()[0].url, loud);
+    ASSERT_TRUE(settled());
+    ASSERT_NE(measured(0), nullptr) << failure(0);
+
+    model->fix();
+    ASSERT_TRUE(waitFor([&] { return !model->fixing(); }));
+    const auto* done = model->items()[0].fix->as<FileItem::FixState::Done>();
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(done->copy, folder / "in" / "caf\xe9 #1 (EBU R 128).wav");
+    EXPECT_TRUE(std::filesystem::exists(done->copy));
+
+    // The Fix cell's button shows that very copy, once the summary alert is out of the way.
+    model->setAlert(std::nullopt);
+    const QModelIndex fixCell = table().model()->index(0, Column::fix);
+    table().scrollTo(fixCell);
+    const QRect button = ResultsDelegate::revealButtonRect(table().visualRect(fixCell));
+    QTest::mouseClick(table().viewport(), Qt::LeftButton, {}, button.center());
+    EXPECT_EQ(revealed, std::vector{done->copy});
+}
+
+TEST_F(LaunchTest, TheFileChooserGivesAFolderWhoseFilesKeepTheirNames)
+{
+    start({});
+    const auto inside = tone("in/caf\xe9.wav", -23);
+    // Qt's own dialog lists no name that is not UTF-8; the folder holding one is chosen.
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->setDirectory(QString::fromStdString(folder.path().string()));
+        dialog->selectFile(QStringLiteral("in"));
+        static_cast<QDialog*>(dialog)->accept();  // the confirm button
+    });
+    model->chooseFiles();
+    ASSERT_EQ(model->items().size(), 1u);
+    EXPECT_EQ(model->items()[0].url, inside);
 }
 
 } // namespace
