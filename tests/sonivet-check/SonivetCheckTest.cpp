@@ -285,3 +285,26 @@ TEST_F(SonivetCheck, PdfReportIsWrittenWithTheRows)
     EXPECT_NE(text.find("loud.wav"), std::string::npos);
     EXPECT_NE(text.find("Sonivet \u00b7 page 1 of 1"), std::string::npos) << text;
 }
+
+TEST_F(SonivetCheck, ANameThatIsNotUtf8IsMeasuredAndFixedUnderItsOwnBytes)
+{
+    TestSupport::TempDir work;
+    const fs::path loud = work / "caf\xe9.wav";  // a Latin-1 byte, as old archives carry
+    fs::copy_file(path("album/loud.wav"), loud);
+
+    ProcessResult fixed = check({"--fix", loud.string()});
+    EXPECT_EQ(fixed.exitCode, 1) << fixed.err;
+    CSVTable given = parseCSV(fixed.out);
+    ASSERT_EQ(given.size(), 2u);
+    EXPECT_EQ(given[1][file], "caf\xe9.wav");
+    EXPECT_EQ(given[1][result], "Fail");
+    EXPECT_TRUE(fs::exists(work / "caf\xe9 (EBU R 128).wav"));
+
+    // Found in their folder, the source and its copy are both read.
+    CSVTable found = report({work.path().string()}, 1);
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[1][file], "caf\xe9 (EBU R 128).wav");
+    EXPECT_EQ(found[1][result], "Pass");
+    EXPECT_EQ(found[2][file], "caf\xe9.wav");
+    EXPECT_EQ(found[2][result], "Fail");
+}
