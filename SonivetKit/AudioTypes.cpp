@@ -147,12 +147,17 @@ bool isAIFF(const std::filesystem::path& url)
     return isAIFFExtension(lowerCaseExtension(url));
 }
 
+bool isCandidate(const fs::path& file)
+{
+    return isAudio(file) && !isHidden(file);
+}
+
 std::vector<fs::path> collect(const std::vector<fs::path>& urls)
 {
     std::vector<fs::path> result;
     std::unordered_set<std::string> collected;
     const auto consider = [&](const fs::path& candidate) {
-        if (!isAudio(candidate) || isHidden(candidate))
+        if (!isCandidate(candidate))
             return;
         std::error_code error;
         const fs::path standardized = fs::absolute(candidate, error).lexically_normal();

@@ -20,6 +20,10 @@ bool isAudio(const std::filesystem::path& url);
 // Whether the name ends in .aif, .aiff or .aifc, in any case.
 bool isAIFF(const std::filesystem::path& url);
 
+// Whether collecting takes a file it is given or finds: an audio extension
+// and a name that does not begin with a dot.
+bool isCandidate(const std::filesystem::path& file);
+
 // The audio files among dropped or chosen paths and inside dropped folders
 // and their subfolders, in the order given, each folder's files in file
 // manager order, no file twice. Hidden files and folders are left out;

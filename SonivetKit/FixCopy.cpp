@@ -40,11 +40,13 @@ void FixTally::count(const CopyOutcome::Success& success)
 }
 
 std::string fixSummary(const FixTally& tally, const std::optional<std::filesystem::path>& folder,
-                       const DeliverySpec& preset)
+                       const DeliverySpec& preset, FolderNaming naming)
 {
     auto count = [](int n) { return std::to_string(n); };
-    std::string text = count(tally.written) + (tally.written == 1 ? " copy" : " copies") + " written " +
-                       (folder ? "to " + folder->filename().string() : std::string("next to the originals")) +
+    std::string where = "next to the originals";
+    if (folder)
+        where = "to " + (naming == FolderNaming::wholePath ? *folder : folder->filename()).string();
+    std::string text = count(tally.written) + (tally.written == 1 ? " copy" : " copies") + " written " + where +
                        ", each measured again.";
     // Each further sentence follows after one space.
     auto add = [&text](const std::string& sentence) { text.append(1, ' ').append(sentence); };

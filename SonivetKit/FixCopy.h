@@ -46,10 +46,14 @@ struct FixTally {
     void count(const CopyOutcome::Success& success);
 };
 
+// How the "Fixed copies" message names the output folder: the window shows
+// its last component, a command line its whole path.
+enum class FolderNaming { lastComponent, wholePath };
+
 // The "Fixed copies" message: how many copies were written where, and why
 // any were limited, squashed, refused or not written.
 std::string fixSummary(const FixTally& tally, const std::optional<std::filesystem::path>& folder,
-                       const DeliverySpec& preset);
+                       const DeliverySpec& preset, FolderNaming naming = FolderNaming::lastComponent);
 
 // The messages of a fix that writes nothing: no file fails (among the
 // selected ones, when `amongSelected`), or every failing file was refused.

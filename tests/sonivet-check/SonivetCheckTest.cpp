@@ -49,6 +49,7 @@ protected:
         sox({"-r", "48000", "-c", "2", "-b", "16", path("album/loud.wav"), "synth", "3", "sine", "1000", "vol", "-10dB"});
         sox({"-D", "-r", "44100", "-c", "2", "-b", "16", path("album/silent.wav"), "trim", "0", "2"});  // -D: no dither
         sox({"-r", "48000", "-c", "1", "-b", "24", path("mono.wav"), "synth", "3", "sine", "1000", "vol", "-20dB"});
+        fs::copy_file(path("album/pass.wav"), path("notes/.hidden.wav"));
     }
     static void TearDownTestSuite() { delete dir; }
 
@@ -154,6 +155,8 @@ TEST_F(SonivetCheck, UsageErrorsNameThePresets)
 {
     const std::vector<std::string> cases[] = {
         {"--dual-mono"},
+        {"--dual-mono", "--"},
+        {"--fix", "--output-folder", "", path("album")},
         {"--preset", "EBU-R128", path("album")},
         {path("album"), "--csv"},
         {path("album"), "--pdf"},
@@ -169,14 +172,62 @@ TEST_F(SonivetCheck, UsageErrorsNameThePresets)
     }
 }
 
-TEST_F(SonivetCheck, NothingToMeasureGivesTheNotice)
+TEST_F(SonivetCheck, CommandLineErrorsNameWhatIsWrong)
 {
-    for (const std::string& where : {path("notes"), path("missing.wav"), path("notes/readme.txt")}) {
-        ProcessResult run = check({where});
-        EXPECT_EQ(run.exitCode, 1) << where;
-        EXPECT_EQ(run.err, notice) << where;
-        EXPECT_EQ(run.out, "") << where;
+    const std::string missing = path("missing.wav"), readme = path("notes/readme.txt"),
+                      hidden = path("notes/.hidden.wav"), loud = path("album/loud.wav");
+    const auto said = [](const std::string& what, const std::string& why) {
+        return "sonivet-check: " + what + ": " + why + "\n";
+    };
+    const std::string absent = "no such file or folder", foreign = "not an audio file Sonivet reads";
+    const std::string masters = (fs::canonical(dir->path()) / "Masters").string();
+    const struct {
+        std::vector<std::string> arguments;
+        int exit;
+        std::string err;
+        std::vector<std::string> measured;  // the report's file names
+    } cases[] = {
+        // A path that gives nothing is named, and the others are measured.
+        {{missing}, 1, said(missing, absent), {}},
+        {{readme}, 1, said(readme, foreign), {}},
+        {{hidden}, 1, said(hidden, foreign), {}},
+        {{missing, path("album/pass.wav"), readme}, 1, said(missing, absent) + said(readme, foreign), {"pass.wav"}},
+        // The notice only for a folder that is there and holds nothing to measure.
+        {{path("notes")}, 1, notice, {}},
+        {{readme, path("notes")}, 1, said(readme, foreign) + notice, {}},
+        // After "--" every argument is a path.
+        {{"--", "--help"}, 1, said("--help", absent), {}},
+        {{"--", "--dual-mono", path("album/pass.wav")}, 1, said("--dual-mono", absent), {"pass.wav"}},
+        // The output folder is checked before anything is measured, and named whole.
+        {{"--fix", "--output-folder", path("album/../Masters/"), loud}, 2, said(masters, "no such folder"), {}},
+        {{"--fix", "--output-folder", path("album/pass.wav"), loud}, 2,
+         said((fs::canonical(dir->path()) / "album/pass.wav").string(), "not a folder"), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        ProcessResult run = check(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exit);
+        EXPECT_EQ(run.err, c.err);
+        if (c.measured.empty()) {
+            EXPECT_EQ(run.out, "");
+            continue;
+        }
+        CSVTable table = parseCSV(run.out);
+        ASSERT_EQ(table.size(), c.measured.size() + 1);
+        for (size_t i = 0; i < c.measured.size(); ++i)
+            EXPECT_EQ(table[i + 1][file], c.measured[i]);
     }
+    EXPECT_FALSE(fs::exists(path("album/loud (EBU R 128).wav")));
+}
+
+TEST_F(SonivetCheck, HelpGivesTheUsageOnStandardOutput)
+{
+    ProcessResult run = check({"--preset", "spotify", "--help", "--no-such-option"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    for (const char* part : {"usage: sonivet-check", "--help", "[--] PATH...", "standard output unless --csv",
+                             "ebu-r128", "exit status:", "  2  the command line is wrong"})
+        EXPECT_NE(run.out.find(part), std::string::npos) << part << "\n" << run.out;
 }
 
 TEST_F(SonivetCheck, CsvFileIsWrittenWholeOrNotAtAll)
@@ -247,8 +298,9 @@ TEST_F(SonivetCheck, FixWritesCopiesThatPassAndLeavesSourcesAlone)
         EXPECT_EQ(run.exitCode, 1) << run.err;  // the sources still fail
         const fs::path copy = folder.value_or(work.path()) / "loud (EBU R 128).wav";
         EXPECT_TRUE(fs::exists(copy));
-        EXPECT_EQ(run.err, std::string("Fixed copies: 1 copy written ") +
-                               (folder ? "to Masters" : "next to the originals") + ", each measured again.\n");
+        EXPECT_EQ(run.err, "Fixed copies: 1 copy written " +
+                               (folder ? "to " + fs::canonical(*folder).string() : "next to the originals") +
+                               ", each measured again.\n");
 
         CSVTable table = parseCSV(run.out);
         ASSERT_EQ(table.size(), 3u);

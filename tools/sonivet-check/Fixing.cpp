@@ -52,7 +52,7 @@ std::string fixFiles(const std::vector<Measured>& outcomes, std::vector<ReportRo
             rows[job.row].fix = FixText::failed(std::get<CopyOutcome::Failure>(outcome.value).sentence);
         }
     }
-    return "Fixed copies: " + fixSummary(tally, folder, preset);
+    return "Fixed copies: " + fixSummary(tally, folder, preset, FolderNaming::wholePath);
 }
 
 } // namespace SonivetCheck

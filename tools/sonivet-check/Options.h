@@ -11,6 +11,7 @@
 namespace SonivetCheck {
 
 struct Options {
+    bool help = false;  // print the usage and do nothing else
     SonivetKit::DeliverySpec preset = SonivetKit::DeliverySpec::ebuR128();
     bool dualMono = false;
     std::optional<std::filesystem::path> csvPath;  // standard output when absent
@@ -29,7 +30,7 @@ public:
 // Reads the arguments after the program name. Throws UsageError.
 Options parseOptions(const std::vector<std::string>& arguments);
 
-// The synopsis and the preset ids, one line each.
+// The synopsis, what goes where, the preset ids and the exit statuses.
 std::string usage();
 
 } // namespace SonivetCheck

@@ -1,13 +1,16 @@
-// sonivet-check [--preset ID] [--dual-mono] [--csv FILE] [--pdf FILE] [--fix [--output-folder DIR]] PATH...
+// sonivet-check [--preset ID] [--dual-mono] [--csv FILE] [--pdf FILE] [--fix [--output-folder DIR]] [--] PATH...
 // Measures the audio files in PATH (folders with their subfolders) against a
 // delivery preset and writes the CSV report, and on request the PDF report and
 // fixed copies of the failing files. Exit status: 0 when every file passes, 1
-// when any fails, has no reading or cannot be read, 2 for a usage error.
+// when any fails, has no reading or cannot be read, when a PATH gives nothing
+// to measure or a report cannot be written, 2 for a usage error or a missing
+// output folder.
 #include "SonivetKit/AudioTypes.h"
 #include "SonivetKit/MeasuringWidth.h"
 #include "SonivetKit/Report.h"
 #include "SonivetKit/ReportPdf.h"
 #include "tools/sonivet-check/Fixing.h"
+#include "tools/sonivet-check/GivenPaths.h"
 #include "tools/sonivet-check/MeasuringPool.h"
 #include "tools/sonivet-check/Options.h"
 #include "tools/sonivet-check/Progress.h"
@@ -15,6 +18,7 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 
@@ -51,10 +55,35 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "sonivet-check: %s\n%s", error.what(), usage().c_str());
         return 2;
     }
+    if (options.help) {
+        std::fputs(usage().c_str(), stdout);
+        return 0;
+    }
+    if (options.outputFolder) {
+        options.outputFolder = wholeFolderPath(*options.outputFolder);
+        if (auto problem = folderProblem(*options.outputFolder)) {
+            std::fprintf(stderr, "sonivet-check: %s: %s\n", options.outputFolder->c_str(), problem->c_str());
+            return 2;
+        }
+    }
 
+    // A path that gives nothing to measure is named; the others are still measured.
+    bool everyPathGives = true;
+    for (const std::filesystem::path& path : options.paths) {
+        if (auto problem = pathProblem(path)) {
+            std::fprintf(stderr, "sonivet-check: %s: %s\n", path.c_str(), problem->c_str());
+            everyPathGives = false;
+        }
+    }
     std::vector<std::filesystem::path> files = SonivetKit::AudioTypes::collect(options.paths);
     if (files.empty()) {
-        std::fputs("No audio files there. Sonivet reads WAV, AIFF, MP3, M4A/AAC, FLAC and CAF.\n", stderr);
+        // Every path named above gave nothing; only a folder can be there and hold nothing.
+        const auto isFolder = [](const std::filesystem::path& path) {
+            std::error_code error;
+            return std::filesystem::is_directory(path, error);
+        };
+        if (std::ranges::any_of(options.paths, isFolder))
+            std::fputs("No audio files there. Sonivet reads WAV, AIFF, MP3, M4A/AAC, FLAC and CAF.\n", stderr);
         return 1;
     }
 
@@ -70,19 +99,19 @@ int main(int argc, char** argv)
     if (options.fix)
         fixMessage = fixFiles(outcomes, rows, options.preset, options.outputFolder);
 
-    int status = 0;
+    bool reportsWritten = true;
     try {
         writeReport(SonivetKit::Report::csv(rows, options.preset), options.csvPath);
         if (options.pdfPath)
             writeFileAtomically(*options.pdfPath, pdfReport(rows, options.preset));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "sonivet-check: %s\n", error.what());
-        status = 1;
+        reportsWritten = false;
     }
     if (!fixMessage.empty())
         std::fprintf(stderr, "%s\n", fixMessage.c_str());
-    if (status != 0)
-        return status;
+    if (!reportsWritten || !everyPathGives)
+        return 1;
     SonivetKit::Report::Counts counts = SonivetKit::Report::counts(rows, options.preset);
     return size_t(counts.pass) == rows.size() ? 0 : 1;
 }
