@@ -119,8 +119,9 @@ QString dateText(std::chrono::system_clock::time_point date)
     QLocale locale;
     QDateTime when = QDateTime::fromMSecsSinceEpoch(
         std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count());
-    return locale.toString(when, locale.dateFormat(QLocale::LongFormat) + " " +
-                                     locale.timeFormat(QLocale::ShortFormat));
+    // Qt's C locale gives seconds even in its short time; a report's date needs none.
+    const QString time = locale.language() == QLocale::C ? "HH:mm" : locale.timeFormat(QLocale::ShortFormat);
+    return locale.toString(when, locale.dateFormat(QLocale::LongFormat) + " " + time);
 }
 
 // Draws the header block and returns the baseline of the table header.

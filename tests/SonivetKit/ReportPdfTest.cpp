@@ -5,7 +5,12 @@
 #include "tests/support/TempDir.h"
 
 #include <QGuiApplication>
+#include <QLocale>
 #include <gtest/gtest.h>
+
+#include <ctime>
+#include <iomanip>
+#include <sstream>
 
 using namespace SonivetKit;
 using TestSupport::run;
@@ -40,10 +45,10 @@ protected:
         std::string info;
         std::string text;
     };
-    Read write(const std::vector<ReportRow>& rows, const DeliverySpec& preset = DeliverySpec::ebuR128())
+    Read write(const std::vector<ReportRow>& rows, const DeliverySpec& preset = DeliverySpec::ebuR128(),
+               std::chrono::system_clock::time_point date = std::chrono::system_clock::now())
     {
-        std::string bytes = Report::pdf(rows, preset, "Loudness report: " + preset.name, "Sonivet",
-                                        std::chrono::system_clock::now());
+        std::string bytes = Report::pdf(rows, preset, "Loudness report: " + preset.name, "Sonivet", date);
         auto file = dir / "report.pdf";
         TestSupport::writeFile(file, bytes);
         return {run({"pdfinfo", file.string()}).out, withoutLigatures(run({"pdftotext", "-layout", file.string(), "-"}).out)};
@@ -124,6 +129,25 @@ TEST_F(ReportPdf, HeaderNamesThePresetItsRuleAndTheTotals)
 
     Read caution = write(passingRows(1), DeliverySpec::atscA85());
     EXPECT_NE(caution.text.find("Check before relying"), std::string::npos);
+}
+
+TEST_F(ReportPdf, DateUnderTheCLocaleHasNoSeconds)
+{
+    using namespace std::chrono;
+    const QLocale before;
+    QLocale::setDefault(QLocale::c());
+    const system_clock::time_point date = sys_days{2026y / March / 4} + 12h + 34min + 56s;
+    Read pdf = write({}, DeliverySpec::ebuR128(), date);
+    QLocale::setDefault(before);
+
+    const std::time_t seconds = system_clock::to_time_t(date);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    std::ostringstream expected;
+    expected.imbue(std::locale::classic());
+    expected << "0 files: 0 pass, 0 fail · " << std::put_time(&local, "%A, ") << local.tm_mday
+             << std::put_time(&local, " %B %Y %H:%M") << '\n';
+    EXPECT_NE(pdf.text.find(expected.str()), std::string::npos) << expected.str() << pdf.text;
 }
 
 TEST_F(ReportPdf, CellsShowSignedNumbersVerdictsAndFixes)
