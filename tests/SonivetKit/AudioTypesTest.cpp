@@ -76,6 +76,18 @@ TEST(AudioTypes, CollectsAFolderInFileManagerOrder)
                                         "drop/track1.flac", "drop/Track2.WAV", "drop/track10.wav"}));
 }
 
+TEST(AudioTypes, CollectKeepsEachFoldersFilesTogether)
+{
+    // Compared as whole paths, the two folders that differ only in case would interleave.
+    TempDir dir;
+    const fs::path root = fs::canonical(dir.path());
+    for (const char* name : {"Disc/a.wav", "disc/b.wav", "Disc/c.wav", "Disc 2.wav"})
+        touch(root / "drop" / name);
+
+    EXPECT_EQ(namesRelativeTo(root, AudioTypes::collect({root / "drop"})),
+              (std::vector<std::string>{"drop/Disc/a.wav", "drop/Disc/c.wav", "drop/disc/b.wav", "drop/Disc 2.wav"}));
+}
+
 TEST(AudioTypes, CollectKeepsTheDroppedOrderAndListsEachFileOnce)
 {
     TempDir dir;
