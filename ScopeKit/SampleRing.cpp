@@ -48,9 +48,11 @@ void SampleRing::write(std::int64_t channel, const float* source, std::int64_t c
     if (channel < 0 || channel >= m_channels || count <= 0)
         return;
     const std::int64_t position = m_total.load(std::memory_order_relaxed) + offset;
+    if (position + count > m_writeEnd.load(std::memory_order_relaxed))
+        m_writeEnd.store(position + count, std::memory_order_relaxed);
     // Pairs with the acquire fence at the end of read(): a reader that copied one of
-    // the samples stored below then also sees the total published before them, and so
-    // knows that its copy may have been overwritten.
+    // the samples stored below then also sees the end stored above, and so knows
+    // which frames its copy may hold overwritten.
     std::atomic_thread_fence(std::memory_order_release);
     std::atomic<float>* samples = buffer(channel);
     forEachPiece(m_capacity, position, count, [&](std::int64_t index, std::int64_t from, std::int64_t length) {
@@ -68,12 +70,26 @@ void SampleRing::advance(std::int64_t count)
 
 std::optional<std::vector<float>> SampleRing::read(std::int64_t channel, std::int64_t start, std::int64_t count) const
 {
+    return readAt(m_total.load(std::memory_order_acquire), channel, start, count);
+}
+
+std::vector<float> SampleRing::latest(std::int64_t channel, std::int64_t count) const
+{
+    // The window is judged by the same total that chose the frames: a block
+    // published in between must not make the newest frames unreadable.
+    const std::int64_t total = m_total.load(std::memory_order_acquire);
+    const std::int64_t n = std::min({count, m_capacity / 2, total});
+    return readAt(total, channel, total - n, n).value_or(std::vector<float>{});
+}
+
+std::optional<std::vector<float>> SampleRing::readAt(std::int64_t total, std::int64_t channel, std::int64_t start,
+                                                     std::int64_t count) const
+{
     if (count == 0)
         return std::vector<float>{};
     const std::int64_t half = m_capacity / 2;
     if (count < 0 || count > half || channel < 0 || channel >= m_channels)
         return std::nullopt;
-    const std::int64_t total = m_total.load(std::memory_order_acquire);
     if (start < std::max<std::int64_t>(0, total - half) || start > total - count)
         return std::nullopt;
 
@@ -84,19 +100,13 @@ std::optional<std::vector<float>> SampleRing::read(std::int64_t channel, std::in
             result[static_cast<std::size_t>(to + i)] = samples[index + i].load(std::memory_order_relaxed);
     });
 
-    // When the readable window has moved past start during the copy, the writer may
-    // have overwritten the oldest frames copied: discard the copy rather than return it.
+    // Writing frame f overwrites frame f − capacity. Discard the copy only when the
+    // writer has begun on a frame that overwrites one of those copied; a writer that
+    // merely moved the readable window on during the copy left them intact.
     std::atomic_thread_fence(std::memory_order_acquire);
-    if (start < m_total.load(std::memory_order_relaxed) - half)
+    if (start < m_writeEnd.load(std::memory_order_relaxed) - m_capacity)
         return std::nullopt;
     return result;
-}
-
-std::vector<float> SampleRing::latest(std::int64_t channel, std::int64_t count) const
-{
-    const std::int64_t total = m_total.load(std::memory_order_acquire);
-    const std::int64_t n = std::min({count, m_capacity / 2, total});
-    return read(channel, total - n, n).value_or(std::vector<float>{});
 }
 
 } // namespace ScopeKit

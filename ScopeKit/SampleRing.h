@@ -42,6 +42,9 @@ public:
     std::vector<float> latest(std::int64_t channel, std::int64_t count) const;
 
 private:
+    // read() against a total loaded (acquire) by the caller.
+    std::optional<std::vector<float>> readAt(std::int64_t total, std::int64_t channel, std::int64_t start,
+                                             std::int64_t count) const;
     std::atomic<float>* buffer(std::int64_t channel) const { return m_storage.get() + channel * m_capacity; }
 
     const std::int64_t m_channels;
@@ -53,6 +56,9 @@ private:
     // relaxed float load or store is an ordinary move, so this costs nothing.
     std::unique_ptr<std::atomic<float>[]> m_storage;
     std::atomic<std::int64_t> m_total{0};
+    // One past the furthest frame the writer has begun to store: what a reader
+    // checks after its copy to learn whether any copied frame was overwritten.
+    std::atomic<std::int64_t> m_writeEnd{0};
     static_assert(std::atomic<float>::is_always_lock_free);
     static_assert(std::atomic<std::int64_t>::is_always_lock_free);
 };

@@ -1,13 +1,16 @@
-// Built with ThreadSanitizer: a real writer thread and a real reader thread on the
-// ring and on the mailbox. TSan fails the run on any data race; the checks below
-// fail it on any torn or misplaced value that was returned.
+// A real writer thread and a real reader thread on the ring and on the mailbox,
+// built with ThreadSanitizer (or the sanitizers of a sanitizer build). TSan fails
+// the run on any data race; the checks below fail it on any torn or misplaced
+// value that was returned.
 #include "ScopeKit/Mailbox.h"
 #include "ScopeKit/SampleRing.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 using namespace ScopeKit;
 using Clock = std::chrono::steady_clock;
@@ -86,6 +89,56 @@ TEST(RingRace, ReadersNeverSeeTornOrOverwrittenFrames)
 
     EXPECT_EQ(wrong, 0);
     EXPECT_GT(intact, 100);
+}
+
+TEST(RingRace, LatestHalfRingNeverFailsUnderARealTimeWriter)
+{
+    // 12 s at 48 kHz, written as an input does: 480 frames every 10 ms. The writer
+    // moves the window on during many copies but never comes near the frames copied.
+    SampleRing ring(2, 576000);
+    const std::int64_t half = ring.capacity() / 2;
+    auto writeBlock = [&ring](std::int64_t size) {
+        std::vector<float> block(static_cast<std::size_t>(size));
+        const std::int64_t first = ring.total();
+        for (std::int64_t c = 0; c < 2; ++c) {
+            for (std::int64_t i = 0; i < size; ++i)
+                block[static_cast<std::size_t>(i)] = sampleOf(first + i, c);
+            ring.write(c, block.data(), size, 0);
+        }
+        ring.advance(size);
+    };
+    writeBlock(half);
+    std::atomic<bool> done{false};
+    std::atomic<std::int64_t> blocks{0};
+
+    std::thread writer([&] {
+        for (auto due = Clock::now(); !done.load(std::memory_order_relaxed); due += std::chrono::milliseconds(10)) {
+            std::this_thread::sleep_until(due);
+            writeBlock(480);
+            blocks.fetch_add(1, std::memory_order_relaxed);
+        }
+    });
+
+    std::int64_t reads = 0, failed = 0, wrong = 0;
+    for (auto end = Clock::now() + runTime; Clock::now() < end; ++reads) {
+        const std::int64_t total = ring.total();
+        const auto frames = ring.latest(0, half);
+        if (std::int64_t(frames.size()) != half) {
+            ++failed;
+            continue;
+        }
+        // Consecutive frames that end at or after the total seen before the call.
+        const std::int64_t first = frameOf(frames.front(), 0);
+        for (std::size_t i = 0; i < frames.size(); ++i)
+            wrong += frameOf(frames[i], 0) != first + static_cast<std::int64_t>(i);
+        wrong += first + half < total;
+    }
+    done = true;
+    writer.join();
+
+    EXPECT_EQ(failed, 0) << "of " << reads << " reads";
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(blocks.load(), 50);
 }
 
 TEST(RingRace, MailboxNeverReturnsATornValue)
