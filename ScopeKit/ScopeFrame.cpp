@@ -7,9 +7,12 @@ namespace ScopeKit {
 
 std::optional<float> ScopeFrame::value(std::size_t channel, double time) const
 {
-    if (channel >= channels.size() || sampleCount() < 2)
+    if (channel >= channels.size())
         return std::nullopt;
+    // The channel's own length: a frame built by hand may hold channels of different lengths.
     const auto& samples = channels[channel];
+    if (samples.size() < 2)
+        return std::nullopt;
     const double x = (time - firstSampleTime) * sampleRate;
     if (!(x >= 0 && x <= double(samples.size() - 1)))
         return std::nullopt;

@@ -409,3 +409,26 @@ TEST(ScopeFrame, ValueInterpolatesInsideTheSamplesOnly)
     }
     EXPECT_FALSE(ScopeFrame({{{1}}, 10, 0, true, 0}).value(0, 0));
 }
+
+TEST(ScopeFrame, ValueKeepsToTheLengthOfTheChannelAsked)
+{
+    // Built by hand with channels of different lengths; one sample a second from 0 s.
+    struct Case { std::vector<std::vector<float>> channels; size_t channel; double time; std::optional<float> value; }
+    cases[] = {
+        {{{0, 1, 2, 3}, {}}, 1, 0.5, std::nullopt},
+        {{{0, 1, 2, 3}, {7}}, 1, 0, std::nullopt},
+        {{{0, 1, 2, 3}, {0, 2}}, 1, 2.5, std::nullopt},
+        {{{0, 1, 2, 3}, {0, 2}}, 1, 0.5, 1.0f},
+        {{{}, {0, 10, 20}}, 1, 1.5, 15.0f},
+        {{{5}, {0, 10, 20}}, 1, 2, 20.0f},
+        {{{0, 10, 20}, {5}}, 0, 2, 20.0f},
+    };
+    for (const auto& c : cases) {
+        const ScopeFrame frame{c.channels, 1, 0, true, 0};
+        const auto got = frame.value(c.channel, c.time);
+        ASSERT_EQ(got.has_value(), c.value.has_value()) << c.time;
+        if (got) {
+            EXPECT_FLOAT_EQ(*got, *c.value) << c.time;
+        }
+    }
+}
