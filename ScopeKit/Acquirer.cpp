@@ -114,6 +114,9 @@ std::int64_t Acquirer::restartBacklog() const
 
 const std::optional<ScopeFrame>& Acquirer::acquire(const SampleRing& ring)
 {
+    // Every position and length below is counted in samples at this rate.
+    if (!(std::isfinite(sampleRate_) && sampleRate_ > 0))
+        return frame_;
     const std::int64_t total = ring.total();
     const std::int64_t channel = std::clamp<std::int64_t>(trigger_.source, 0, ring.channels() - 1);
     const std::int64_t half = ring.capacity() / 2;

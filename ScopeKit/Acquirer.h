@@ -54,6 +54,7 @@ public:
     double triggerRate() const { return triggerRate_; }
 
     // One acquisition step; the frame shown afterwards (maybe the previous one, or none).
+    // Nothing happens while the sample rate is not a positive finite number.
     const std::optional<ScopeFrame>& acquire(const SampleRing& ring);
 
     // Forgets the search (candidates, holdoff chain, scan position, rate); keeps the frame and status.

@@ -372,6 +372,39 @@ TEST(Acquirer, RestartsWhenOvertakenAndResetsOnAYoungerRing)
     EXPECT_EQ(acquirer.scannedTo(), 1000);
 }
 
+TEST(Acquirer, AcquiresNothingWhileTheRateIsNotAPositiveNumber)
+{
+    const double rate = 48000;
+    SampleRing ring(2, std::int64_t(rate));
+    feed(ring, 4800, sine(rate, 1000));
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double bad : {std::numeric_limits<double>::quiet_NaN(), inf, -inf, 0.0, -rate}) {
+        SCOPED_TRACE(bad);
+        // From creation: nothing is searched or shown.
+        Acquirer fresh(triggerWith(TriggerMode::auto_), bad, Timebase{0.001});
+        EXPECT_FALSE(fresh.acquire(ring));
+        EXPECT_EQ(fresh.status(), AcquisitionStatus::waiting);
+        EXPECT_EQ(fresh.scannedTo(), -1);
+
+        // After a good rate: the shown frame and status stay as they were.
+        Acquirer acquirer(triggerWith(TriggerMode::normal), rate, Timebase{0.001});
+        const auto shown = acquirer.acquire(ring);
+        ASSERT_TRUE(shown);
+        acquirer.setSampleRate(bad);
+        feed(ring, 4800, sine(rate, 1000));
+        EXPECT_EQ(acquirer.acquire(ring), shown);
+        EXPECT_EQ(acquirer.status(), AcquisitionStatus::triggered);
+        EXPECT_EQ(acquirer.scannedTo(), -1);
+
+        // A good rate again: the search starts afresh and shows a newer trigger.
+        acquirer.setSampleRate(rate);
+        const auto& next = acquirer.acquire(ring);
+        ASSERT_TRUE(next);
+        EXPECT_GT(next->triggerFrame, shown->triggerFrame);
+        EXPECT_EQ(acquirer.scannedTo(), ring.total());
+    }
+}
+
 TEST(Acquirer, TriggerRateCountsTheLastSecond)
 {
     const double rate = 48000;
