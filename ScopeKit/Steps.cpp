@@ -8,8 +8,13 @@ namespace ScopeKit::Steps {
 std::vector<double> ladder(double lo, double hi)
 {
     std::vector<double> values;
+    // A lower bound of 0 would start at decade 0 and never leave it.
+    if (!(lo > 0))
+        return values;
     const double low = lo * 0.9999, high = hi * 1.0001;
-    for (double decade = std::pow(10.0, std::floor(std::log10(lo))); decade <= high; decade *= 10) {
+    // An infinite decade stays below an infinite upper bound for ever.
+    for (double decade = std::pow(10.0, std::floor(std::log10(lo))); std::isfinite(decade) && decade <= high;
+         decade *= 10) {
         for (double multiplier : {1.0, 2.0, 5.0}) {
             // Rounded to 12 decimals so that 0.1 × 2 and friends compare as the clean value.
             double v = std::round(multiplier * decade * 1e12) / 1e12;

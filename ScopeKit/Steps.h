@@ -4,7 +4,7 @@
 
 namespace ScopeKit::Steps {
 
-// The 1-2-5 values from lo to hi (lo > 0), e.g. 1, 2, 5, 10, 20, 50 …
+// The 1-2-5 values from lo to hi, e.g. 1, 2, 5, 10, 20, 50 …; empty unless lo > 0.
 std::vector<double> ladder(double lo, double hi);
 
 // The ladder value nearest to x in log distance; an exact tie keeps the lower value.

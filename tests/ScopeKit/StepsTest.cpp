@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace ScopeKit;
 
 TEST(Steps, LaddersRunOneTwoFiveBetweenTheirEnds)
@@ -22,6 +24,19 @@ TEST(Steps, LaddersRunOneTwoFiveBetweenTheirEnds)
     ASSERT_EQ(wide.size(), 31u);
     EXPECT_EQ(wide.front(), 0.001);
     EXPECT_EQ(wide.back(), 1e7);
+}
+
+TEST(Steps, LadderWithoutAPositiveLowerBoundIsEmpty)
+{
+    for (double lo : {0.0, -0.0, -1.0, std::numeric_limits<double>::quiet_NaN(),
+                      -std::numeric_limits<double>::infinity()}) {
+        EXPECT_TRUE(Steps::ladder(lo, 10).empty()) << lo;
+    }
+    EXPECT_TRUE(Steps::ladder(std::numeric_limits<double>::infinity(), 10).empty());
+    // An unbounded ladder ends too, once the decades leave the doubles.
+    const auto unbounded = Steps::ladder(1, std::numeric_limits<double>::infinity());
+    ASSERT_GE(unbounded.size(), 3u);
+    EXPECT_EQ(std::vector<double>(unbounded.begin(), unbounded.begin() + 3), (std::vector<double>{1, 2, 5}));
 }
 
 TEST(Steps, NearestAndStep)
