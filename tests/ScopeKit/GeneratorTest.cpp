@@ -252,6 +252,36 @@ TEST(Generator, BurstsOfWholeCyclesFromTheRestart)
     }
 }
 
+TEST(Generator, PostedCommandCountsRestartsAndOneRenderActsOnThem)
+{
+    const GeneratorSettings tone = settingsOf(Waveform::sine, 1000, -6);
+    const GeneratorSettings lower = settingsOf(Waveform::sine, 1000, -12);
+    GeneratorRenderer renderer, once, never;
+    EXPECT_EQ(renderer.postedCommand(), (GeneratorRenderer::Command{GeneratorSettings{}, false, 0}));
+    for (auto* r : {&renderer, &once, &never}) {
+        r->post(tone, true, false);
+        render(*r, 4801); // settled, part way into a cycle
+    }
+
+    // Two restarts between renders, then a post without one: the counter stays at 2
+    // and the command is always the latest posted.
+    renderer.post(tone, true, true);
+    EXPECT_EQ(renderer.postedCommand(), (GeneratorRenderer::Command{tone, true, 1}));
+    renderer.post(tone, true, true);
+    renderer.post(lower, true, false);
+    EXPECT_EQ(renderer.postedCommand(), (GeneratorRenderer::Command{lower, true, 2}));
+    once.post(tone, true, true);
+    once.post(lower, true, false);
+    never.post(lower, true, false);
+
+    // The next render restarts the waveform once, as for a single restart.
+    const auto restarted = render(renderer, 480);
+    EXPECT_EQ(restarted, render(once, 480));
+    EXPECT_NE(restarted, render(never, 480));
+    EXPECT_EQ(restarted[0], 0.0f); // phase 0
+    EXPECT_EQ(render(renderer, 480), render(once, 480));
+}
+
 TEST(Generator, RoutesToTheChosenChannels)
 {
     struct Case { OutputChannels channels; float leftSign, rightSign; } cases[] = {
