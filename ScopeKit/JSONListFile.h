@@ -62,14 +62,15 @@ public:
 
     std::filesystem::path url;
 
-    struct Loaded {
+    // The three results of a load.
+    struct loaded {
         std::vector<Element> elements;
     };
-    struct Damaged {
+    struct damaged {
         std::optional<std::filesystem::path> movedTo; // none when the move failed
     };
-    struct Missing {};
-    using LoadResult = std::variant<Loaded, Damaged, Missing>;
+    struct missing {};
+    using LoadResult = std::variant<loaded, damaged, missing>;
 
     // Never fails: a file that cannot be read or decoded is set aside and
     // reported as damaged, once; the next load finds it missing.
@@ -77,17 +78,17 @@ public:
     {
         known.reset();
         if (!exists())
-            return Missing{};
+            return missing{};
         // Taken before reading, so that a write during the read shows as a change.
         const std::optional<ListFileStorage::Stamp> before = ListFileStorage::stamp(url);
         if (std::optional<std::vector<Element>> elements = decodeFile()) {
             remember(before, true);
-            return Loaded{std::move(*elements)};
+            return loaded{std::move(*elements)};
         }
         const std::optional<std::filesystem::path> movedTo = ListFileStorage::setAside(url);
         if (!movedTo)
             remember(before, false);
-        return Damaged{movedTo};
+        return damaged{movedTo};
     }
 
     // Throws ListFileError. A damaged file in the way is set aside first, and

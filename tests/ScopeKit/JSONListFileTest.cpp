@@ -63,17 +63,17 @@ void expectSetAside(const std::string& contents, const std::vector<Element>& goo
     writeFile(file.url, contents);
 
     const auto result = file.load();
-    const auto* damaged = std::get_if<typename JSONListFile<Element>::Damaged>(&result);
+    const auto* damaged = std::get_if<typename JSONListFile<Element>::damaged>(&result);
     ASSERT_TRUE(damaged);
     EXPECT_EQ(damaged->movedTo, dir / "list.damaged.json");
     EXPECT_EQ(fileBytes(dir / "list.damaged.json"), contents);
     EXPECT_FALSE(fs::exists(file.url));
 
-    EXPECT_TRUE(std::holds_alternative<typename JSONListFile<Element>::Missing>(file.load()));
+    EXPECT_TRUE(std::holds_alternative<typename JSONListFile<Element>::missing>(file.load()));
 
     file.save(good);
     const auto reloaded = file.load();
-    const auto* loaded = std::get_if<typename JSONListFile<Element>::Loaded>(&reloaded);
+    const auto* loaded = std::get_if<typename JSONListFile<Element>::loaded>(&reloaded);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->elements, good);
     EXPECT_EQ(fileBytes(dir / "list.damaged.json"), contents);
@@ -83,7 +83,7 @@ template<typename Element>
 std::vector<Element> loadedElements(JSONListFile<Element>& file)
 {
     const auto result = file.load();
-    const auto* loaded = std::get_if<typename JSONListFile<Element>::Loaded>(&result);
+    const auto* loaded = std::get_if<typename JSONListFile<Element>::loaded>(&result);
     EXPECT_TRUE(loaded);
     return loaded ? loaded->elements : std::vector<Element>();
 }
@@ -107,7 +107,7 @@ TEST(JSONListFile, MissingEmptyAndLoaded)
 {
     TempDir dir;
     JSONListFile<ScopeSetup> file{dir / "setups.json"};
-    EXPECT_TRUE(std::holds_alternative<JSONListFile<ScopeSetup>::Missing>(file.load()));
+    EXPECT_TRUE(std::holds_alternative<JSONListFile<ScopeSetup>::missing>(file.load()));
 
     writeFile(file.url, " [ ]\n");
     EXPECT_TRUE(loadedElements(file).empty());
@@ -143,7 +143,7 @@ TEST(JSONListFile, ASecondDamagedFileReplacesTheFirst)
     file.load();
     writeFile(file.url, "second");
     const auto result = file.load();
-    ASSERT_TRUE(std::holds_alternative<JSONListFile<CalibrationProfile>::Damaged>(result));
+    ASSERT_TRUE(std::holds_alternative<JSONListFile<CalibrationProfile>::damaged>(result));
     EXPECT_EQ(fileBytes(dir / "calibration.damaged.json"), "second");
 }
 
@@ -157,7 +157,7 @@ TEST(JSONListFile, ADamagedFileThatCannotBeSetAsideIsNeverOverwritten)
     writeFile(dir / "setups.damaged.json" / "keep", "x");
 
     const auto result = file.load();
-    const auto* damaged = std::get_if<JSONListFile<ScopeSetup>::Damaged>(&result);
+    const auto* damaged = std::get_if<JSONListFile<ScopeSetup>::damaged>(&result);
     ASSERT_TRUE(damaged);
     EXPECT_EQ(damaged->movedTo, std::nullopt);
     EXPECT_EQ(fileBytes(file.url), "[{\"name\": ");
