@@ -41,11 +41,16 @@ bool allFinite(const QJsonValue& value)
 
 } // namespace
 
+bool isFile(const std::filesystem::path& url)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(url, error);
+}
+
 std::optional<QByteArray> read(const std::filesystem::path& url)
 {
     // Only a regular file: a folder, a device or a pipe would fail or never end.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(url, error))
+    if (!isFile(url))
         return std::nullopt;
     QFile file(filePath(url));
     if (!file.open(QIODevice::ReadOnly) || file.size() > maximumBytes)
@@ -72,11 +77,10 @@ QByteArray encode(const QJsonArray& array)
     return QJsonDocument(array).toJson(QJsonDocument::Indented);
 }
 
-std::optional<std::filesystem::path> setAside(const std::filesystem::path& url)
+std::optional<std::filesystem::path> setAside(const std::filesystem::path& url, std::error_code& error)
 {
     std::filesystem::path target = url;
     target.replace_extension("damaged.json");
-    std::error_code error;
     std::filesystem::remove(target, error); // an older damaged file; a failure shows in the rename
     std::filesystem::rename(url, target, error);
     if (error)

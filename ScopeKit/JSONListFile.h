@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <system_error>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -17,12 +19,22 @@ namespace ScopeKit {
 // A list file that could not be written; the old file, if any, is still whole.
 class ListFileError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit ListFileError(const std::string& what, bool repeated = false)
+        : std::runtime_error(what), m_repeated(repeated) {}
+
+    // The list's previous save failed for the same reason, with the same text:
+    // the caller has told the user why and need not tell it again.
+    bool repeated() const { return m_repeated; }
+
+private:
+    bool m_repeated;
 };
 
 // The untyped work of a list file, shared by every element type.
 namespace ListFileStorage {
 
+// A regular file, or a link to one: the only kind a list file reads, moves or replaces.
+bool isFile(const std::filesystem::path& url);
 // The file's bytes; none when it cannot be read or is too large to be a list file.
 std::optional<QByteArray> read(const std::filesystem::path& url);
 // The elements of a JSON array; none for anything else.
@@ -30,8 +42,8 @@ std::optional<QJsonArray> parseArray(const QByteArray& data);
 // Pretty-printed with sorted keys; throws ListFileError for a number that is not finite.
 QByteArray encode(const QJsonArray& array);
 // Moves the file to "<name>.damaged.json", replacing an older one; the new
-// location, or none when the move failed.
-std::optional<std::filesystem::path> setAside(const std::filesystem::path& url);
+// location, or none when the move failed, with the reason in `error`.
+std::optional<std::filesystem::path> setAside(const std::filesystem::path& url, std::error_code& error);
 // Creates the folder, then replaces the file in one step; throws ListFileError.
 void writeAtomically(const std::filesystem::path& url, const QByteArray& data);
 
@@ -67,37 +79,52 @@ public:
         std::vector<Element> elements;
     };
     struct damaged {
-        std::optional<std::filesystem::path> movedTo; // none when the move failed
+        std::optional<std::filesystem::path> movedTo; // none when it was left where it is
     };
     struct missing {};
     using LoadResult = std::variant<loaded, damaged, missing>;
 
     // Never fails: a file that cannot be read or decoded is set aside and
-    // reported as damaged, once; the next load finds it missing.
+    // reported as damaged, once; the next load finds it missing. Anything at
+    // url that is not a file (a folder, a pipe) is damaged and left where it is.
     LoadResult load()
     {
         known.reset();
         if (!exists())
             return missing{};
+        if (!ListFileStorage::isFile(url))
+            return damaged{};
         // Taken before reading, so that a write during the read shows as a change.
         const std::optional<ListFileStorage::Stamp> before = ListFileStorage::stamp(url);
         if (std::optional<std::vector<Element>> elements = decodeFile()) {
             remember(before, true);
             return loaded{std::move(*elements)};
         }
-        const std::optional<std::filesystem::path> movedTo = ListFileStorage::setAside(url);
+        std::error_code error;
+        const std::optional<std::filesystem::path> movedTo = ListFileStorage::setAside(url, error);
         if (!movedTo)
             remember(before, false);
         return damaged{movedTo};
     }
 
-    // Throws ListFileError. A damaged file in the way is set aside first, and
-    // stays untouched when that fails.
+    // Throws ListFileError. A damaged file in the way is set aside first; it,
+    // or anything at url that is not a file, is never written over. While the
+    // same thing stays in the way every save fails, and each error after the
+    // first is marked repeated.
     void save(const std::vector<Element>& elements)
     {
+        const std::optional<std::string> previousBlock = std::exchange(lastBlock, std::nullopt);
         const QByteArray data = encode(elements);
-        if (exists() && !fileDecodes() && !ListFileStorage::setAside(url))
-            throw ListFileError("Could not set aside the damaged file " + url.string());
+        if (exists()) {
+            std::error_code error;
+            if (!ListFileStorage::isFile(url))
+                lastBlock = url.string() + " is not a file, so the list is not saved over it";
+            else if (!fileDecodes() && !ListFileStorage::setAside(url, error))
+                lastBlock = "Could not set aside the damaged file " + url.string() + " (" + error.message()
+                    + "), so the list is not saved over it";
+            if (lastBlock)
+                throw ListFileError(*lastBlock, lastBlock == previousBlock);
+        }
         ListFileStorage::writeAtomically(url, data);
         remember(ListFileStorage::stamp(url), true);
     }
@@ -164,6 +191,8 @@ private:
         bool decodes = false;
     };
     std::optional<Known> known;
+    // Why the last save failed, when it was something in the way.
+    std::optional<std::string> lastBlock;
 };
 
 } // namespace ScopeKit

@@ -12,15 +12,18 @@
 
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <limits>
 #include <thread>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using namespace ScopeKit;
 namespace fs = std::filesystem;
 using TestSupport::fileBytes;
+using TestSupport::folderNames;
 using TestSupport::TempDir;
 using TestSupport::writeFile;
 
@@ -86,6 +89,24 @@ std::vector<Element> loadedElements(JSONListFile<Element>& file)
     const auto* loaded = std::get_if<typename JSONListFile<Element>::loaded>(&result);
     EXPECT_TRUE(loaded);
     return loaded ? loaded->elements : std::vector<Element>();
+}
+
+// Saves `count` times, each expected to fail, and returns the errors' texts: the
+// first error is the one that tells, every later one is marked repeated.
+template<typename Element>
+std::vector<std::string> failedSaves(JSONListFile<Element>& file, const std::vector<Element>& list, int count)
+{
+    std::vector<std::string> errors;
+    for (int i = 0; i < count; ++i) {
+        try {
+            file.save(list);
+            ADD_FAILURE() << "save " << i << " worked";
+        } catch (const ListFileError& error) {
+            EXPECT_EQ(error.repeated(), i > 0) << "save " << i << ": " << error.what();
+            errors.push_back(error.what());
+        }
+    }
+    return errors;
 }
 
 const char* const undecodableInAnyList[] = {
@@ -162,7 +183,12 @@ TEST(JSONListFile, ADamagedFileThatCannotBeSetAsideIsNeverOverwritten)
     EXPECT_EQ(damaged->movedTo, std::nullopt);
     EXPECT_EQ(fileBytes(file.url), "[{\"name\": ");
 
-    EXPECT_THROW(file.save({sampleSetup("New")}), ListFileError);
+    // Every save fails; the first says why, the later ones are marked as told.
+    const std::vector<std::string> errors = failedSaves(file, {sampleSetup("New")}, 3);
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_NE(errors[0].find(std::error_code(EISDIR, std::generic_category()).message()), std::string::npos)
+        << errors[0];
+    EXPECT_EQ(errors[2], errors[0]);
     EXPECT_EQ(fileBytes(file.url), "[{\"name\": ");
 
     // Once the way is clear, saving sets the damaged file aside and writes.
@@ -170,6 +196,46 @@ TEST(JSONListFile, ADamagedFileThatCannotBeSetAsideIsNeverOverwritten)
     file.save({sampleSetup("New")});
     EXPECT_EQ(fileBytes(dir / "setups.damaged.json"), "[{\"name\": ");
     EXPECT_EQ(loadedElements(file).at(0).name, "New");
+
+    // Blocked again after a save that worked: the reason is given again.
+    writeFile(file.url, "[{\"name\": ");
+    fs::remove(dir / "setups.damaged.json");
+    fs::create_directory(dir / "setups.damaged.json");
+    writeFile(dir / "setups.damaged.json" / "keep", "x");
+    EXPECT_EQ(failedSaves(file, {sampleSetup("Newer")}, 1).size(), 1u);
+}
+
+TEST(JSONListFile, WhatIsNotAFileIsLeftWhereItIs)
+{
+    struct Case { const char* what; std::function<void(const fs::path&)> make; } cases[] = {
+        {"folder", [](const fs::path& p) { fs::create_directory(p); writeFile(p / "keep", "x"); }},
+        {"empty folder", [](const fs::path& p) { fs::create_directory(p); }},
+        {"pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+        {"link to a folder", [](const fs::path& p) { fs::create_directory_symlink(p.parent_path(), p); }},
+        {"link to nothing", [](const fs::path& p) { fs::create_symlink(p.parent_path() / "gone", p); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        JSONListFile<ReferenceTrace> file{dir / "references.json"};
+        c.make(file.url);
+        // What is there, down to a folder's contents; a link is not followed.
+        auto contents = [&] {
+            const auto type = fs::symlink_status(file.url).type();
+            return std::pair(type, type == fs::file_type::directory ? folderNames(file.url)
+                                                                    : std::set<std::string>());
+        };
+        const auto before = contents();
+
+        const auto result = file.load();
+        const auto* damaged = std::get_if<JSONListFile<ReferenceTrace>::damaged>(&result);
+        ASSERT_TRUE(damaged);
+        EXPECT_EQ(damaged->movedTo, std::nullopt);
+        EXPECT_EQ(failedSaves(file, {sampleReference(3)}, 2).size(), 2u);
+
+        EXPECT_EQ(contents(), before);
+        EXPECT_EQ(folderNames(dir.path()), std::set<std::string>{"references.json"});
+    }
 }
 
 // Save trusts what load and the last save found only while nothing else has
