@@ -31,11 +31,13 @@ FileMeasurement measureFile(const std::filesystem::path& url, bool dualMono,
     } catch (const AudioFile::Error& error) {
         throw AudioFileError::unreadable("Can't open this file as audio (" + std::string(error.what()) + ").");
     }
+    const AudioFile::Format& format = file->format();
+    if (format.channels <= 0)
+        throw AudioFileError::unreadable("The file has no audio channels.");
     // Below 100 Hz not even one frame falls in a 10 ms loudness step, and a
     // stated rate of 1 Hz would make every frame a hundred steps of work.
-    const AudioFile::Format& format = file->format();
-    if (format.channels <= 0 || !(format.sampleRate >= 100))
-        throw AudioFileError::unreadable("The file has no audio channels.");
+    if (!(format.sampleRate >= 100))
+        throw AudioFileError::unreadable("Can't open this file as audio (its sample rate is below 100 Hz).");
 
     LoudnessMeter meter = meterFor(*file, dualMono);
     const auto channels = static_cast<size_t>(format.channels);

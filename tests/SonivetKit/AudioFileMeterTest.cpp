@@ -247,12 +247,17 @@ TEST(AudioFileMeter, FilesThatCannotBeMeasuredGiveTheirSentence)
     writeFile(dir / "notes.wav", "not audio at all\n");
     writeFile(dir / "playlist.m4a", "ffconcat version 1.0\nfile whole.flac\n");
     writeFile(dir / "one-hertz.wav", wavWithRate(1));
+    writeFile(dir / "99-hertz.wav", wavWithRate(99));
+    writeFile(dir / "100-hertz.wav", wavWithRate(100));
 
     EXPECT_EQ(sentenceOf(dir / "gone.wav"), "Can't open this file as audio (No such file or directory).");
     EXPECT_EQ(sentenceOf(dir / "notes.wav"), "Can't open this file as audio (Format not recognised).");
     EXPECT_EQ(sentenceOf(dir / "playlist.m4a"), "Can't open this file as audio (Format not recognised).");
     EXPECT_EQ(sentenceOf(dir / "cut.flac"), "Reading stopped part way (flac decoder lost sync).");
-    EXPECT_EQ(sentenceOf(dir / "one-hertz.wav"), "The file has no audio channels.");
+    const std::string tooSlow = "Can't open this file as audio (its sample rate is below 100 Hz).";
+    EXPECT_EQ(sentenceOf(dir / "one-hertz.wav"), tooSlow);
+    EXPECT_EQ(sentenceOf(dir / "99-hertz.wav"), tooSlow);
+    EXPECT_EQ(sentenceOf(dir / "100-hertz.wav"), "measured");
 }
 
 // The measuring queue runs several measurements at once.
