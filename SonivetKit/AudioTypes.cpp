@@ -186,7 +186,10 @@ std::vector<ChannelRole> channelRoles(const AudioFile::Reader& file)
     const auto& positions = format.channelPositions;
     const bool named = std::any_of(positions.begin(), positions.end(),
                                    [](auto p) { return p != AudioFile::ChannelPosition::unknown; });
-    if (!named || positions.size() != size_t(format.channels))
+    // A WAV channel mask only lists the speakers fed, so its channels keep the
+    // default roles; for 7.1 these weight the side pair as surround and the
+    // back pair as front, as BS.1770-5 does.
+    if (!named || format.positionsFromBitmap || positions.size() != size_t(format.channels))
         return defaultChannelRoles(format.channels);
     std::vector<ChannelRole> roles;
     for (auto position : positions)

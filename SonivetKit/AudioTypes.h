@@ -31,8 +31,9 @@ bool isCandidate(const std::filesystem::path& file);
 // unreadable folders are silently skipped.
 std::vector<std::filesystem::path> collect(const std::vector<std::filesystem::path>& urls);
 
-// The loudness role of each channel of an open file, from the channel layout
-// the file names, or the defaults for its channel count when it names none.
+// The loudness role of each channel of an open file, from the channel labels
+// or layout tag the file names, or the defaults for its channel count when it
+// names none or gives only a speaker bitmap (a WAV channel mask).
 std::vector<ChannelRole> channelRoles(const AudioFile::Reader& file);
 
 // The one-line description of an open file's format, such as

@@ -133,6 +133,7 @@ Format formatOf(const AVFormatContext& container, const AVStream& stream, const 
     format.sampleRate = codec.sample_rate;
     format.channels = codec.ch_layout.nb_channels;
     format.channelPositions = channelPositions(codec.ch_layout);
+    format.positionsFromBitmap = format.container == "wav" || format.container == "w64";
     if (codec.sample_rate <= 0)
         return format;
     if (stream.duration != AV_NOPTS_VALUE)

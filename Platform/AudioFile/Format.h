@@ -33,6 +33,9 @@ struct Format {
     double sampleRate = 0;   // frames per second, never resampled
     int channels = 0;
     std::vector<ChannelPosition> channelPositions;  // one per channel, or empty when the file names no layout
+    // The positions come from a speaker bitmap (a WAV channel mask), which
+    // names the speakers fed but gives no channel a label of its own.
+    bool positionsFromBitmap = false;
     std::int64_t frames = 0; // the stated length; for some compressed files only an estimate, 0 when unknown
 };
 

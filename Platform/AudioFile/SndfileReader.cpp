@@ -99,6 +99,8 @@ Format formatOf(SNDFILE* file, const SF_INFO& info)
     format.sampleRate = info.samplerate;
     format.channels = info.channels;
     format.channelPositions = channelPositions(file, info.channels);
+    format.positionsFromBitmap = major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX || major == SF_FORMAT_RF64
+        || major == SF_FORMAT_W64;
     // libsndfile states SF_COUNT_MAX when it cannot tell the length.
     format.frames = info.frames == SF_COUNT_MAX ? 0 : std::max<sf_count_t>(info.frames, 0);
     return format;

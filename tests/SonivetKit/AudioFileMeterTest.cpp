@@ -4,6 +4,7 @@
 
 #include "tests/SonivetKit/Libebur128Peer.h"
 #include "tests/support/AudioFixtures.h"
+#include "tests/support/AudioTools.h"
 #include "tests/support/Files.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
@@ -134,6 +135,22 @@ TEST(AudioFileMeter, DualMonoCountsAMonoFileTwiceAndLeavesStereoAlone)
     EXPECT_EQ(dual.channels, 1);
 
     EXPECT_EQ(AudioFileMeter::measure(dir / stereo.name, true), AudioFileMeter::measure(dir / stereo.name, false));
+}
+
+// A WAV channel mask names speakers, not roles: a 7.1 WAV is weighed by the
+// default roles (the side pair surround, the back pair front), not by its mask.
+TEST(AudioFileMeter, A71WavIsWeighedByTheDefaultRolesNotItsMask)
+{
+    TempDir dir;
+    const Planar source = TestSupport::toneMix(8, 48000, 1.0);
+    TestSupport::ffmpegEncode(source, 48000, {"-c:a", "pcm_s24le"}, dir / "71.wav");
+    ASSERT_EQ(TestSupport::ffprobeStream(dir / "71.wav", "channel_layout"), "channel_layout=7.1\n");
+
+    using enum ChannelRole;
+    const LoudnessResult measured = AudioFileMeter::measure(dir / "71.wav", false).result;
+    ASSERT_TRUE(measured.integrated);
+    EXPECT_NEAR(*measured.integrated,
+                referenceLoudness(source, 48000, {front, front, front, lfe, front, front, surround, surround}), 0.01);
 }
 
 TEST(AudioFileMeter, AnEmptyFileHasNoReadingsAndReportsDoneOnce)

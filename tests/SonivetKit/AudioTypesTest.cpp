@@ -121,7 +121,9 @@ struct RoleCase {
 
 constexpr ChannelRole F = ChannelRole::front, S = ChannelRole::surround, L = ChannelRole::lfe;
 
-TEST(AudioTypes, ChannelRolesFollowTheLayoutTheFileNames)
+// Labels and layout tags (CAF, MP4) are mapped; a WAV channel mask, being a
+// bitmap, leaves the defaults for the channel count.
+TEST(AudioTypes, ChannelRolesFollowTheLabelsTheFileNames)
 {
     const std::vector<RoleCase> cases = {
         {"mask51.wav", true, {"-c:a", "pcm_s24le"}, 6, {F, F, F, L, S, S}},
@@ -130,8 +132,9 @@ TEST(AudioTypes, ChannelRolesFollowTheLayoutTheFileNames)
         {"centre-back.caf", true, {"-c:a", "pcm_s16be"}, 4, {F, F, F, F}},              // 4.0: L R C Cs
         {"quad.caf", true, {"-af", "channelmap=channel_layout=quad", "-c:a", "pcm_s16be"}, 4, {F, F, S, S}},
         {"wide.wav", true, {"-af", "channelmap=channel_layout=7.1(wide)", "-c:a", "pcm_s16le"}, 8,
-         {F, F, F, L, S, S, F, F}},
-        {"side71.wav", true, {"-c:a", "pcm_s16le"}, 8, {F, F, F, L, S, S, S, S}},  // 7.1 with sides
+         {F, F, F, L, F, F, S, S}},
+        {"side71.wav", true, {"-c:a", "pcm_s16le"}, 8, {F, F, F, L, F, F, S, S}},
+        {"centre-lfe.wav", true, {"-af", "channelmap=channel_layout=FC+LFE", "-c:a", "pcm_s16le"}, 2, {F, F}},
         {"aac51.m4a", true, {"-c:a", "aac"}, 6, {F, F, F, L, S, S}},
         {"stereo.mp3", true, {"-c:a", "libmp3lame"}, 2, {F, F}},
     };
