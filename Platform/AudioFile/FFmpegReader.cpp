@@ -203,7 +203,7 @@ public:
             throw std::bad_alloc();
     }
 
-    std::int64_t read(float* const* channels, std::int64_t frames) override
+    std::int64_t readFrames(float* const* channels, std::int64_t frames) override
     {
         std::int64_t done = 0;
         while (done < frames) {

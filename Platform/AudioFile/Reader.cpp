@@ -3,6 +3,7 @@
 #include "Platform/AudioFile/Error.h"
 #include "Platform/AudioFile/FFmpegReader.h"
 #include "Platform/AudioFile/SndfileReader.h"
+#include "Platform/AudioFile/StatedLength.h"
 
 #include <cerrno>
 #include <cstring>
@@ -44,11 +45,8 @@ bool belongsToFFmpeg(const std::filesystem::path& path)
     return extension == ".m4a" || extension == ".aac" || extension == ".mp4" || extension == ".mp3";
 }
 
-} // namespace
-
-std::unique_ptr<Reader> Reader::open(const std::filesystem::path& path)
+std::unique_ptr<Reader> openWithEither(const std::filesystem::path& path)
 {
-    requireRegularFile(path);
     if (belongsToFFmpeg(path))
         return openWithFFmpeg(path);
     try {
@@ -60,6 +58,34 @@ std::unique_ptr<Reader> Reader::open(const std::filesystem::path& path)
             throw sndfileError;
         }
     }
+}
+
+} // namespace
+
+std::unique_ptr<Reader> Reader::open(const std::filesystem::path& path)
+{
+    requireRegularFile(path);
+    std::unique_ptr<Reader> reader = openWithEither(path);
+    reader->endsEarly_ = endsBeforeStatedLength(path);
+    return reader;
+}
+
+std::int64_t Reader::read(float* const* channels, std::int64_t frames)
+{
+    // Where a cut-off file's data runs out, libsndfile stops quietly, which
+    // would pass what is left as the whole, and FFmpeg fails on the partial
+    // last packet: either way the cut is the cause to name.
+    std::int64_t got = 0;
+    try {
+        got = readFrames(channels, frames);
+    } catch (const Error&) {
+        if (!endsEarly_)
+            throw;
+        got = -1;
+    }
+    if (got < frames && endsEarly_)
+        throw Error("the file ends before its stated length");
+    return got;
 }
 
 } // namespace AudioFile

@@ -115,7 +115,7 @@ public:
     {
     }
 
-    std::int64_t read(float* const* channels, std::int64_t frames) override
+    std::int64_t readFrames(float* const* channels, std::int64_t frames) override
     {
         const int channelCount = format().channels;
         std::int64_t done = 0;

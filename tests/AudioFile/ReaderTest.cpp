@@ -237,6 +237,59 @@ TEST(Reader, RefusesWhatIsNotReadableAudioWithTheCause)
     EXPECT_EQ(failureOf(dir / "missing.wav"), "No such file or directory");
 }
 
+struct CutCase {
+    const char* name;
+    Encoder encode;
+    std::vector<std::string> options;
+};
+
+// A file cut off in copying or downloading still states its whole length in
+// its header. Wherever the cut falls, reading it fails with that cause rather
+// than passing what is left as the whole.
+TEST(Reader, CutOffFilesFailWithTheCause)
+{
+    const CutCase cases[] = {
+        {"pcm16.wav", TestSupport::soxEncode, {"-b", "16"}},
+        {"rf64.wav", TestSupport::ffmpegEncode, {"-c:a", "pcm_s24le", "-rf64", "always"}},
+        {"pcm24.aiff", TestSupport::soxEncode, {"-b", "24"}},
+        {"float.aifc", TestSupport::soxEncode, {"-t", "aifc", "-e", "floating-point", "-b", "32"}},
+        {"pcm24.caf", TestSupport::ffmpegEncode, {"-c:a", "pcm_s24be"}},
+    };
+    TempDir dir;
+    const Planar source = TestSupport::toneMix(2, 48000, 1.0);
+    for (const CutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.encode(source, 48000, c.options, dir / c.name);
+        ASSERT_EQ(failureOf(dir / c.name), "");
+        const std::string bytes = fileBytes(dir / c.name);
+        writeFile(dir / (std::string("half-") + c.name), bytes.substr(0, bytes.size() / 2));
+        writeFile(dir / (std::string("short-") + c.name), bytes.substr(0, bytes.size() - 1));
+        EXPECT_EQ(failureOf(dir / (std::string("half-") + c.name)), "the file ends before its stated length");
+        EXPECT_EQ(failureOf(dir / (std::string("short-") + c.name)), "the file ends before its stated length");
+    }
+}
+
+// Writers streaming to a pipe cannot go back to fill in the length, and leave
+// it open: 0xFFFFFFFF in a WAV, -1 in a CAF. Such files read to their end.
+TEST(Reader, LengthsLeftOpenReadToTheEnd)
+{
+    TempDir dir;
+    for (const char* format : {"wav", "caf"}) {
+        SCOPED_TRACE(format);
+        const auto piped = TestSupport::run({"ffmpeg", "-v", "error", "-f", "lavfi", "-i",
+                                             "sine=frequency=997:duration=1:sample_rate=48000", "-f", format, "pipe:"});
+        ASSERT_EQ(piped.exitCode, 0) << piped.err;
+        const size_t data = piped.out.find("data");
+        ASSERT_NE(data, std::string::npos);
+        ASSERT_EQ(piped.out.substr(data + 4, 4), std::string(4, char(0xFF)));
+        const auto path = dir / (std::string("piped.") + format);
+        writeFile(path, piped.out);
+
+        auto reader = Reader::open(path);
+        EXPECT_EQ(readAll(*reader, 65536)[0].size(), 48000u);
+    }
+}
+
 TEST(Reader, PermissionDeniedIsTheCause)
 {
     if (geteuid() == 0)

@@ -108,6 +108,36 @@ INSTANTIATE_TEST_SUITE_P(Formats, EachKindOfFile, testing::ValuesIn(fileCases())
     return name;
 });
 
+// MP3 and raw AAC only estimate their length; too short or too long, the
+// estimate neither refuses the file nor ends its measurement.
+TEST(AudioFileMeter, CodedFilesAreMeasuredToTheirRealEnd)
+{
+    struct Case { const char* name; bool noiseFirst; std::vector<std::string> options; };
+    const std::vector<std::string> vbrMP3 = {"-c:a", "libmp3lame", "-q:a", "4", "-write_xing", "0"};
+    const Case cases[] = {
+        {"short.mp3", true, vbrMP3},
+        {"long.mp3", false, vbrMP3},
+        {"raw.aac", true, {"-c:a", "aac", "-f", "adts"}},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::ffmpegEncode(TestSupport::noiseAndTone(c.noiseFirst, 44100, 1.5, 6.0), 44100, c.options,
+                                  dir / c.name);
+        auto reader = AudioFile::Reader::open(dir / c.name);
+        std::vector<float> left(65536), right(65536);
+        float* planes[] = {left.data(), right.data()};
+        std::int64_t frames = 0;
+        while (const std::int64_t got = reader->read(planes, 65536))
+            frames += got;
+        ASSERT_NE(reader->format().frames, frames);
+
+        const LoudnessResult measured = AudioFileMeter::measure(dir / c.name, false).result;
+        EXPECT_EQ(std::llround(measured.duration * 44100), frames);
+        EXPECT_TRUE(measured.integrated);
+    }
+}
+
 const FileCase& caseNamed(const std::string& name)
 {
     for (const FileCase& c : fileCases())
@@ -261,6 +291,8 @@ TEST(AudioFileMeter, FilesThatCannotBeMeasuredGiveTheirSentence)
     encode(flac, TestSupport::toneMix(2, flac.sampleRate, 2.0), dir / "whole.flac");
     const std::string bytes = fileBytes(dir / "whole.flac");
     writeFile(dir / "cut.flac", bytes.substr(0, bytes.size() / 2));
+    encode(caseNamed("a.wav"), TestSupport::toneMix(2, 48000, 2.0), dir / "whole.wav");
+    writeFile(dir / "cut.wav", fileBytes(dir / "whole.wav").substr(0, 200000));
     writeFile(dir / "notes.wav", "not audio at all\n");
     writeFile(dir / "playlist.m4a", "ffconcat version 1.0\nfile whole.flac\n");
     writeFile(dir / "one-hertz.wav", wavWithRate(1));
@@ -271,6 +303,7 @@ TEST(AudioFileMeter, FilesThatCannotBeMeasuredGiveTheirSentence)
     EXPECT_EQ(sentenceOf(dir / "notes.wav"), "Can't open this file as audio (Format not recognised).");
     EXPECT_EQ(sentenceOf(dir / "playlist.m4a"), "Can't open this file as audio (Format not recognised).");
     EXPECT_EQ(sentenceOf(dir / "cut.flac"), "Reading stopped part way (flac decoder lost sync).");
+    EXPECT_EQ(sentenceOf(dir / "cut.wav"), "Reading stopped part way (the file ends before its stated length).");
     const std::string tooSlow = "Can't open this file as audio (its sample rate is below 100 Hz).";
     EXPECT_EQ(sentenceOf(dir / "one-hertz.wav"), tooSlow);
     EXPECT_EQ(sentenceOf(dir / "99-hertz.wav"), tooSlow);

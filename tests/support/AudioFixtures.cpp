@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -45,6 +46,26 @@ std::string exactText(double number)
 }
 
 } // namespace
+
+Planar noiseAndTone(bool noiseFirst, double sampleRate, double noiseSeconds, double toneSeconds)
+{
+    const Planar tone = toneMix(2, sampleRate, toneSeconds, 0.01);
+    const auto noiseFrames = static_cast<size_t>(std::llround(noiseSeconds * sampleRate));
+    Planar samples(2);
+    std::uint32_t seed = 1;
+    for (size_t c = 0; c < 2; ++c) {
+        std::vector<float> noise(noiseFrames);
+        for (float& x : noise) {
+            seed = seed * 1664525u + 1013904223u;
+            x = 0.5f * (float(seed >> 8) / float(1u << 23) - 1.0f);
+        }
+        const std::vector<float>& first = noiseFirst ? noise : tone[c];
+        const std::vector<float>& last = noiseFirst ? tone[c] : noise;
+        samples[c] = first;
+        samples[c].insert(samples[c].end(), last.begin(), last.end());
+    }
+    return samples;
+}
 
 Planar toneMix(int channels, double sampleRate, double seconds, double amplitude)
 {

@@ -13,6 +13,12 @@ using Planar = std::vector<std::vector<float>>;
 // frequencies (so channels differ), each at `amplitude`.
 Planar toneMix(int channels, double sampleRate, double seconds, double amplitude = 0.2);
 
+// Two channels of loud white noise and of a quiet tone, one after the other,
+// the same every run. At a variable bit rate the noise costs an encoder far
+// more than the tone, so a length estimated from the rate of the first frames
+// comes out far too short (noise first) or far too long (tone first).
+Planar noiseAndTone(bool noiseFirst, double sampleRate, double noiseSeconds, double toneSeconds);
+
 // Hands `samples` as raw interleaved 32-bit float to an encoder and writes
 // `output`. The encoder options go before the output name: sox takes output
 // format options (-b 16, -e floating-point, -t aifc), ffmpeg codec and
