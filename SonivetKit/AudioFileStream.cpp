@@ -38,28 +38,29 @@ std::int64_t AudioFileStream::read(std::int64_t count, float* left, float* right
     std::int64_t done = 0;
     bool readNothingBefore = false;
     while (done < count) {
-        const std::int64_t asked = std::min({count - done, length() - filePosition_, chunkFrames});
+        const std::int64_t asked = std::min(count - done, chunkFrames);
         std::int64_t got = 0;
         try {
             got = file_->read(bufferChannels_.data(), asked);
         } catch (const std::exception&) {
             return done;  // a damaged file: what was read so far
         }
-        if (got > 0) {
-            std::copy_n(buffer_[0].data(), got, left + done);
-            if (right && fileChannels() > 1)
-                std::copy_n(buffer_[1].data(), got, right + done);
-            done += got;
-            filePosition_ += got;
-            // The stated length of a compressed file can be an estimate: a
-            // short read is the real end as well.
-            if ((filePosition_ >= length() || got < asked) && !wrap())
+        std::copy_n(buffer_[0].data(), got, left + done);
+        if (right && fileChannels() > 1)
+            std::copy_n(buffer_[1].data(), got, right + done);
+        done += got;
+        filePosition_ += got;
+        // The stated length can be an estimate (MP3, AAC), so the end is where
+        // a read comes back short. A file that yields nothing at all ends the
+        // call after two tries.
+        if (got < asked) {
+            if (got == 0) {
+                if (readNothingBefore)
+                    return done;
+                readNothingBefore = true;
+            }
+            if (!wrap())
                 return done;
-        } else {
-            // A file that yields nothing at all ends the call after two tries.
-            if (readNothingBefore || !wrap())
-                return done;
-            readNothingBefore = true;
         }
     }
     position_ = filePosition_;

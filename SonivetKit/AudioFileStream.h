@@ -24,8 +24,9 @@ public:
 
     // Copies up to count frames of the first channel to left and, when right
     // is given and the file has two or more channels, of the second to right;
-    // each array holds count floats. Wraps to the start at the end of the
-    // file. Returns the frames written, fewer only when reading fails; never throws.
+    // each array holds count floats. Wraps to the start where a read comes
+    // back short, the end the file really has whatever length it states.
+    // Returns the frames written, fewer only when reading fails; never throws.
     std::int64_t read(std::int64_t count, float* left, float* right) noexcept;
 
     // Back to frame 0; the loop count stays.

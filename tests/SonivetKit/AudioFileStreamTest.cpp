@@ -2,6 +2,7 @@
 
 #include "SonivetKit/AudioFileError.h"
 #include "tests/support/AudioFixtures.h"
+#include "tests/support/Files.h"
 #include "tests/support/Signals.h"
 #include "tests/support/TempDir.h"
 
@@ -31,6 +32,17 @@ std::filesystem::path rampFile(const TestSupport::TempDir& dir, std::int64_t fra
 float rampValue(std::int64_t frame, std::int64_t frames, int channel)
 {
     return float((channel % 2 ? -1.0 : 1.0) * double(frame % frames + 1) / double(frames) / (channel + 1));
+}
+
+// A stereo file's first channel, decoded to its end.
+std::vector<float> firstChannel(const std::filesystem::path& path)
+{
+    auto reader = AudioFile::Reader::open(path);
+    std::vector<float> left(65536), right(65536), whole;
+    float* planes[] = {left.data(), right.data()};
+    while (const std::int64_t got = reader->read(planes, 65536))
+        whole.insert(whole.end(), left.begin(), left.begin() + got);
+    return whole;
 }
 
 std::string unreadableSentence(const std::filesystem::path& path)
@@ -86,7 +98,7 @@ TEST(AudioFileStream, LoopsAcrossTheEnd)
     const Case cases[] = {
         {10000, 3, 1, 2288},  // the third call wraps
         {1000, 1, 4, 96},     // shorter than one call: repeated within it
-        {4096, 2, 2, 0},      // ends exactly at the end of each call
+        {4096, 2, 1, 4096},   // ends with the first call: the second finds the end and wraps
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.length);
@@ -173,4 +185,48 @@ TEST(AudioFileStream, CompressedFilesLoopWithoutGaps)
         EXPECT_GE(stream.loops(), 3);
         EXPECT_LE(stream.loops(), 5);
     }
+}
+
+// MP3s without a length header state a length guessed from their first
+// frames, here far too short and far too long: the stream still plays each
+// file whole, wrapping where its audio really ends.
+TEST(AudioFileStream, LoopsAtTheRealEndWhateverLengthTheFileStates)
+{
+    TestSupport::TempDir dir;
+    struct Case { const char* name; bool noiseFirst; };
+    for (const Case c : {Case{"short.mp3", true}, Case{"long.mp3", false}}) {
+        SCOPED_TRACE(c.name);
+        TestSupport::ffmpegEncode(TestSupport::noiseAndTone(c.noiseFirst, 44100, 1.5, 6.0), 44100,
+                                  {"-c:a", "libmp3lame", "-q:a", "4", "-write_xing", "0"}, dir / c.name);
+        const std::vector<float> whole = firstChannel(dir / c.name);
+        const auto frames = std::int64_t(whole.size());
+
+        AudioFileStream stream(dir / c.name);
+        ASSERT_GT(std::abs(frames - stream.length()), frames / 5);
+        const std::int64_t count = 2 * frames + 100;
+        std::vector<float> left(static_cast<std::size_t>(count));
+        ASSERT_EQ(stream.read(count, left.data(), nullptr), count);
+        EXPECT_EQ(stream.loops(), 2);
+        EXPECT_EQ(stream.position(), 100);
+        for (std::int64_t i = 0; i < count; ++i)
+            ASSERT_EQ(left[std::size_t(i)], whole[std::size_t(i % frames)]) << i;
+    }
+}
+
+// A WAV cut off short of the length its header states plays up to the cut,
+// then fails like any damaged file instead of looping what is left.
+TEST(AudioFileStream, ACutOffFileStopsAtTheCut)
+{
+    TestSupport::TempDir dir;
+    const auto path = rampFile(dir, 10000, 2);
+    const std::string bytes = TestSupport::fileBytes(path);
+    TestSupport::writeFile(path, bytes.substr(0, bytes.size() - 4000 * 2 * sizeof(float)));
+
+    AudioFileStream stream(path);
+    std::vector<float> left(4096), right(4096);
+    EXPECT_EQ(stream.read(4096, left.data(), right.data()), 4096);
+    EXPECT_EQ(stream.read(4096, left.data(), right.data()), 0);
+    EXPECT_EQ(stream.read(4096, left.data(), right.data()), 0);
+    EXPECT_EQ(stream.loops(), 0);
+    EXPECT_EQ(stream.position(), 4096);
 }
