@@ -80,6 +80,16 @@ private:
 
 constexpr std::uint64_t openWavSize = 0xFFFFFFFF, openCafSize = ~std::uint64_t(0);
 
+// sox streaming to a pipe states a length of its own in place of an unknown
+// one: 0x7FFFF000 bytes of WAV data, or as many whole AIFF frames as fit in
+// 0x7F000000 bytes (its SSND chunk adds 8 bytes of offset and block size).
+bool soxOpenWavSize(std::uint64_t size) { return size == 0x7FFFF000; }
+bool soxOpenSsndSize(std::uint64_t size)
+{
+    constexpr std::uint64_t bound = 0x7F000000 + 8, largestFrame = 1024;
+    return size <= bound && size > bound - largestFrame;
+}
+
 // The chunk holding the audio data with the size its header states, or
 // nothing for other files and lengths left open.
 std::optional<Chunk> statedData(HeaderReader& file)
@@ -93,13 +103,15 @@ std::optional<Chunk> statedData(HeaderReader& file)
         const auto data = file.find(8, caf, "data");
         return data && data->size != openCafSize ? data : std::nullopt;
     }
-    if (is(0, "FORM") && (is(8, "AIFF") || is(8, "AIFC")))
-        return file.find(12, iff, "SSND");
+    if (is(0, "FORM") && (is(8, "AIFF") || is(8, "AIFC"))) {
+        const auto data = file.find(12, iff, "SSND");
+        return data && !soxOpenSsndSize(data->size) ? data : std::nullopt;
+    }
     if (!is(8, "WAVE"))
         return std::nullopt;
     if (is(0, "RIFF") || is(0, "RIFX")) {
         const auto data = file.find(12, is(0, "RIFF") ? riff : rifx, "data");
-        return data && data->size != openWavSize ? data : std::nullopt;
+        return data && data->size != openWavSize && !soxOpenWavSize(data->size) ? data : std::nullopt;
     }
     if (is(0, "RF64")) {
         // The data chunk's own size is 0xFFFFFFFF; the real one is in ds64,

@@ -270,22 +270,35 @@ TEST(Reader, CutOffFilesFailWithTheCause)
 }
 
 // Writers streaming to a pipe cannot go back to fill in the length, and leave
-// it open: 0xFFFFFFFF in a WAV, -1 in a CAF. Such files read to their end.
+// it open: 0xFFFFFFFF in ffmpeg's WAV, -1 in its CAF, sox's own stand-ins for
+// an unknown length in its WAV and AIFF. Such files read to their end.
 TEST(Reader, LengthsLeftOpenReadToTheEnd)
 {
     TempDir dir;
-    for (const char* format : {"wav", "caf"}) {
-        SCOPED_TRACE(format);
-        const auto piped = TestSupport::run({"ffmpeg", "-v", "error", "-f", "lavfi", "-i",
-                                             "sine=frequency=997:duration=1:sample_rate=48000", "-f", format, "pipe:"});
+    const std::vector<std::string> ffmpeg{"ffmpeg", "-v", "error", "-f", "lavfi", "-i",
+                                          "sine=frequency=997:duration=1:sample_rate=48000", "-f"};
+    const std::vector<std::string> sox{"sox", "-q", "-n", "-r", "48000", "-c", "1", "-t"};
+    const std::vector<std::string> soxTail{"-", "synth", "1", "sine", "997"};
+    const struct {
+        const char* name;
+        std::vector<std::string> argv;
+    } cases[] = {
+        {"ffmpeg.wav", ffmpeg}, {"ffmpeg.caf", ffmpeg}, {"sox.wav", sox}, {"sox.aiff", sox}, {"sox.aifc", sox},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string format = std::filesystem::path(c.name).extension().string().substr(1);
+        auto argv = c.argv;
+        argv.push_back(format);
+        if (argv.front() == "sox")
+            argv.insert(argv.end(), soxTail.begin(), soxTail.end());
+        else
+            argv.push_back("pipe:");
+        const auto piped = TestSupport::run(argv);
         ASSERT_EQ(piped.exitCode, 0) << piped.err;
-        const size_t data = piped.out.find("data");
-        ASSERT_NE(data, std::string::npos);
-        ASSERT_EQ(piped.out.substr(data + 4, 4), std::string(4, char(0xFF)));
-        const auto path = dir / (std::string("piped.") + format);
-        writeFile(path, piped.out);
+        writeFile(dir / c.name, piped.out);
 
-        auto reader = Reader::open(path);
+        auto reader = Reader::open(dir / c.name);
         EXPECT_EQ(readAll(*reader, 65536)[0].size(), 48000u);
     }
 }
