@@ -7,7 +7,6 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QMenu>
 
 namespace SonivetApp {
@@ -135,15 +134,6 @@ void ResultsTable::contextMenuEvent(QContextMenuEvent* event)
     QMenu* menu = contextMenu(idsAt(event->pos()));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
-}
-
-void ResultsTable::keyPressEvent(QKeyEvent* event)
-{
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
-        model_.showInFinder(idsFor(currentIndex()));
-        return;
-    }
-    QTableView::keyPressEvent(event);
 }
 
 void ResultsTable::changeEvent(QEvent* event)

@@ -14,7 +14,7 @@ class ResultsTableModel;
 // The list of files in the Files view: nine columns, rows in list order, its
 // selection kept in step with the model's selection both ways. The context
 // menu fixes, reveals, opens in Live or removes the rows it was opened on;
-// double-click or Return reveals them.
+// a double-click reveals them.
 class ResultsTable : public QTableView {
     Q_OBJECT
 public:
@@ -31,14 +31,13 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     // Selects in the view what the model has selected, without writing back.
     void showModelSelection();
     void writeSelection();
-    // The rows of a double-click or Return on `index`, as the context menu takes them.
+    // The rows of a double-click on `index`, as the context menu takes them.
     QSet<QUuid> idsFor(const QModelIndex& index) const;
 
     AppModel& model_;

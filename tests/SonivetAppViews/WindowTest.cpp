@@ -423,8 +423,8 @@ TEST_F(WindowTest, FixWritesTheFailingFileAndTheRowShowsTheCopy)
     QTest::keyClick(files().alertBox(), Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return !model->alert(); }));
 
-    // A double-click or Return on the row shows the row's file, here the copy;
-    // so does the cell's own button.
+    // A double-click on the row shows the row's file, here the copy; so does
+    // the cell's own button.
     table().scrollTo(fixCell);
     const QPoint name = table().visualRect(table().model()->index(1, Column::file)).center();
     // A double-click as the window system delivers it: press, release, double-click, release.
@@ -434,12 +434,15 @@ TEST_F(WindowTest, FixWritesTheFailingFileAndTheRowShowsTheCopy)
     QApplication::sendEvent(table().viewport(), &twice);
     EXPECT_EQ(revealed, std::vector{done->copy});
     revealed.clear();
-    QTest::keyClick(&table(), Qt::Key_Return);
-    EXPECT_EQ(revealed, std::vector{done->copy});
-    revealed.clear();
     const QRect button = ResultsDelegate::revealButtonRect(table().visualRect(fixCell));
     QTest::mouseClick(table().viewport(), Qt::LeftButton, {}, button.center());
     EXPECT_EQ(revealed, std::vector{done->copy});
+    revealed.clear();
+
+    // Return reveals nothing: held down, it once opened a window per repeat.
+    for (int press = 0; press < 3; ++press)
+        QTest::keyClick(&table(), Qt::Key_Return);
+    EXPECT_TRUE(revealed.empty());
 
     // Under another preset the fix state hides; back under its own it shows again.
     model->setSpecID(DeliverySpec::applePodcasts().id);
