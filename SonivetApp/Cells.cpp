@@ -41,6 +41,7 @@ Cell doneCell(const FileItem::FixState::Done& done, const SonivetKit::DeliverySp
     }
     cell.reveal = done.copy;
     cell.revealHelp = "Show " + name + " in File Manager";
+    cell.revealAccessibility = "Show the fixed copy in File Manager";
     return cell;
 }
 

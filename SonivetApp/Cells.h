@@ -34,6 +34,7 @@ struct Cell {
     std::optional<Badge> badge;
     std::optional<std::filesystem::path> reveal;  // the copy the button shows in the file manager
     std::string revealHelp;
+    std::string revealAccessibility;  // what a screen reader says of the button
 };
 
 // The Result column: the reading, or the verdict of a measured file.

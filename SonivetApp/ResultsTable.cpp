@@ -7,6 +7,7 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 
 namespace SonivetApp {
@@ -130,10 +131,25 @@ QMenu* ResultsTable::contextMenu(const QSet<QUuid>& ids)
 
 void ResultsTable::contextMenuEvent(QContextMenuEvent* event)
 {
-    // The event comes through the viewport, in its coordinates.
-    QMenu* menu = contextMenu(idsAt(event->pos()));
+    // From the keyboard the menu acts on the current row and opens over it;
+    // from the mouse the event comes through the viewport, in its coordinates.
+    const bool keyboard = event->reason() == QContextMenuEvent::Keyboard;
+    QMenu* menu = contextMenu(keyboard ? idsFor(currentIndex()) : idsAt(event->pos()));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
+    menu->popup(keyboard ? viewport()->mapToGlobal(visualRect(currentIndex()).center()) : event->globalPos());
+}
+
+void ResultsTable::keyPressEvent(QKeyEvent* event)
+{
+    // Qt makes a context menu of the Menu key only; Shift+F10 is the other
+    // key for it on the desktop. Its menu is how the keyboard reaches a row's
+    // actions, the fixed copy's reveal among them.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QPoint(), event->modifiers());
+        contextMenuEvent(&menu);
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void ResultsTable::changeEvent(QEvent* event)

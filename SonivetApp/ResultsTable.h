@@ -13,8 +13,8 @@ class ResultsTableModel;
 
 // The list of files in the Files view: nine columns, rows in list order, its
 // selection kept in step with the model's selection both ways. The context
-// menu fixes, reveals, opens in Live or removes the rows it was opened on;
-// a double-click reveals them.
+// menu fixes, reveals, opens in Live or removes the rows it was opened on,
+// from the mouse or the keyboard; a double-click reveals them.
 class ResultsTable : public QTableView {
     Q_OBJECT
 public:
@@ -31,13 +31,14 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     // Selects in the view what the model has selected, without writing back.
     void showModelSelection();
     void writeSelection();
-    // The rows of a double-click on `index`, as the context menu takes them.
+    // The rows of a double-click or a keyboard menu on `index`, as the context menu takes them.
     QSet<QUuid> idsFor(const QModelIndex& index) const;
 
     AppModel& model_;

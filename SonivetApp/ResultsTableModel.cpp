@@ -155,6 +155,9 @@ QVariant ResultsTableModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole: return text(c.text);
     case Qt::ToolTipRole: return c.help.empty() ? QVariant() : QVariant(text(c.help));
     case Qt::AccessibleTextRole: return text(c.accessibility);
+    // The button is drawn, not a widget: the cell carries its words.
+    case Qt::AccessibleDescriptionRole:
+        return c.revealAccessibility.empty() ? QVariant() : QVariant(text(c.revealAccessibility));
     case Qt::ForegroundRole: return QBrush(toneColor(c.tone, palette));
     case Qt::FontRole: {
         if (!c.semibold)

@@ -204,5 +204,6 @@ TEST(FixCell, DoneRowOfAFixedCopy)
         }
         EXPECT_EQ(cell.reveal, std::filesystem::path("/out/take 1 (EBU R 128).wav"));
         EXPECT_EQ(cell.revealHelp, "Show take 1 (EBU R 128).wav in File Manager");
+        EXPECT_EQ(cell.revealAccessibility, "Show the fixed copy in File Manager");
     }
 }

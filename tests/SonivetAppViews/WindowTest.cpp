@@ -18,6 +18,7 @@
 #include "SonivetKit/FixPlan.h"
 #include "SonivetKit/Fmt.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -443,6 +444,33 @@ TEST_F(WindowTest, FixWritesTheFailingFileAndTheRowShowsTheCopy)
     for (int press = 0; press < 3; ++press)
         QTest::keyClick(&table(), Qt::Key_Return);
     EXPECT_TRUE(revealed.empty());
+
+    // Without a mouse: the cell names the button, and the current row's
+    // context menu, opened with the Menu key (a keyboard context-menu event,
+    // as the window system sends it) or Shift+F10, shows the copy.
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&table());
+    ASSERT_NE(accessible->tableInterface(), nullptr);
+    EXPECT_EQ(accessible->tableInterface()->cellAt(1, Column::fix)->text(QAccessible::Description),
+              "Show the fixed copy in File Manager");
+    const std::function<void()> menuKeys[] = {
+        [&] {
+            QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+            QApplication::sendEvent(&table(), &menuKey);
+        },
+        [&] { QTest::keyClick(&table(), Qt::Key_F10, Qt::ShiftModifier); },
+    };
+    for (const auto& openMenu : menuKeys) {
+        openMenu();
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        const QList<QAction*> actions = menu->actions();
+        const auto show = std::ranges::find(actions, "Show in File Manager", &QAction::text);
+        ASSERT_NE(show, actions.end());
+        (*show)->trigger();
+        menu->close();
+        EXPECT_EQ(revealed, std::vector{done->copy});
+        revealed.clear();
+    }
 
     // Under another preset the fix state hides; back under its own it shows again.
     model->setSpecID(DeliverySpec::applePodcasts().id);
