@@ -101,15 +101,16 @@ void AppModel::copyWritten(const CopyOutcome& outcome)
 {
     auto& run = *fixTask_;
     const FixJob& job = run.jobs[run.next];
-    // A file removed from the list meanwhile gets nothing, and its copy, which
-    // stays on disk, does not count as written.
+    // A file removed from the list meanwhile gets nothing, but a copy written
+    // for it is on disk all the same and counts as written.
+    const auto* success = std::get_if<CopyOutcome::Success>(&outcome.value);
+    if (success)
+        run.tally.count(*success);
     editItem(job.id, [&](FileItem& item) {
-        if (const auto* success = std::get_if<CopyOutcome::Success>(&outcome.value)) {
+        if (success)
             item.fix = FileItem::FixState::Done{success->copy, success->result, job.note, success->limit};
-            run.tally.count(*success);
-        } else {
+        else
             item.fix = FileItem::FixState::Failed{std::get<CopyOutcome::Failure>(outcome.value).sentence};
-        }
     });
 
     if (++run.next < run.jobs.size()) {

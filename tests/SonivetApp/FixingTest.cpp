@@ -236,7 +236,7 @@ TEST_F(FixingTest, WhenEveryFileIsRefusedNothingIsWritten)
 }
 
 // Removing a file whose copy is being written: the copy stays, the file does
-// not come back, and the summary counts it as not written. Measuring again
+// not come back, and the summary counts the copy as written. Measuring again
 // during the run drops the fix states, but later outcomes still arrive.
 TEST_F(FixingTest, TheListMayChangeWhileCopiesAreWritten)
 {
@@ -256,9 +256,7 @@ TEST_F(FixingTest, TheListMayChangeWhileCopiesAreWritten)
     EXPECT_TRUE(model.items()[0].fix->as<Fix::Done>()) << "applied by id, whatever the reading";
     EXPECT_EQ(folderNames(folder.path()), (std::set<std::string>{"removed.wav", "removed (EBU R 128).wav",
                                                                  "kept.wav", "kept (EBU R 128).wav"}));
-    EXPECT_EQ(model.alert()->message,
-              "1 copy written next to the originals, each measured again. 1 couldn’t be written (see the Fix "
-              "column).");
+    EXPECT_EQ(model.alert()->message, "2 copies written next to the originals, each measured again.");
 }
 
 // Quitting during a run: the copy being written is abandoned without a trace
