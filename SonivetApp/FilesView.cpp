@@ -74,7 +74,7 @@ FilesView::FilesView(AppModel& model, QWidget* parent)
     connect(&model_, &AppModel::dropTargetedChanged, this, &FilesView::showItems);
     connect(&model_, &AppModel::noticeChanged, this, &FilesView::showNotice);
     connect(&model_, &AppModel::alertChanged, this, &FilesView::showAlert);
-    connect(&model_, &AppModel::specIDChanged, this, [this] { emit titleChanged(title()); });
+    connect(&model_, &AppModel::specIDChanged, this, &FilesView::subtitleChanged);
     showItems();
     showNotice();
     showAlert();
@@ -88,7 +88,7 @@ FilesView::~FilesView()
         alertBox_->deleteLater();
 }
 
-QString FilesView::title() const
+QString FilesView::subtitle() const
 {
     return QString::fromStdString(model_.currentPreset().name);
 }

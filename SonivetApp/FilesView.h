@@ -18,7 +18,7 @@ class ResultsTable;
 
 // Files mode in the main window: the notice bar, the drop zone or the results
 // table, and the preset footer. It takes drops of files and folders, shows the
-// model's alert, and names the chosen preset in the window title. Its toolbar
+// model's alert, and names the chosen preset in the window's subtitle. Its toolbar
 // controls live in the root view's toolbar while the view exists.
 class FilesView : public QWidget {
     Q_OBJECT
@@ -36,12 +36,11 @@ public:
     // Whether the frame that marks a drag over a non-empty list shows.
     bool dropFrameShown() const;
 
-    // The window's subtitle: the chosen preset's name. The desktop shows it
-    // before the application's name ("EBU R 128 — Sonivet").
-    QString title() const;
+    // The window's subtitle: the chosen preset's name.
+    QString subtitle() const;
 
 signals:
-    void titleChanged(const QString& title);
+    void subtitleChanged();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

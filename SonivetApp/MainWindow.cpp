@@ -10,13 +10,11 @@ namespace SonivetApp {
 MainWindow::MainWindow(AppModel& model, QWidget* parent) : QMainWindow(parent), root_(new RootView(model, this))
 {
     setObjectName(QStringLiteral("main"));
-    setWindowTitle(QStringLiteral("Sonivet"));
+    setWindowTitle(root_->title());
     root_->setMinimumSize(1080, 640);
     setCentralWidget(root_);
     resize(1280, 800);
-    connect(root_, &RootView::titleChanged, this, &QWidget::setWindowTitle);
-    if (root_->filesView())
-        setWindowTitle(root_->filesView()->title());
+    connect(root_, &RootView::titleChanged, this, [this] { setWindowTitle(root_->title()); });
     installDialogPanels(model, this);
 }
 

@@ -52,15 +52,21 @@ void RootView::showMode()
         files_ = new FilesView(model_, this);
         toolbar_->addWidget(files_->toolbar());
         stack->addWidget(files_, 1);
-        connect(files_, &FilesView::titleChanged, this, &RootView::titleChanged);
-        emit titleChanged(files_->title());
+        connect(files_, &FilesView::subtitleChanged, this, &RootView::titleChanged);
+        emit titleChanged();
     } else if (!files && !live_) {
         delete files_;  // takes its toolbar controls with it
         model_.live();
         live_ = livePlaceholder(this);
         stack->addWidget(live_, 1);
-        emit titleChanged(QStringLiteral("Sonivet"));
+        emit titleChanged();
     }
+}
+
+QString RootView::title() const
+{
+    const QString product = QStringLiteral("Sonivet");
+    return files_ ? files_->subtitle() + QStringLiteral(" — ") + product : product;
 }
 
 void RootView::showEvent(QShowEvent* event)

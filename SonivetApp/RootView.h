@@ -25,8 +25,13 @@ public:
     // Live's view while the mode is Live, else none.
     QWidget* liveView() const { return live_; }
 
+    // The window's title: the product name, after the Files view's subtitle
+    // while it shows ("EBU R 128 — Sonivet"). A title bar has no line of its
+    // own for a subtitle, so both go into the one title the desktop reads.
+    QString title() const;
+
 signals:
-    void titleChanged(const QString& title);
+    void titleChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;

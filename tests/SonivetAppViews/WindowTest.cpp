@@ -203,14 +203,14 @@ TEST_F(WindowTest, PresetPickerWritesThePresetAndEverythingFollows)
         const DeliverySpec& spec = DeliverySpec::all()[i];
         EXPECT_EQ(picker->itemText(i).toStdString(), spec.name + (spec.caution ? " (check before relying)" : ""));
     }
-    EXPECT_EQ(window->windowTitle(), "EBU R 128");
+    EXPECT_EQ(window->windowTitle(), "EBU R 128 — Sonivet") << "the whole title, whatever the display name";
 
     const DeliverySpec spotify = DeliverySpec::spotify();
     const int index = picker->findData(QString::fromStdString(spotify.id));
     picker->setCurrentIndex(index);
     emit picker->activated(index);
     EXPECT_EQ(model->specID(), spotify.id);
-    EXPECT_EQ(window->windowTitle().toStdString(), spotify.name);
+    EXPECT_EQ(window->windowTitle().toStdString(), spotify.name + " — Sonivet");
     EXPECT_EQ(footer().nameLabel()->text().toStdString(), spotify.name);
     EXPECT_EQ(footer().ruleLabel()->text().toStdString(), spotify.oneLine());
     EXPECT_EQ(cellText(0, Column::result), "Fail") << "−23 LUFS is too quiet for Spotify";
@@ -283,7 +283,7 @@ TEST_F(WindowTest, ModePickerWritesTheModeAndSwapsTheView)
     EXPECT_TRUE(picker->filesButton()->isChecked());
     EXPECT_FALSE(model->live().isActive());
     ASSERT_NE(window->rootView()->filesView(), nullptr);
-    EXPECT_EQ(window->windowTitle(), "EBU R 128");
+    EXPECT_EQ(window->windowTitle(), "EBU R 128 — Sonivet");
 }
 
 TEST_F(WindowTest, AlertShowsItsTextsAsTheyAreAndClosesWithOkOrEscape)
