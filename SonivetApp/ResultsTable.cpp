@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QStyleOptionHeader>
 
 namespace SonivetApp {
 namespace {
@@ -25,11 +26,34 @@ constexpr ColumnWidth columnWidths[] = {
     {58, 66, 0},    {80, 96, 0},   {76, 88, 0}, {150, 300, 0},
 };
 
+// Column titles that do not fit their column end in "…" instead of being cut
+// mid-letter, as larger desktop fonts (the GTK theme's, for one) make some of
+// them. Qt's own elide mode of a header is lost on its way to the style's label
+// drawing, so the title is shortened here, to the room the style gives it.
+class ElidingHeader : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override
+    {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        option->rect = QRect(sectionViewportPosition(logicalIndex), 0, sectionSize(logicalIndex), height());
+        const int room = style()->subElementRect(QStyle::SE_HeaderLabel, option, this).width();
+        // Whole pixels, as the title is drawn: a fraction over still fits.
+        if (option->fontMetrics.horizontalAdvance(option->text) > room)
+            option->text = option->fontMetrics.elidedText(option->text, Qt::ElideRight, room);
+    }
+};
+
 } // namespace
 
 ResultsTable::ResultsTable(AppModel& model, QWidget* parent)
     : QTableView(parent), model_(model), table_(new ResultsTableModel(model, this, this))
 {
+    auto* titles = new ElidingHeader(Qt::Horizontal, this);
+    titles->setSectionsClickable(true);  // as the table's own header
+    setHorizontalHeader(titles);
     setModel(table_);
     auto* delegate = new ResultsDelegate(this);
     setItemDelegate(delegate);

@@ -21,10 +21,13 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QDragEnterEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
@@ -101,6 +104,19 @@ protected:
     }
 
     QUuid idOf(int row) const { return model->items().at(row).id; }
+
+    // What a dark desktop theme gives the window.
+    static QPalette darkPalette(QPalette dark)
+    {
+        dark.setColor(QPalette::Window, QColor(40, 40, 40));
+        dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+        dark.setColor(QPalette::Base, QColor(30, 30, 30));
+        dark.setColor(QPalette::AlternateBase, QColor(45, 45, 45));
+        dark.setColor(QPalette::Text, QColor(230, 230, 230));
+        dark.setColor(QPalette::Button, QColor(50, 50, 50));
+        dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+        return dark;
+    }
 
     std::unique_ptr<MainWindow> window;
     std::vector<std::filesystem::path> revealed;
@@ -502,18 +518,75 @@ TEST_F(WindowTest, StatusColoursFollowTheDesktopTheme)
     };
     EXPECT_EQ(failColour(), Theme::fail().light);
 
-    QPalette dark = window->palette();
-    dark.setColor(QPalette::Window, QColor(40, 40, 40));
-    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
-    dark.setColor(QPalette::Base, QColor(30, 30, 30));
-    dark.setColor(QPalette::AlternateBase, QColor(45, 45, 45));
-    dark.setColor(QPalette::Text, QColor(230, 230, 230));
-    dark.setColor(QPalette::Button, QColor(50, 50, 50));
-    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
-    window->setPalette(dark);
+    window->setPalette(darkPalette(window->palette()));
     EXPECT_EQ(failColour(), Theme::fail().dark);
     EXPECT_EQ(footer().failLabel()->palette().color(QPalette::WindowText), Theme::fail().dark);
     screenshot(*window, "5-dark");
+}
+
+} // namespace
+
+namespace {
+
+// Records each column title as the style is asked to draw it, with the room it has.
+class DrawnTitles : public QProxyStyle {
+public:
+    struct Title {
+        QString text;
+        int width;
+        int room;
+    };
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        if (const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option);
+            header && element == CE_HeaderLabel)
+            titles.push_back({header->text, QFontMetrics(painter->font()).horizontalAdvance(header->text),
+                              header->rect.width()});
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
+    mutable std::vector<Title> titles;
+};
+
+// A title wider than its column, as under a larger desktop font, ends in "…"
+// within the column instead of being cut mid-letter; a title that fits stays
+// whole. Pictures in light and dark.
+TEST_F(WindowTest, ColumnTitlesThatDoNotFitAreElided)
+{
+    addMeasuredPair();
+    QHeaderView* header = table().horizontalHeader();
+    auto* drawn = new DrawnTitles;
+    drawn->setParent(header);
+    header->setStyle(drawn);
+    QFont large = header->font();
+    large.setPointSizeF(large.pointSizeF() * 1.4);
+    header->setFont(large);
+    const QFontMetrics metrics(large);
+
+    for (bool dark : {false, true}) {
+        if (dark)
+            window->setPalette(darkPalette(window->palette()));
+        drawn->titles.clear();
+        header->grab();
+        ASSERT_EQ(drawn->titles.size(), size_t(ResultsTableModel::columns));
+        int elided = 0;
+        for (int column = 0; column < ResultsTableModel::columns; ++column) {
+            const QString title = table().model()->headerData(column, Qt::Horizontal).toString();
+            const auto& [text, width, room] = drawn->titles[column];
+            EXPECT_LE(width, room) << text.toStdString();
+            if (metrics.horizontalAdvance(title) <= room) {
+                EXPECT_EQ(text, title);
+            } else {
+                EXPECT_TRUE(text.endsWith("…") && title.startsWith(text.chopped(1))) << text.toStdString();
+                ++elided;
+            }
+        }
+        EXPECT_GT(elided, 0) << "some titles must not fit for this to show anything";
+        EXPECT_LT(elided, ResultsTableModel::columns);
+        screenshot(*window, dark ? "columns-dark" : "columns-light");
+    }
 }
 
 } // namespace
