@@ -9,6 +9,7 @@
 
 #include "SonivetKit/DeliverySpec.h"
 #include "SonivetKit/FixCopy.h"
+#include "SonivetKit/ReportPdf.h"
 #include "SonivetKit/ReportRow.h"
 #include "SonivetKit/Verdict.h"
 
@@ -131,6 +132,9 @@ public:
     std::string reportFileName() const;
     void exportCSV();
     void exportPDF();
+    // Draws the PDF report; it throws Report::PdfError when no document could
+    // be drawn, which no real input brings about, so a test puts a failing one here.
+    std::function<decltype(SonivetKit::Report::pdf)> drawPdf = SonivetKit::Report::pdf;
     // Asks where to save and writes the bytes atomically; a failure shows the
     // alert "Couldn’t save the report".
     void saveReport(const QByteArray& bytes, ContentType type, const std::string& suggestedName);

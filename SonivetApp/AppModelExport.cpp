@@ -4,7 +4,6 @@
 
 #include "SonivetKit/FixCopy.h"
 #include "SonivetKit/Report.h"
-#include "SonivetKit/ReportPdf.h"
 
 #include <QSaveFile>
 
@@ -91,8 +90,8 @@ void AppModel::exportPDF()
     const auto preset = currentPreset();
     std::string bytes;
     try {
-        bytes = SonivetKit::Report::pdf(reportRows(), preset, "Loudness report: " + preset.name, "Sonivet",
-                                        std::chrono::system_clock::now());
+        bytes = drawPdf(reportRows(), preset, "Loudness report: " + preset.name, "Sonivet",
+                        std::chrono::system_clock::now());
     } catch (const SonivetKit::Report::PdfError& error) {
         // Nothing to save: an empty file would pass for a report.
         setAlert(AlertInfo{.title = saveFailedTitle, .message = error.what()});

@@ -195,6 +195,28 @@ TEST_F(ExportTest, AFailedSaveKeepsTheOldFileAndSaysSo)
     }
 }
 
+// A PDF that cannot be drawn is never saved as an empty report: the alert says
+// so before any save panel opens.
+TEST_F(ExportTest, APdfThatCannotBeDrawnIsNotSaved)
+{
+    AppModel model(false);
+    model.add({tone("a.wav")});
+    ASSERT_TRUE(settled(model));
+    bool asked = false;
+    model.panels.save = [&](ContentType, const std::string&) {
+        asked = true;
+        return std::optional(folder / "report.pdf");
+    };
+    model.drawPdf = [](auto&&...) -> std::string { throw SonivetKit::Report::PdfError(); };
+
+    model.exportPDF();
+    ASSERT_TRUE(model.alert());
+    EXPECT_EQ(model.alert()->title, "Couldn’t save the report");
+    EXPECT_EQ(model.alert()->message, "The PDF report couldn’t be drawn.");
+    EXPECT_FALSE(asked);
+    EXPECT_FALSE(std::filesystem::exists(folder / "report.pdf"));
+}
+
 TEST_F(ExportTest, ChooseOutputFolderTakesThePanelsFolder)
 {
     AppModel model(true);
