@@ -29,6 +29,7 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -300,6 +301,31 @@ TEST_F(WindowTest, ModePickerWritesTheModeAndSwapsTheView)
     EXPECT_FALSE(model->live().isActive());
     ASSERT_NE(window->rootView()->filesView(), nullptr);
     EXPECT_EQ(window->windowTitle(), "EBU R 128 — Sonivet");
+}
+
+// A window that opens in Live mode starts Live, even one stopped since the mode
+// was set; showing it again while Live runs starts nothing more, and a window
+// that opens in Files mode starts nothing.
+TEST_F(WindowTest, AWindowOpeningInLiveStartsLive)
+{
+    window.reset();
+    LiveController& live = model->live();
+    QSignalSpy started(&live, &LiveController::started);
+    MainWindow files(*model);
+    files.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&files));
+    EXPECT_EQ(started.count(), 0);
+
+    model->setMode(Mode::live);
+    live.stop();
+    MainWindow opening(*model);
+    opening.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&opening));
+    EXPECT_TRUE(live.isActive());
+    EXPECT_EQ(started.count(), 2);
+    opening.hide();
+    opening.show();
+    EXPECT_EQ(started.count(), 2);
 }
 
 TEST_F(WindowTest, AlertShowsItsTextsAsTheyAreAndClosesWithOkOrEscape)
