@@ -203,11 +203,16 @@ TEST_F(MeasuringTest, ChangingDualMonoMeasuresEverythingAgain)
 
 TEST_F(MeasuringTest, MeasureAgainStartsFromTheFirstAndDropsFixStates)
 {
-    const auto a = tone("a.wav"), b = tone("b.wav");
+    // Too quiet for EBU R 128, so that a fix gives both files a fix state.
+    const auto a = tone("a.wav", 1, 1, -30), b = tone("b.wav", 1, 1, -30);
     AppModel model(false);
     model.add({a, b});
     ASSERT_TRUE(settled(model));
     const auto before = model.items();
+    model.fix();
+    ASSERT_TRUE(waitFor([&] { return !model.fixing(); }));
+    for (const auto& item : model.items())
+        ASSERT_TRUE(item.fix.has_value());
 
     model.measureAll();
     EXPECT_TRUE(measuring(model.items()[0].reading));
@@ -216,7 +221,8 @@ TEST_F(MeasuringTest, MeasureAgainStartsFromTheFirstAndDropsFixStates)
         EXPECT_EQ(item.format, before[0].format) << "the format stays until the new reading";
     }
     ASSERT_TRUE(settled(model));
-    EXPECT_EQ(model.items(), before);
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(model.items()[i].reading, before[i].reading);
 
     AppModel empty(false);
     empty.measureAll();
