@@ -345,9 +345,18 @@ TEST_F(WindowTest, AlertShowsItsTextsAsTheyAreAndClosesWithOkOrEscape)
     QTest::keyClick(box, Qt::Key_Escape);
     EXPECT_TRUE(waitFor([&] { return !model->alert(); }));
 
-    model->setAlert(AlertInfo{QUuid::createUuid(), "Fixed copies", "1 copy written next to the originals."});
+    // A long message under a short title runs in lines of a readable length,
+    // not in a column as narrow as the title.
+    model->setAlert(AlertInfo{QUuid::createUuid(), "Fixed copies",
+                              "3 copies written to Masters, each measured again. 1 needed the true-peak limiter to "
+                              "stay under −1.0 dBTP. 1 had more than 3.0 dB of limiting, which may audibly squash "
+                              "the sound: listen before delivering."});
     box = files().alertBox();
     ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    informative = box->findChild<QLabel*>("qt_msgbox_informativelabel");
+    EXPECT_GE(informative->width(), 40 * informative->fontMetrics().averageCharWidth());
+    screenshot(*box, "alert-long");
     QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
     EXPECT_TRUE(waitFor([&] { return !model->alert(); }));
 }
