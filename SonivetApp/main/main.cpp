@@ -11,7 +11,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Sonivet"));
     QApplication::setApplicationName(QStringLiteral("Sonivet"));
-    // Window titles end in the product name: "EBU R 128 — Sonivet".
+    // The product name shown for the application; the main window still sets
+    // its whole title ("EBU R 128 — Sonivet"), as not every window system adds it.
     QApplication::setApplicationDisplayName(QStringLiteral("Sonivet"));
     // Ties the windows to sonivet.desktop, its name and icon.
     QApplication::setDesktopFileName(QStringLiteral("sonivet"));
