@@ -36,7 +36,7 @@ AudioFileStream::AudioFileStream(const std::filesystem::path& url)
 std::int64_t AudioFileStream::read(std::int64_t count, float* left, float* right) noexcept
 {
     std::int64_t done = 0;
-    bool readNothingBefore = false;
+    bool lastReadEmpty = false;
     while (done < count) {
         const std::int64_t asked = std::min(count - done, chunkFrames);
         std::int64_t got = 0;
@@ -51,17 +51,13 @@ std::int64_t AudioFileStream::read(std::int64_t count, float* left, float* right
         done += got;
         filePosition_ += got;
         // The stated length can be an estimate (MP3, AAC), so the end is where
-        // a read comes back short. A file that yields nothing at all ends the
-        // call after two tries.
-        if (got < asked) {
-            if (got == 0) {
-                if (readNothingBefore)
-                    return done;
-                readNothingBefore = true;
-            }
-            if (!wrap())
-                return done;
-        }
+        // a read comes back short, or empty after a full one. Two empty reads in
+        // a row mean a file that yields nothing at all, which ends the call.
+        if (got == 0 && lastReadEmpty)
+            return done;
+        lastReadEmpty = got == 0;
+        if (got < asked && !wrap())
+            return done;
     }
     position_ = filePosition_;
     return done;

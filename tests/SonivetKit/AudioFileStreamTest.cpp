@@ -89,25 +89,27 @@ TEST(AudioFileStream, OpensWithTheFilesFacts)
     }
 }
 
-// Calls of 4096 frames over files of several lengths: every call is filled,
-// wrapping as often as it must, and the samples run on without a seam.
+// Calls over files of several lengths: every call is filled, wrapping as
+// often as it must, and the samples run on without a seam.
 TEST(AudioFileStream, LoopsAcrossTheEnd)
 {
     TestSupport::TempDir dir;
-    struct Case { std::int64_t length; int calls; int loops; std::int64_t position; };
+    struct Case { std::int64_t length; std::int64_t count; int calls; int loops; std::int64_t position; };
     const Case cases[] = {
-        {10000, 3, 1, 2288},  // the third call wraps
-        {1000, 1, 4, 96},     // shorter than one call: repeated within it
-        {4096, 2, 1, 4096},   // ends with the first call: the second finds the end and wraps
+        {10000, 4096, 3, 1, 2288},  // the third call wraps
+        {1000, 4096, 1, 4, 96},     // shorter than one call: repeated within it
+        {4096, 4096, 2, 1, 4096},   // ends with the first call: the second finds the end and wraps
+        // Each loop ends on a full read and finds the end by an empty one.
+        {4096, 3 * 4096 + 100, 1, 3, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.length);
         AudioFileStream stream(rampFile(dir, c.length, 2));
-        std::vector<float> left(4096), right(4096);
+        std::vector<float> left(std::size_t(c.count)), right(std::size_t(c.count));
         std::int64_t frame = 0;
         for (int call = 0; call < c.calls; ++call) {
-            ASSERT_EQ(stream.read(4096, left.data(), right.data()), 4096);
-            for (std::int64_t j = 0; j < 4096; ++j, ++frame) {
+            ASSERT_EQ(stream.read(c.count, left.data(), right.data()), c.count);
+            for (std::int64_t j = 0; j < c.count; ++j, ++frame) {
                 ASSERT_EQ(left[std::size_t(j)], rampValue(frame, c.length, 0)) << frame;
                 ASSERT_EQ(right[std::size_t(j)], rampValue(frame, c.length, 1)) << frame;
             }
