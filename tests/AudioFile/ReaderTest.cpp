@@ -4,6 +4,7 @@
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/Files.h"
 #include "tests/support/Process.h"
+#include "tests/support/ReadAll.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -17,26 +18,11 @@ using AudioFile::Codec;
 using AudioFile::Reader;
 using TestSupport::fileBytes;
 using TestSupport::Planar;
+using TestSupport::readAll;
 using TestSupport::TempDir;
 using TestSupport::writeFile;
 
 namespace {
-
-Planar readAll(Reader& reader, std::int64_t blockFrames)
-{
-    const auto channels = static_cast<size_t>(reader.format().channels);
-    Planar samples(channels);
-    Planar block(channels, std::vector<float>(static_cast<size_t>(blockFrames)));
-    std::vector<float*> pointers;
-    for (auto& channel : block)
-        pointers.push_back(channel.data());
-    while (const std::int64_t got = reader.read(pointers.data(), blockFrames)) {
-        EXPECT_LE(got, blockFrames);
-        for (size_t c = 0; c < channels; ++c)
-            samples[c].insert(samples[c].end(), block[c].begin(), block[c].begin() + got);
-    }
-    return samples;
-}
 
 double rms(const std::vector<float>& samples)
 {

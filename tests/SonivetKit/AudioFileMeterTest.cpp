@@ -7,6 +7,7 @@
 #include "tests/support/AudioTools.h"
 #include "tests/support/Files.h"
 #include "tests/support/Process.h"
+#include "tests/support/ReadAll.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -125,11 +126,7 @@ TEST(AudioFileMeter, CodedFilesAreMeasuredToTheirRealEnd)
         TestSupport::ffmpegEncode(TestSupport::noiseAndTone(c.noiseFirst, 44100, 1.5, 6.0), 44100, c.options,
                                   dir / c.name);
         auto reader = AudioFile::Reader::open(dir / c.name);
-        std::vector<float> left(65536), right(65536);
-        float* planes[] = {left.data(), right.data()};
-        std::int64_t frames = 0;
-        while (const std::int64_t got = reader->read(planes, 65536))
-            frames += got;
+        const auto frames = std::int64_t(TestSupport::readAll(*reader)[0].size());
         ASSERT_NE(reader->format().frames, frames);
 
         const LoudnessResult measured = AudioFileMeter::measure(dir / c.name, false).result;

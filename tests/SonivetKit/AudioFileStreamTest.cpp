@@ -3,6 +3,7 @@
 #include "SonivetKit/AudioFileError.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/Files.h"
+#include "tests/support/ReadAll.h"
 #include "tests/support/Signals.h"
 #include "tests/support/TempDir.h"
 
@@ -32,17 +33,6 @@ std::filesystem::path rampFile(const TestSupport::TempDir& dir, std::int64_t fra
 float rampValue(std::int64_t frame, std::int64_t frames, int channel)
 {
     return float((channel % 2 ? -1.0 : 1.0) * double(frame % frames + 1) / double(frames) / (channel + 1));
-}
-
-// A stereo file's first channel, decoded to its end.
-std::vector<float> firstChannel(const std::filesystem::path& path)
-{
-    auto reader = AudioFile::Reader::open(path);
-    std::vector<float> left(65536), right(65536), whole;
-    float* planes[] = {left.data(), right.data()};
-    while (const std::int64_t got = reader->read(planes, 65536))
-        whole.insert(whole.end(), left.begin(), left.begin() + got);
-    return whole;
 }
 
 std::string unreadableSentence(const std::filesystem::path& path)
@@ -200,7 +190,7 @@ TEST(AudioFileStream, LoopsAtTheRealEndWhateverLengthTheFileStates)
         SCOPED_TRACE(c.name);
         TestSupport::ffmpegEncode(TestSupport::noiseAndTone(c.noiseFirst, 44100, 1.5, 6.0), 44100,
                                   {"-c:a", "libmp3lame", "-q:a", "4", "-write_xing", "0"}, dir / c.name);
-        const std::vector<float> whole = firstChannel(dir / c.name);
+        const std::vector<float> whole = TestSupport::readAll(*AudioFile::Reader::open(dir / c.name))[0];
         const auto frames = std::int64_t(whole.size());
 
         AudioFileStream stream(dir / c.name);
