@@ -18,7 +18,6 @@
 
 #include <QGuiApplication>
 
-#include <algorithm>
 #include <cstdio>
 #include <thread>
 
@@ -68,21 +67,18 @@ int main(int argc, char** argv)
     }
 
     // A path that gives nothing to measure is named; the others are still measured.
-    bool everyPathGives = true;
+    size_t pathsNamed = 0;
     for (const std::filesystem::path& path : options.paths) {
         if (auto problem = pathProblem(path)) {
             std::fprintf(stderr, "sonivet-check: %s: %s\n", path.c_str(), problem->c_str());
-            everyPathGives = false;
+            ++pathsNamed;
         }
     }
     std::vector<std::filesystem::path> files = SonivetKit::AudioTypes::collect(options.paths);
     if (files.empty()) {
-        // Every path named above gave nothing; only a folder can be there and hold nothing.
-        const auto isFolder = [](const std::filesystem::path& path) {
-            std::error_code error;
-            return std::filesystem::is_directory(path, error);
-        };
-        if (std::ranges::any_of(options.paths, isFolder))
+        // A path not named above is a folder or an audio file, and a file would
+        // have been collected: so a folder is there and holds nothing.
+        if (pathsNamed < options.paths.size())
             std::fputs("No audio files there. Sonivet reads WAV, AIFF, MP3, M4A/AAC, FLAC and CAF.\n", stderr);
         return 1;
     }
@@ -110,7 +106,7 @@ int main(int argc, char** argv)
     }
     if (!fixMessage.empty())
         std::fprintf(stderr, "%s\n", fixMessage.c_str());
-    if (!reportsWritten || !everyPathGives)
+    if (!reportsWritten || pathsNamed > 0)
         return 1;
     SonivetKit::Report::Counts counts = SonivetKit::Report::counts(rows, options.preset);
     return size_t(counts.pass) == rows.size() ? 0 : 1;
