@@ -261,26 +261,24 @@ TEST(Reader, CutOffFilesFailWithTheCause)
 TEST(Reader, LengthsLeftOpenReadToTheEnd)
 {
     TempDir dir;
-    const std::vector<std::string> ffmpeg{"ffmpeg", "-v", "error", "-f", "lavfi", "-i",
-                                          "sine=frequency=997:duration=1:sample_rate=48000", "-f"};
-    const std::vector<std::string> sox{"sox", "-q", "-n", "-r", "48000", "-c", "1", "-t"};
-    const std::vector<std::string> soxTail{"-", "synth", "1", "sine", "997"};
+    // One second of a 997 Hz sine at 48 kHz, written to standard output.
+    const auto ffmpeg = [](const std::string& format) -> std::vector<std::string> {
+        return {"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "sine=frequency=997:duration=1:sample_rate=48000",
+                "-f", format, "pipe:"};
+    };
+    const auto sox = [](const std::string& format) -> std::vector<std::string> {
+        return {"sox", "-q", "-n", "-r", "48000", "-c", "1", "-t", format, "-", "synth", "1", "sine", "997"};
+    };
     const struct {
         const char* name;
         std::vector<std::string> argv;
     } cases[] = {
-        {"ffmpeg.wav", ffmpeg}, {"ffmpeg.caf", ffmpeg}, {"sox.wav", sox}, {"sox.aiff", sox}, {"sox.aifc", sox},
+        {"ffmpeg.wav", ffmpeg("wav")}, {"ffmpeg.caf", ffmpeg("caf")}, {"sox.wav", sox("wav")},
+        {"sox.aiff", sox("aiff")},     {"sox.aifc", sox("aifc")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string format = std::filesystem::path(c.name).extension().string().substr(1);
-        auto argv = c.argv;
-        argv.push_back(format);
-        if (argv.front() == "sox")
-            argv.insert(argv.end(), soxTail.begin(), soxTail.end());
-        else
-            argv.push_back("pipe:");
-        const auto piped = TestSupport::run(argv);
+        const auto piped = TestSupport::run(c.argv);
         ASSERT_EQ(piped.exitCode, 0) << piped.err;
         writeFile(dir / c.name, piped.out);
 
