@@ -1,6 +1,6 @@
 // The paths that run on audio threads allocate nothing: each is driven here on a
 // thread of its own, as the audio side drives it, while this thread posts to it.
-#include "CountingNew.h"
+#include "tests/support/CountingNew.h"
 
 #include "ScopeKit/GeneratorRenderer.h"
 #include "ScopeKit/SampleRing.h"
