@@ -1,0 +1,106 @@
+#include "Platform/AudioDevices/Stream.h"
+
+#include "Platform/AudioDevices/Connection.h"
+#include "Platform/AudioDevices/Deadline.h"
+#include "Platform/AudioDevices/ServerError.h"
+
+namespace AudioDevices {
+
+std::unique_ptr<Stream> Stream::record(Connection& connection, const StreamSetup& setup)
+{
+    return std::unique_ptr<Stream>(new Stream(connection, PA_STREAM_RECORD, setup));
+}
+
+std::unique_ptr<Stream> Stream::playback(Connection& connection, const StreamSetup& setup)
+{
+    return std::unique_ptr<Stream>(new Stream(connection, PA_STREAM_PLAYBACK, setup));
+}
+
+Stream::Stream(Connection& connection, pa_stream_direction_t direction, const StreamSetup& setup)
+    : connection_(connection), stateCallback_(setup.stateCallback), userdata_(setup.userdata)
+{
+    pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, setup.rate, setup.channelMap.channels};
+    if (!pa_sample_spec_valid(&spec) || !pa_channel_map_valid(&setup.channelMap))
+        throw ServerError(PA_ERR_INVALID);
+
+    Connection::Lock lock(connection_);
+    pa_context* context = connection_.context();
+    stream_ = pa_stream_new(context, "Sonivet", &spec, &setup.channelMap);
+    if (!stream_)
+        throw ServerError(contextError(context));
+    pa_stream_set_state_callback(stream_, &Stream::stateChanged, this);
+    if (direction == PA_STREAM_RECORD)
+        pa_stream_set_read_callback(stream_, setup.dataCallback, setup.userdata);
+    else
+        pa_stream_set_write_callback(stream_, setup.dataCallback, setup.userdata);
+
+    const char* device = setup.device.empty() ? nullptr : setup.device.c_str();
+    auto flags = pa_stream_flags_t(setup.flags | (device ? PA_STREAM_DONT_MOVE : 0));
+    int connected = direction == PA_STREAM_RECORD
+        ? pa_stream_connect_record(stream_, device, &setup.bufferAttr, flags)
+        : pa_stream_connect_playback(stream_, device, &setup.bufferAttr, flags, nullptr, nullptr);
+    int error = PA_OK;
+    if (connected < 0) {
+        error = contextError(context);
+    } else {
+        Deadline deadline(connection_.loop(), context);
+        bool settled = deadline.wait([this] {
+            auto state = pa_stream_get_state(stream_);
+            return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
+        });
+        if (!settled)
+            error = PA_ERR_TIMEOUT;
+        else if (pa_stream_get_state(stream_) != PA_STREAM_READY)
+            error = contextError(context);
+    }
+    if (error != PA_OK) {
+        release();
+        throw ServerError(error);
+    }
+    open_ = true;
+}
+
+Stream::~Stream()
+{
+    Connection::Lock lock(connection_);
+    release();
+}
+
+void Stream::release()
+{
+    pa_stream_set_state_callback(stream_, nullptr, nullptr);
+    pa_stream_set_read_callback(stream_, nullptr, nullptr);
+    pa_stream_set_write_callback(stream_, nullptr, nullptr);
+    pa_stream_disconnect(stream_);
+    pa_stream_unref(stream_);
+    stream_ = nullptr;
+}
+
+void Stream::setCorked(bool corked)
+{
+    struct Outcome {
+        pa_threaded_mainloop* loop;
+        int success = 0;
+    } outcome{connection_.loop()};
+    auto done = [](pa_stream*, int success, void* userdata) {
+        auto* outcome = static_cast<Outcome*>(userdata);
+        outcome->success = success;
+        pa_threaded_mainloop_signal(outcome->loop, 0);
+    };
+    Connection::Lock lock(connection_);
+    bool finished = connection_.finish(pa_stream_cork(stream_, corked ? 1 : 0, done, &outcome));
+    if (!finished && pa_stream_get_state(stream_) == PA_STREAM_READY)
+        throw ServerError(PA_ERR_TIMEOUT);
+    if (!finished || !outcome.success)
+        throw ServerError(contextError(connection_.context()));
+}
+
+void Stream::stateChanged(pa_stream* stream, void* self)
+{
+    auto* owner = static_cast<Stream*>(self);
+    pa_threaded_mainloop_signal(owner->connection_.loop(), 0);
+    if (owner->open_ && owner->stateCallback_)
+        owner->stateCallback_(stream, owner->userdata_);
+}
+
+} // namespace AudioDevices
