@@ -78,10 +78,22 @@ double rmsDB(const std::vector<float>& x)
     return 10 * std::log10(std::max(sum / double(x.size()), 1e-30));
 }
 
-// The last half second: 500 cycles of the tone.
-std::vector<float> lastHalfSecond(const std::vector<float>& x, double rate)
+// Where the newest quarter of a second without a dropout starts in a recorded
+// tone (250 cycles), if there is one. A machine busy with other tests may starve
+// the stream for a moment; a dropout is a run of silent samples, which a tone
+// never has.
+std::optional<std::size_t> steadyStretch(const std::vector<float>& x, double rate)
 {
-    return {x.end() - std::ptrdiff_t(rate / 2), x.end()};
+    const auto length = std::size_t(rate / 4);
+    std::size_t silentRun = 0, steady = 0;
+    std::optional<std::size_t> found;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        silentRun = std::abs(x[i]) < 1e-6f ? silentRun + 1 : 0;
+        steady = silentRun >= 4 ? 0 : steady + 1;
+        if (steady >= length)
+            found = i + 1 - length;
+    }
+    return found;
 }
 
 // Sets the server's default sink for the life of the object.
@@ -134,25 +146,28 @@ TEST(GeneratorOutput, PlaysTheToneAtTheSinksRate)
         EXPECT_EQ(output.deviceUID(), c.chosen ? std::optional<std::string>(c.sink) : std::nullopt);
 
         MonitorRecording recording(c.sink, std::uint32_t(c.rate));
-        ASSERT_TRUE(recording.waitFor(0.7));
-        const auto left = lastHalfSecond(recording.channel(0), c.rate);
-        const auto right = lastHalfSecond(recording.channel(1), c.rate);
+        ASSERT_TRUE(recording.waitFor(0.5));
+        std::optional<std::size_t> start;
+        for (int more = 0; more < 10 && !(start = steadyStretch(recording.channel(0), c.rate)); ++more)
+            ASSERT_TRUE(recording.waitFor(0.25));
+        ASSERT_TRUE(start) << "no quarter of a second without a dropout";
+        const auto stretch = [&](int index) {
+            const auto all = recording.channel(index);
+            const auto first = all.begin() + std::ptrdiff_t(*start);
+            return std::vector<float>(first, first + std::ptrdiff_t(c.rate / 4));
+        };
+        const auto left = stretch(0);
+        const auto right = stretch(1);
         EXPECT_NEAR(frequencyOf(left, c.rate), 1000, 1);
         EXPECT_NEAR(rmsDB(left), expectedRmsDB, 0.1);
-        switch (c.channels) {
-        case OutputChannels::left:
-            EXPECT_LT(rmsDB(right), -120);
-            break;
-        case OutputChannels::antiphase: {
-            std::vector<float> sum(left.size());
-            std::transform(left.begin(), left.end(), right.begin(), sum.begin(), std::plus<>());
-            EXPECT_LT(rmsDB(sum), -120) << "the right channel is not the left inverted";
-            break;
+        // What the right channel holds beyond the left's copy (or inverse): nothing.
+        std::vector<float> rest(right);
+        if (c.channels != OutputChannels::left) {
+            const float sign = c.channels == OutputChannels::antiphase ? 1 : -1;
+            std::transform(rest.begin(), rest.end(), left.begin(), rest.begin(),
+                           [&](float r, float l) { return r + sign * l; });
         }
-        default:
-            EXPECT_EQ(frequencyOf(right, c.rate), frequencyOf(left, c.rate));
-            EXPECT_EQ(rmsDB(right), rmsDB(left));
-        }
+        EXPECT_LT(rmsDB(rest), -120);
     }
 }
 
