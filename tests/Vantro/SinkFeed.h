@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace TestSupport {
+
+// pacat playing a WAV file into a sink of the private server (PulseServer must
+// have started), stopped when the object goes. latencyMs none: pacat's own
+// default, which lets the server work in long blocks.
+class SinkFeed {
+public:
+    SinkFeed(const std::string& sink, const std::filesystem::path& file, std::optional<int> latencyMs = 50);
+    ~SinkFeed();
+    SinkFeed(const SinkFeed&) = delete;
+    SinkFeed& operator=(const SinkFeed&) = delete;
+
+private:
+    pid_t pid_ = -1;
+};
+
+// A 32-bit float WAV that sox synthesises: one sine per channel at the given
+// frequencies, each peaking at peakDb dBFS.
+void soxSines(const std::filesystem::path& file, double rate, const std::vector<double>& frequencies, double peakDb,
+              double seconds);
+
+} // namespace TestSupport
