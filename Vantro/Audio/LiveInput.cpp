@@ -14,7 +14,9 @@ namespace Vantro {
 namespace {
 
 constexpr std::uint32_t fallbackRate = 48000;
-// Without a small fragment a monitor hands over nothing for about a second.
+// The source is asked to run at this latency too (ADJUST_LATENCY): otherwise it
+// keeps whatever its other clients asked for, and frames come in blocks of up
+// to seconds.
 constexpr pa_usec_t fragmentTime = 10'000;
 
 } // namespace
@@ -47,7 +49,7 @@ LiveInput::LiveInput(AudioDevices::Connection& connection, const AudioDevice& de
     setup.channelMap = source->channelMap;
     const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, rate, source->channelMap.channels};
     setup.bufferAttr.fragsize = std::uint32_t(pa_usec_to_bytes(fragmentTime, &spec));
-    setup.flags = PA_STREAM_START_CORKED;
+    setup.flags = pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
     setup.dataCallback = &LiveInput::inputCallback;
     setup.stateCallback = &LiveInput::stateChanged;
     setup.userdata = this;

@@ -123,10 +123,8 @@ TEST(LiveInput, MapsTheRequestedChannels)
     TestSupport::TempDir folder;
     const int quad = server.loadNullSink("input_quad", 48000, 4);
     const int mono = server.loadNullSink("input_mono", 48000, 1);
-    TestSupport::soxSines(folder / "quad.wav", 48000, {500, 1000, 1500, 2000}, -20, 10);
-    TestSupport::soxSines(folder / "mono.wav", 48000, {750}, -20, 10);
-    SinkFeed quadFeed("input_quad", folder / "quad.wav");
-    SinkFeed monoFeed("input_mono", folder / "mono.wav");
+    TestSupport::soxSines(folder / "input_quad.wav", 48000, {500, 1000, 1500, 2000}, -20, 10);
+    TestSupport::soxSines(folder / "input_mono.wav", 48000, {750}, -20, 10);
 
     struct Case {
         const char* sink;
@@ -145,6 +143,7 @@ TEST(LiveInput, MapsTheRequestedChannels)
     AudioDevices::Connection connection;
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.sink << " " << c.first);
+        SinkFeed feed(c.sink, folder / (std::string(c.sink) + ".wav"));
         LiveInput input(connection, monitorOf(connection, c.sink), c.first, c.second, deviceRing(48000));
         EXPECT_EQ(input.channelMap(), c.map);
         input.start();
@@ -161,10 +160,10 @@ TEST(LiveInput, MapsTheRequestedChannels)
 }
 
 // The server hands a record stream of its default fragment size reads of up
-// to 8,184 frames when the sink works in long blocks, as pacat's default latency
-// lets it. Such a stream drives the input's callback here: every sample of a
-// ramp must come through once and in order. The input's own stream stays
-// paused, so the ring has one writer.
+// to 8,184 frames while no other stream asks the sink for a short latency.
+// Such a stream drives the input's callback here: every sample of a ramp must
+// come through once and in order. The input's own stream is stopped, so the
+// ring has one writer and the sink works in long blocks.
 TEST(LiveInput, LongReadsArriveWholeAndInOrder)
 {
     PulseServer::shared();
@@ -181,6 +180,7 @@ TEST(LiveInput, LongReadsArriveWholeAndInOrder)
     AudioDevices::Connection connection;
     const AudioDevice monitor = monitorOf(connection, PulseServer::sink48);
     LiveInput input(connection, monitor, 0, 1, deviceRing(48000));
+    input.stop();
     struct Probe {
         LiveInput* input;
         std::atomic<std::size_t> longest{0};
@@ -195,7 +195,7 @@ TEST(LiveInput, LongReadsArriveWholeAndInOrder)
     };
     setup.userdata = &probe;
     auto stream = AudioDevices::Stream::record(connection, setup);
-    SinkFeed feed(PulseServer::sink48, folder / "ramp.wav", std::nullopt);
+    SinkFeed feed(PulseServer::sink48, folder / "ramp.wav");
     ASSERT_TRUE(waitForFrames(*input.ring(), 48000 * 3));
     stream.reset();
     EXPECT_GT(probe.longest, std::size_t(InputChunker::maxFrames)) << "no read was longer than a chunk";

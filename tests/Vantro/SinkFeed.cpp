@@ -12,12 +12,9 @@ extern char** environ;
 
 namespace TestSupport {
 
-SinkFeed::SinkFeed(const std::string& sink, const std::filesystem::path& file, std::optional<int> latencyMs)
+SinkFeed::SinkFeed(const std::string& sink, const std::filesystem::path& file)
 {
-    std::vector<std::string> arguments = {"pacat", "--playback", "--file-format", "--device=" + sink};
-    if (latencyMs)
-        arguments.push_back("--latency-msec=" + std::to_string(*latencyMs));
-    arguments.push_back(file.string());
+    std::vector<std::string> arguments = {"pacat", "--playback", "--file-format", "--device=" + sink, file.string()};
     std::vector<char*> argv;
     for (auto& a : arguments)
         argv.push_back(a.data());

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -9,11 +8,11 @@
 namespace TestSupport {
 
 // pacat playing a WAV file into a sink of the private server (PulseServer must
-// have started), stopped when the object goes. latencyMs none: pacat's own
-// default, which lets the server work in long blocks.
+// have started), stopped when the object goes. It keeps pacat's default latency:
+// seconds of buffer, so a busy machine never starves the sink into gaps.
 class SinkFeed {
 public:
-    SinkFeed(const std::string& sink, const std::filesystem::path& file, std::optional<int> latencyMs = 50);
+    SinkFeed(const std::string& sink, const std::filesystem::path& file);
     ~SinkFeed();
     SinkFeed(const SinkFeed&) = delete;
     SinkFeed& operator=(const SinkFeed&) = delete;
