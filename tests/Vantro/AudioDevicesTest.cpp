@@ -1,3 +1,5 @@
+#include "ServerDevices.h"
+
 #include "Platform/AudioDevices/ServerError.h"
 #include "Platform/AudioDevices/Stream.h"
 #include "Vantro/Audio/AudioDevice.h"
@@ -5,15 +7,14 @@
 #include "Vantro/Audio/CoreAudioError.h"
 #include "tests/support/PulseServer.h"
 
-#include <QCoreApplication>
 #include <QTest>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <pulse/error.h>
 
 using namespace Vantro;
+using ServerDevices::onMainThread;
 using TestSupport::PulseServer;
 
 namespace {
@@ -37,11 +38,6 @@ AudioDevices::StreamSetup monitorSetup(const std::string& sink, std::uint32_t ra
     setup.rate = rate;
     pa_channel_map_init_stereo(&setup.channelMap);
     return setup;
-}
-
-bool onMainThread()
-{
-    return QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
 } // namespace

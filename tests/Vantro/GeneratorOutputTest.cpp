@@ -1,6 +1,9 @@
 #include "Vantro/Audio/GeneratorOutput.h"
 
 #include "MonitorRecording.h"
+#include "ServerDevices.h"
+#include "ToneMeasure.h"
+
 #include "Platform/AudioDevices/ServerError.h"
 #include "ScopeKit/GeneratorRenderer.h"
 #include "Vantro/Audio/CoreAudioError.h"
@@ -20,7 +23,9 @@ using namespace Vantro;
 using ScopeKit::GeneratorRenderer;
 using ScopeKit::GeneratorSettings;
 using ScopeKit::OutputChannels;
+using ServerDevices::deviceNamed;
 using TestSupport::PulseServer;
+using namespace ToneMeasure;
 
 namespace {
 
@@ -30,16 +35,6 @@ GeneratorSettings tone(OutputChannels channels = OutputChannels::both)
     GeneratorSettings settings;
     settings.channels = channels;
     return settings;
-}
-
-AudioDevice deviceNamed(AudioDevices::Connection& connection, const std::string& uid)
-{
-    for (const auto& device : AudioDevice::all(connection)) {
-        if (device.uid == uid)
-            return device;
-    }
-    ADD_FAILURE() << "no device " << uid;
-    return {};
 }
 
 // The server's playback streams: their indices, or with column 1 their sinks' indices.
@@ -55,45 +50,6 @@ std::vector<std::string> sinkInputs(int column = 0)
         fields.push_back(word);
     }
     return fields;
-}
-
-// Rising zero crossings, placed between samples by linear interpolation.
-double frequencyOf(const std::vector<float>& x, double rate)
-{
-    std::vector<double> crossings;
-    for (std::size_t i = 1; i < x.size(); ++i) {
-        if (x[i - 1] < 0 && x[i] >= 0)
-            crossings.push_back(double(i - 1) + x[i - 1] / (x[i - 1] - x[i]));
-    }
-    if (crossings.size() < 2)
-        return 0;
-    return double(crossings.size() - 1) * rate / (crossings.back() - crossings.front());
-}
-
-double rmsDB(const std::vector<float>& x)
-{
-    double sum = 0;
-    for (float v : x)
-        sum += double(v) * v;
-    return 10 * std::log10(std::max(sum / double(x.size()), 1e-30));
-}
-
-// Where the newest quarter of a second without a dropout starts in a recorded
-// tone (250 cycles), if there is one. A machine busy with other tests may starve
-// the stream for a moment; a dropout is a run of silent samples, which a tone
-// never has.
-std::optional<std::size_t> steadyStretch(const std::vector<float>& x, double rate)
-{
-    const auto length = std::size_t(rate / 4);
-    std::size_t silentRun = 0, steady = 0;
-    std::optional<std::size_t> found;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        silentRun = std::abs(x[i]) < 1e-6f ? silentRun + 1 : 0;
-        steady = silentRun >= 4 ? 0 : steady + 1;
-        if (steady >= length)
-            found = i + 1 - length;
-    }
-    return found;
 }
 
 // Sets the server's default sink for the life of the object.
@@ -123,7 +79,6 @@ TEST(GeneratorOutput, PlaysTheToneAtTheSinksRate)
         {"left", PulseServer::sink48, 48000, true, OutputChannels::left},
         {"antiphase", PulseServer::sink48, 48000, true, OutputChannels::antiphase},
     };
-    const double expectedRmsDB = 20 * std::log10(0.1 / std::sqrt(2.0));
     // An idle null sink sleeps in blocks of up to 2 s before its monitor delivers
     // anything; a silent stream on each keeps them awake from case to case.
     AudioDevices::Connection awake;
@@ -158,8 +113,7 @@ TEST(GeneratorOutput, PlaysTheToneAtTheSinksRate)
         };
         const auto left = stretch(0);
         const auto right = stretch(1);
-        EXPECT_NEAR(frequencyOf(left, c.rate), 1000, 1);
-        EXPECT_NEAR(rmsDB(left), expectedRmsDB, 0.1);
+        expectTone(left, c.rate, 1000);
         // What the right channel holds beyond the left's copy (or inverse): nothing.
         std::vector<float> rest(right);
         if (c.channels != OutputChannels::left) {
@@ -167,7 +121,7 @@ TEST(GeneratorOutput, PlaysTheToneAtTheSinksRate)
             std::transform(rest.begin(), rest.end(), left.begin(), rest.begin(),
                            [&](float r, float l) { return r + sign * l; });
         }
-        EXPECT_LT(rmsDB(rest), -120);
+        EXPECT_LT(rmsDb(rest), -120);
     }
 }
 

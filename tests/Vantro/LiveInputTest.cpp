@@ -1,5 +1,7 @@
 #include "FeederFixtures.h"
+#include "ServerDevices.h"
 #include "SinkFeed.h"
+#include "ToneMeasure.h"
 
 #include "Platform/AudioDevices/Connection.h"
 #include "Platform/AudioDevices/Stream.h"
@@ -12,19 +14,19 @@
 #include "tests/support/PulseServer.h"
 #include "tests/support/TempDir.h"
 
-#include <QCoreApplication>
 #include <QTest>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <pulse/error.h>
 
 using namespace Vantro;
 using ScopeKit::SampleRing;
+using ServerDevices::monitorOf;
+using ServerDevices::onMainThread;
 using TestSupport::PulseServer;
 using TestSupport::SinkFeed;
+using ToneMeasure::expectTone;
 
 namespace {
 
@@ -33,58 +35,9 @@ std::shared_ptr<SampleRing> deviceRing(double rate)
     return std::make_shared<SampleRing>(2, std::int64_t(std::max(44100.0, rate) * 12));
 }
 
-AudioDevice monitorOf(AudioDevices::Connection& connection, const std::string& sink)
-{
-    for (const auto& device : AudioDevice::all(connection)) {
-        if (device.uid == sink + ".monitor")
-            return device;
-    }
-    ADD_FAILURE() << "no monitor of " << sink;
-    return {};
-}
-
 bool waitForFrames(const SampleRing& ring, std::int64_t frames)
 {
     return QTest::qWaitFor([&] { return ring.total() >= frames; }, 10000);
-}
-
-// From the first rising zero crossing to the last, interpolated between samples.
-double frequencyOf(const std::vector<float>& samples, double rate)
-{
-    double first = -1, last = -1;
-    int cycles = -1;
-    for (std::size_t i = 1; i < samples.size(); ++i) {
-        if (samples[i - 1] < 0 && samples[i] >= 0) {
-            last = double(i - 1) + samples[i - 1] / (samples[i - 1] - samples[i]);
-            if (first < 0)
-                first = last;
-            ++cycles;
-        }
-    }
-    return cycles > 0 ? cycles * rate / (last - first) : 0;
-}
-
-double rmsDb(const std::vector<float>& samples)
-{
-    double sum = 0;
-    for (float s : samples)
-        sum += double(s) * s;
-    return 10 * std::log10(sum / double(samples.size()));
-}
-
-// A sine peaking at −20 dBFS has an RMS of −20 − 3.01 dBFS.
-const double toneRmsDb = -20 + 20 * std::log10(std::sqrt(0.5));
-
-void expectTone(const std::vector<float>& samples, double rate, double frequency)
-{
-    ASSERT_FALSE(samples.empty());
-    EXPECT_NEAR(frequencyOf(samples, rate), frequency, frequency * 0.001);
-    EXPECT_NEAR(rmsDb(samples), toneRmsDb, 0.1);
-}
-
-bool onMainThread()
-{
-    return QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
 // Half a second of the newest frames, once the input has recorded a second:
