@@ -1,6 +1,7 @@
 #include "Platform/AudioDevices/Connection.h"
 
 #include "Platform/AudioDevices/Deadline.h"
+#include "Platform/AudioDevices/Outcome.h"
 #include "Platform/AudioDevices/ServerError.h"
 
 #include <pulse/error.h>
@@ -37,18 +38,6 @@ void serverInfoArrived(pa_context*, const pa_server_info* info, void* userdata)
     auto* pending = static_cast<Pending<pa_server_info>*>(userdata);
     pending->info = info;
     pa_threaded_mainloop_signal(pending->loop, info ? 1 : 0);
-}
-
-struct Outcome {
-    pa_threaded_mainloop* loop;
-    int success = 0;
-};
-
-void succeeded(pa_context*, int success, void* userdata)
-{
-    auto* outcome = static_cast<Outcome*>(userdata);
-    outcome->success = success;
-    pa_threaded_mainloop_signal(outcome->loop, 0);
 }
 
 std::map<std::string, std::string> propertiesOf(const pa_proplist* list)
@@ -137,7 +126,7 @@ Connection::Connection(EventHandler handler) : handler_(std::move(handler))
             auto mask = pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE
                                                | PA_SUBSCRIPTION_MASK_SERVER);
             Outcome outcome{loop_};
-            bool finished = finish(pa_context_subscribe(context_, mask, &succeeded, &outcome));
+            bool finished = finish(pa_context_subscribe(context_, mask, &Outcome::done<pa_context>, &outcome));
             if (!finished && pa_context_get_state(context_) == PA_CONTEXT_READY)
                 error = PA_ERR_TIMEOUT;
             else if (!finished || !outcome.success)

@@ -2,6 +2,7 @@
 
 #include "Platform/AudioDevices/Connection.h"
 #include "Platform/AudioDevices/Deadline.h"
+#include "Platform/AudioDevices/Outcome.h"
 #include "Platform/AudioDevices/ServerError.h"
 
 namespace AudioDevices {
@@ -78,17 +79,9 @@ void Stream::release()
 
 void Stream::setCorked(bool corked)
 {
-    struct Outcome {
-        pa_threaded_mainloop* loop;
-        int success = 0;
-    } outcome{connection_.loop()};
-    auto done = [](pa_stream*, int success, void* userdata) {
-        auto* outcome = static_cast<Outcome*>(userdata);
-        outcome->success = success;
-        pa_threaded_mainloop_signal(outcome->loop, 0);
-    };
+    Outcome outcome{connection_.loop()};
     Connection::Lock lock(connection_);
-    bool finished = connection_.finish(pa_stream_cork(stream_, corked ? 1 : 0, done, &outcome));
+    bool finished = connection_.finish(pa_stream_cork(stream_, corked ? 1 : 0, &Outcome::done<pa_stream>, &outcome));
     if (!finished && pa_stream_get_state(stream_) == PA_STREAM_READY)
         throw ServerError(PA_ERR_TIMEOUT);
     if (!finished || !outcome.success)
