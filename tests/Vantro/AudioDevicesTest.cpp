@@ -14,6 +14,7 @@
 #include <pulse/error.h>
 
 using namespace Vantro;
+using ServerDevices::monitorSetup;
 using ServerDevices::onMainThread;
 using TestSupport::PulseServer;
 
@@ -29,15 +30,6 @@ const AudioDevice* findUid(const std::vector<AudioDevice>& devices, const std::s
 {
     auto found = std::find_if(devices.begin(), devices.end(), [&](const auto& d) { return d.uid == uid; });
     return found == devices.end() ? nullptr : &*found;
-}
-
-AudioDevices::StreamSetup monitorSetup(const std::string& sink, std::uint32_t rate)
-{
-    AudioDevices::StreamSetup setup;
-    setup.device = sink + ".monitor";
-    setup.rate = rate;
-    pa_channel_map_init_stereo(&setup.channelMap);
-    return setup;
 }
 
 } // namespace

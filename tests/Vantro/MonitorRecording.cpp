@@ -1,14 +1,13 @@
 #include "MonitorRecording.h"
 
+#include "ServerDevices.h"
+
 #include <QTest>
 
 MonitorRecording::MonitorRecording(const std::string& sink, std::uint32_t rate) : rate_(rate)
 {
     samples_.reserve(std::size_t(rate) * 2 * 20);
-    AudioDevices::StreamSetup setup;
-    setup.device = sink + ".monitor";
-    setup.rate = rate;
-    pa_channel_map_init_stereo(&setup.channelMap);
+    auto setup = ServerDevices::monitorSetup(sink, rate);
     // A small fragment, or the monitor delivers nothing for a second.
     setup.bufferAttr.fragsize = rate / 100 * 2 * sizeof(float);
     setup.flags = PA_STREAM_ADJUST_LATENCY;

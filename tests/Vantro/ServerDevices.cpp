@@ -21,6 +21,15 @@ Vantro::AudioDevice monitorOf(AudioDevices::Connection& connection, const std::s
     return deviceNamed(connection, sink + ".monitor");
 }
 
+AudioDevices::StreamSetup monitorSetup(const std::string& sink, std::uint32_t rate)
+{
+    AudioDevices::StreamSetup setup;
+    setup.device = sink + ".monitor";
+    setup.rate = rate;
+    pa_channel_map_init_stereo(&setup.channelMap);
+    return setup;
+}
+
 bool onMainThread()
 {
     return QThread::currentThread() == QCoreApplication::instance()->thread();

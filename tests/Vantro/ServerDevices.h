@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Platform/AudioDevices/Connection.h"
+#include "Platform/AudioDevices/Stream.h"
 #include "Vantro/Audio/AudioDevice.h"
 
+#include <cstdint>
 #include <string>
 
 namespace ServerDevices {
@@ -12,6 +14,8 @@ namespace ServerDevices {
 Vantro::AudioDevice deviceNamed(AudioDevices::Connection& connection, const std::string& uid);
 // The source that records what the sink plays.
 Vantro::AudioDevice monitorOf(AudioDevices::Connection& connection, const std::string& sink);
+// A stereo record stream of the sink's monitor at the rate, the server's buffer otherwise.
+AudioDevices::StreamSetup monitorSetup(const std::string& sink, std::uint32_t rate);
 
 // Whether the caller runs on the thread of the application object.
 bool onMainThread();
