@@ -236,11 +236,7 @@ TEST(LiveInput, OpeningAndStartingFailWithTheirErrors)
 {
     auto& server = PulseServer::shared();
     AudioDevices::Connection connection;
-    AudioDevice sink;
-    for (const auto& device : AudioDevice::all(connection)) {
-        if (device.uid == PulseServer::sink48)
-            sink = device;
-    }
+    const AudioDevice sink = ServerDevices::deviceNamed(connection, PulseServer::sink48);
     try {
         LiveInput input(connection, sink, 0, 1, deviceRing(48000));
         ADD_FAILURE() << "a sink opened as an input";
