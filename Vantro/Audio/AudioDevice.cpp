@@ -7,12 +7,6 @@
 
 namespace Vantro {
 
-namespace {
-
-constexpr double fallbackRate = 48000;
-
-} // namespace
-
 std::uint32_t deviceId(AudioDevices::Kind kind, std::uint32_t index)
 {
     return index << 1 | (kind == AudioDevices::Kind::source ? 1u : 0u);
@@ -57,7 +51,7 @@ std::optional<AudioDevice> AudioDevice::from(const AudioDevices::Device& device)
     record.uid = device.name;
     record.name = device.description.empty() ? device.name : device.description;
     (device.kind == AudioDevices::Kind::source ? record.inputChannels : record.outputChannels) = device.channels();
-    record.sampleRate = device.rate > 0 ? double(device.rate) : fallbackRate;
+    record.sampleRate = device.rate > 0 ? double(device.rate) : AudioDevice::fallbackRate;
     if (device.rate > 0)
         record.sampleRates = {double(device.rate)};
     record.transport = transportOf(device);

@@ -18,12 +18,15 @@ constexpr std::uint32_t fourCharCode(const char (&code)[5])
 
 // One sink or one source of the sound server as the rest of Live sees a device.
 struct AudioDevice {
+    // The rate taken for a device whose own rate cannot be read.
+    static constexpr double fallbackRate = 48000;
+
     std::uint32_t id = 0;    // unique across sinks and sources (see deviceId)
     std::string uid;         // the server's name of the device
     std::string name;        // its description, else its uid
     int inputChannels = 0;   // a source's channels
     int outputChannels = 0;  // a sink's channels
-    double sampleRate = 48000; // the rate the server runs it at
+    double sampleRate = fallbackRate; // the rate the server runs it at
     std::vector<double> sampleRates; // that rate alone: streams cannot set another
     std::uint32_t transport = 0;
 

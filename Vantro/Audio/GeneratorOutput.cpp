@@ -12,7 +12,6 @@ namespace Vantro {
 
 namespace {
 
-constexpr double fallbackRate = 48000;
 constexpr std::size_t frameBytes = 2 * sizeof(float);
 
 // The server's default sink as a device; none when it cannot be read.
@@ -68,7 +67,7 @@ void GeneratorOutput::start(const std::optional<AudioDevice>& device)
     } else {
         target = defaultOutput(connection_);
     }
-    const double rate = target ? target->sampleRate : fallbackRate;
+    const double rate = target ? target->sampleRate : AudioDevice::fallbackRate;
 
     auto playback = std::make_unique<Playback>(renderer_, rate, *this, ++generation_);
     AudioDevices::StreamSetup setup;

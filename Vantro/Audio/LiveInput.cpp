@@ -13,7 +13,6 @@ namespace Vantro {
 
 namespace {
 
-constexpr std::uint32_t fallbackRate = 48000;
 // The source is asked to run at this latency too (ADJUST_LATENCY): otherwise it
 // keeps whatever its other clients asked for, and frames come in blocks of up
 // to seconds.
@@ -40,7 +39,7 @@ LiveInput::LiveInput(AudioDevices::Connection& connection, const AudioDevice& de
     // name another source, whose channels the map does not fit.
     if (source->name != device.uid || source->channels() != device.inputChannels)
         throw CoreAudioError("Reading the input format", PA_ERR_NOENTITY);
-    const std::uint32_t rate = source->rate > 0 ? source->rate : fallbackRate;
+    const std::uint32_t rate = source->rate > 0 ? source->rate : std::uint32_t(AudioDevice::fallbackRate);
     sampleRate_ = rate;
 
     AudioDevices::StreamSetup setup;
