@@ -122,7 +122,7 @@ TEST(LimitedCopyTest, PassProgressStopsShortOfOne)
 }
 
 // The property that matters most: whatever the material, preset and sample
-// format, the copy's true peak as an independent 8x oversampler sees it stays
+// format, the copy's true peak as an independent 16x oversampler sees it stays
 // under the ceiling, and the copy passes when measured again.
 TEST(LimitedCopyTest, CopiesStayUnderTheCeilingAndPass)
 {

@@ -177,7 +177,7 @@ void scale(Planar& x, double gain)
             v *= gain;
 }
 
-// The true peak in dBTP as an independent oversampler (sox, 8x or more) sees
+// The true peak in dBTP as an independent oversampler (sox, 16x) sees
 // it. sox clips at full scale inside, so it gets the signal 20 dB down.
 double independentTruePeak(Planar x, int rate, const TestSupport::TempDir& dir)
 {
@@ -388,7 +388,7 @@ TEST(TruePeakLimiter, CountsFramesLimitedByMoreThanATenthOfADecibel)
 }
 
 // What the limiter is for: whatever goes in, the true peak of what comes out,
-// as an independent 8x oversampler measures it, stays at the ceiling, every
+// as an independent 16x oversampler measures it, stays at the ceiling, every
 // frame comes out once, and all channels share each frame's gain.
 TEST(TruePeakLimiter, TruePeakOfTheOutputStaysAtTheCeiling)
 {

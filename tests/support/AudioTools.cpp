@@ -56,9 +56,9 @@ std::string ffprobeStream(const std::filesystem::path& file, const std::string& 
 double oversampledPeak(const std::filesystem::path& file)
 {
     const int rate = std::stoi(firstLine(checked({"soxi", "-r", file.string()}).out));
-    // "stat" reports on stderr; very high quality (-v) keeps the resampler's own ripple negligible.
-    const auto report = checked({"sox", file.string(), "-n", "rate", "-v", std::to_string(std::max(8 * rate, 384000)),
-                                 "stat"})
+    // "stat" reports on stderr. Very high quality (-v) keeps the resampler's own ripple negligible, and
+    // linear phase (-L) leaves the waveform's shape, and so its peaks, as they are.
+    const auto report = checked({"sox", file.string(), "-n", "rate", "-v", "-L", std::to_string(16 * rate), "stat"})
                             .err;
     double largest = 0;
     std::istringstream lines(report);

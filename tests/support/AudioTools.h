@@ -17,8 +17,8 @@ std::string soxiFormat(const std::filesystem::path& file);
 // The first stream's entries as ffprobe prints them, one "key=value" line each.
 std::string ffprobeStream(const std::filesystem::path& file, const std::string& entries);
 
-// The largest magnitude, in dBFS, of the file upsampled 8 times by sox (at least
-// 384 kHz): an estimate of the true peak that owes nothing to our own code.
+// The largest magnitude, in dBFS, of the file upsampled 16 times by sox: an
+// estimate of the true peak that owes nothing to our own code.
 double oversampledPeak(const std::filesystem::path& file);
 
 } // namespace TestSupport
