@@ -293,20 +293,32 @@ LimitReport writeLimited(const fs::path& source, bool louderCeiling, const fs::p
     if (taken(copy))
         throw alreadyExists(copy);
 
+    const Progress passProgress = progressClamp(progress);
+    PassResult pass;
+    const auto writePass = [&](double passGain, double limit) -> const PassResult& {
+        // Each pass is a new file; the one before it goes first, and a failure
+        // to remove it is the file system's own error.
+        if (pass.copy)
+            pass.copy->discard();
+        pass = limitedPass(source, copy, passProgress, passGain, limit, stop);
+        return pass;
+    };
+    const LimitReport report = searchLimited(louderCeiling, gain, target, ceiling, writePass);
+    commit(*pass.copy);
+    if (progress)
+        progress(1.0);
+    return report;
+}
+
+LimitReport searchLimited(bool louderCeiling, double gain, double target, double ceiling, const Pass& runPass)
+{
     const double aim = louderCeiling ? target - 0.03 : target;
     const double firstLimit = ceiling - peakMargin;
     const double peakAccepted = ceiling - 0.05;
     double limit = firstLimit;
     std::vector<HistoryEntry> history;
-    const Progress passProgress = progressClamp(progress);
-    PassResult pass;
     for (int n = 1;; ++n) {
-        // Each pass is a new file; the one before it goes first, and a failure
-        // to remove it is the file system's own error.
-        if (pass.copy)
-            pass.copy->discard();
-        pass = limitedPass(source, copy, passProgress, gain, limit, stop);
-
+        const PassResult& pass = runPass(gain, limit);
         const double loudness = pass.result.integrated.value_or(-std::numeric_limits<double>::infinity());
         const double peak = pass.result.truePeak.value_or(-std::numeric_limits<double>::infinity());
         const bool peakRight = peak <= peakAccepted;
@@ -323,12 +335,8 @@ LimitReport writeLimited(const fs::path& source, bool louderCeiling, const fs::p
             loudnessRight = true;
             finished = n == 6 || peakRight;
         }
-        if (finished || !std::isfinite(loudness)) {
-            commit(*pass.copy);
-            if (progress)
-                progress(1.0);
+        if (finished || !std::isfinite(loudness))
             return LimitReport{gain, pass.maxReduction, pass.limitedFraction, n};
-        }
 
         if (!peakRight)
             limit -= peak - firstLimit + 0.02;

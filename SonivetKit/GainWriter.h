@@ -67,6 +67,15 @@ LimitReport writeLimited(const std::filesystem::path& source, bool louderCeiling
                          const Progress& progress, double gain, double target, double ceiling,
                          std::stop_token stop = {});
 
+// One pass of the search: writes the copy at a gain (dB) through the limiter
+// at a ceiling (dBTP), and gives its readings; they stay valid until the next pass.
+using Pass = std::function<const PassResult&(double gain, double limit)>;
+
+// The search for a limited copy's gain and limiter ceiling: runs `pass` at
+// most six times, each time with the gain and ceiling the readings so far
+// call for, and reports the last one.
+LimitReport searchLimited(bool louderCeiling, double gain, double target, double ceiling, const Pass& pass);
+
 // Writes one limited pass into a new, still unnamed file and measures it as written.
 PassResult limitedPass(const std::filesystem::path& source, const std::filesystem::path& copy,
                        const Progress& progress, double gain, double ceiling, std::stop_token stop = {});

@@ -14,7 +14,9 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -109,6 +111,60 @@ TEST(LimitedCopyTest, NextGain)
     };
     for (const auto& c : cases)
         EXPECT_NEAR(GainWriter::nextGain(c.history, c.aim), c.gain, 1e-9) << testing::PrintToString(c.history.size());
+}
+
+// The search, driven by a table of what each pass measures: the gain and
+// limiter ceiling it asks each pass for, and what it reports.
+TEST(LimitedCopyTest, SearchAdjustsGainAndCeilingFromWhatEachPassMeasures)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Reading {
+        std::optional<double> loudness;
+        double truePeak;
+    };
+    struct Case {
+        std::string name;
+        bool louderCeiling;
+        double target;
+        double gain;
+        std::vector<Reading> readings;
+        std::vector<std::pair<double, double>> asked;  // gain, limiter ceiling
+    };
+    // Ceiling −1 dBTP throughout: the first limit is −1.1, a true peak is accepted up to −1.05.
+    const Case cases[] = {
+        {"right at once", false, -16, 3, {{-16.05, -1.08}}, {{3, -1.1}}},
+        // 0.19 dB lower: the excess over −1.1 and 0.02 more; the gain stays.
+        {"peak over", false, -23, 4, {{-23.02, -0.93}, {-23.01, -1.2}}, {{4, -1.1}, {4, -1.29}}},
+        {"both off", false, -16, 5, {{-16.4, -0.95}, {-16.02, -1.1}}, {{5, -1.1}, {5.4, -1.27}}},
+        // Within 0.1 LU of the aim −14.03, but it shows as −13.9, louder than the target.
+        {"shows louder", true, -14, 2, {{-13.94, -1.2}, {-14.02, -1.2}}, {{2, -1.1}, {1.91, -1.1}}},
+        {"aims under the target", true, -14, 2, {{-14.5, -1.2}, {-14.04, -1.2}}, {{2, -1.1}, {2.47, -1.1}}},
+        // A copy without integrated loudness ends the search, whatever its peak.
+        {"no loudness", false, -16, 3, {{std::nullopt, -inf}}, {{3, -1.1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::pair<double, double>> asked;
+        GainWriter::PassResult pass;
+        const auto report = GainWriter::searchLimited(c.louderCeiling, c.gain, c.target, -1,
+                                                      [&](double gain, double limit) -> const GainWriter::PassResult& {
+            asked.emplace_back(gain, limit);
+            // Passes beyond the table measure what its last one did.
+            const Reading& reading = c.readings[std::min(asked.size(), c.readings.size()) - 1];
+            pass.result.integrated = reading.loudness;
+            pass.result.truePeak = reading.truePeak;
+            pass.maxReduction = double(asked.size());  // tells the passes apart
+            return pass;
+        });
+        ASSERT_EQ(asked.size(), c.asked.size());
+        for (std::size_t i = 0; i < asked.size(); ++i) {
+            EXPECT_NEAR(asked[i].first, c.asked[i].first, 1e-9) << "pass " << i + 1;
+            EXPECT_NEAR(asked[i].second, c.asked[i].second, 1e-9) << "pass " << i + 1;
+        }
+        EXPECT_EQ(report.passes, int(c.asked.size()));
+        EXPECT_EQ(report.gain, asked.back().first);
+        EXPECT_EQ(report.maxReduction, double(asked.size()));
+    }
 }
 
 TEST(LimitedCopyTest, PassProgressStopsShortOfOne)
