@@ -31,17 +31,12 @@ double besselI0(double z)
 
 std::vector<InterpolationPhase> buildTable(int phaseCount)
 {
-    const double windowScale = besselI0(7);
     std::vector<InterpolationPhase> table;
     for (int i = 1; i < phaseCount; ++i) {
         InterpolationPhase taps;
         double sum = 0;
         for (int j = 0; j < 32; ++j) {
-            const double x = double(i) / phaseCount - (j - 15);
-            const double sinc = x == 0 ? 1.0 : std::sin(pi * x) / (pi * x);
-            const double u = x * 0.0625;  // half-width 16
-            const double window = std::fabs(u) >= 1 ? 0.0 : besselI0(7 * std::sqrt(1 - u * u)) / windowScale;
-            taps[j] = sinc * window;
+            taps[j] = kaiserSinc(double(i) / phaseCount - (j - 15), 16, 7, 0.5);
             sum += taps[j];
         }
         for (double& tap : taps)
@@ -108,6 +103,15 @@ constexpr int floatWidth = 16;
 typedef float FloatLanes __attribute__((vector_size(floatWidth * sizeof(float))));
 
 } // namespace
+
+double kaiserSinc(double x, int halfWidth, double beta, double cutoff)
+{
+    const double band = 2 * cutoff;
+    const double sinc = x == 0 ? band : std::sin(pi * band * x) / (pi * x);
+    const double u = x / halfWidth;
+    const double window = std::fabs(u) >= 1 ? 0.0 : besselI0(beta * std::sqrt(1 - u * u)) / besselI0(beta);
+    return sinc * window;
+}
 
 const std::vector<InterpolationPhase>& interpolationTable(int phases)
 {

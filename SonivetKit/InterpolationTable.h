@@ -9,6 +9,12 @@ namespace SonivetKit {
 // The 32 taps that estimate the waveform at one fractional position between samples.
 using InterpolationPhase = std::array<double, 32>;
 
+// The tap of a windowed-sinc low-pass interpolator at distance x (in samples)
+// from the position it estimates: the sinc of a `cutoff` (in cycles per
+// sample; 0.5 is the Nyquist frequency) under a Kaiser window of the given
+// half-width and β, 0 from that distance on. Not normalised.
+double kaiserSinc(double x, int halfWidth, double beta, double cutoff);
+
 // The windowed-sinc (Kaiser, β = 7) polyphase table for N-times oversampling:
 // N − 1 phases for the positions 1/N … (N − 1)/N, each normalised to unit gain
 // at 0 Hz. Position 0 is the samples themselves and has no phase. Built once

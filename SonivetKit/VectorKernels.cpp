@@ -6,40 +6,58 @@
 
 namespace SonivetKit {
 
-// The reductions keep eight running lanes so the compiler can vectorise them
-// without reordering a single sum or maximum (no fast-math needed).
-constexpr int lanes = 8;
+namespace {
 
-SONIVET_HOT_KERNEL
-double maxMagnitude(const double* __restrict x, std::int64_t n)
+// Written with GCC's vector extension, one 64-byte register of lanes: a plain
+// loop with the NaN test stays scalar. NaNs are only noted on the way, and win
+// at the end.
+template <typename Sample, typename Flag>
+inline Sample largestMagnitude(const Sample* __restrict x, std::int64_t n)
 {
-    // Written with GCC's vector extension: a plain loop with the NaN test stays
-    // scalar. NaNs are only noted on the way, and win at the end.
-    typedef double Lanes __attribute__((vector_size(lanes * sizeof(double))));
-    typedef std::int64_t Flags __attribute__((vector_size(lanes * sizeof(double))));
+    constexpr int width = int(64 / sizeof(Sample));
+    typedef Sample Lanes __attribute__((vector_size(64)));
+    typedef Flag Flags __attribute__((vector_size(64)));
     Lanes best = {};
     Flags nan = {};
     std::int64_t i = 0;
-    for (; i + lanes <= n; i += lanes) {
+    for (; i + width <= n; i += width) {
         Lanes v;
         std::memcpy(&v, x + i, sizeof v);
         const Lanes m = v < 0 ? -v : v;
         best = m > best ? m : best;
         nan |= m != m;
     }
-    double result = 0;
+    Sample result = 0;
     bool sawNaN = false;
-    for (int j = 0; j < lanes; ++j) {
+    for (int j = 0; j < width; ++j) {
         result = best[j] > result ? best[j] : result;
         sawNaN |= nan[j] != 0;
     }
     for (; i < n; ++i) {
-        const double m = std::fabs(x[i]);
+        const Sample m = std::fabs(x[i]);
         result = m > result ? m : result;
         sawNaN |= m != m;
     }
-    return sawNaN ? std::numeric_limits<double>::quiet_NaN() : result;
+    return sawNaN ? std::numeric_limits<Sample>::quiet_NaN() : result;
 }
+
+} // namespace
+
+SONIVET_HOT_KERNEL
+double maxMagnitude(const double* __restrict x, std::int64_t n)
+{
+    return largestMagnitude<double, std::int64_t>(x, n);
+}
+
+SONIVET_HOT_KERNEL
+float maxMagnitude(const float* __restrict x, std::int64_t n)
+{
+    return largestMagnitude<float, std::int32_t>(x, n);
+}
+
+// The sum keeps eight running lanes so the compiler can vectorise it without
+// reordering a single addition (no fast-math needed).
+constexpr int lanes = 8;
 
 SONIVET_HOT_KERNEL
 double sumOfSquares(const double* __restrict x, std::int64_t n)

@@ -10,6 +10,7 @@ namespace SonivetKit {
 // NaN and +∞ when one is infinite, so one check of the result finds damaged
 // blocks (see replaceNonFinite).
 double maxMagnitude(const double* x, std::int64_t n);
+float maxMagnitude(const float* x, std::int64_t n);
 
 // Σ x[i]² over n samples; 0 when n ≤ 0.
 double sumOfSquares(const double* x, std::int64_t n);

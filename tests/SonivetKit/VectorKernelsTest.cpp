@@ -12,7 +12,7 @@ TEST(VectorKernels, ReductionsMatchPlainLoopsAtEveryLength)
 {
     std::mt19937 random(2);
     std::uniform_real_distribution<double> uniform(-1, 1);
-    for (std::int64_t n : {0, 1, 7, 8, 9, 63, 1000}) {
+    for (std::int64_t n : {0, 1, 7, 8, 9, 15, 16, 17, 63, 1000}) {
         std::vector<double> x(static_cast<std::size_t>(n));
         for (double& v : x)
             v = uniform(random);
@@ -23,6 +23,8 @@ TEST(VectorKernels, ReductionsMatchPlainLoopsAtEveryLength)
         }
         EXPECT_EQ(maxMagnitude(x.data(), n), largest) << n;
         EXPECT_NEAR(sumOfSquares(x.data(), n), squares, 1e-12) << n;
+        const std::vector<float> narrow(x.begin(), x.end());
+        EXPECT_EQ(maxMagnitude(narrow.data(), n), float(largest)) << n;
     }
 }
 

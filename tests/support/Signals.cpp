@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -96,6 +97,47 @@ Samples speechLike(double seconds, double sampleRate, unsigned seed)
         for (std::size_t k = 0; k < pause && i < out.size(); ++k, ++i)
             out[i] = 0.002 * voice.run(noise(random), pitch, 2.0, sampleRate);
     }
+    return out;
+}
+
+Samples whiteBursts(double seconds, double sampleRate, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::normal_distribution<double> noise(0, 1);
+    std::uniform_real_distribution<double> unit(0, 1);
+    Samples out(std::size_t(std::llround(seconds * sampleRate)), 0.0);
+    std::size_t at = 0;
+    while (at < out.size()) {
+        const auto length = std::size_t(sampleRate * (0.01 + 0.1 * unit(random)));
+        const double level = 0.1 + 0.3 * unit(random);
+        for (std::size_t k = 0; k < length && at + k < out.size(); ++k)
+            out[at + k] = level * std::exp(-double(k) / sampleRate / 0.02) * noise(random);
+        at += length + std::size_t(sampleRate * 0.1 * unit(random));
+    }
+    return out;
+}
+
+Samples hiHats(double seconds, double sampleRate, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::normal_distribution<double> noise(0, 1);
+    Samples out = musicLike(seconds, sampleRate, seed);
+    const auto stroke = std::size_t(sampleRate / 8);
+    double previous = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const double white = noise(random);
+        const double envelope = 0.5 * std::exp(-double(i % stroke) / sampleRate / 0.01);
+        out[i] += envelope * (white - previous) / 2;
+        previous = white;
+    }
+    return out;
+}
+
+Samples clippedMaster(double seconds, double sampleRate, unsigned seed)
+{
+    Samples out = musicLike(seconds, sampleRate, seed);
+    for (double& v : out)
+        v = std::clamp(6 * v, -0.5, 0.5);
     return out;
 }
 

@@ -25,6 +25,16 @@ Samples toneSequence(double frequency, const std::vector<ToneSegment>& segments,
 Samples musicLike(double seconds, double sampleRate, unsigned seed);
 Samples speechLike(double seconds, double sampleRate, unsigned seed);
 
+// Full-band material, repeatable by seed, whose peaks owe much to what lies
+// above 0.43 of the sample rate, where 32-tap interpolators go blind. Each
+// peaks around 0.5 to 1.
+// White noise in bursts of 10 to 110 ms with sharp attacks and 20 ms decays.
+Samples whiteBursts(double seconds, double sampleRate, unsigned seed);
+// Closed hi-hat strokes, eight a second (differenced white noise decaying in 10 ms), over musicLike.
+Samples hiHats(double seconds, double sampleRate, unsigned seed);
+// A bright, loud master: musicLike driven 16 dB into hard clipping at 0.5.
+Samples clippedMaster(double seconds, double sampleRate, unsigned seed);
+
 // Writes the channels (equally long) as a WAV file with libsndfile;
 // `sndfileFormat` is e.g. SF_FORMAT_WAV | SF_FORMAT_FLOAT. Fails the test on error.
 void writeWav(const std::filesystem::path& path, const std::vector<Samples>& channels, double sampleRate,
