@@ -5,6 +5,7 @@
 #include "SonivetKit/AudioTypes.h"
 #include "SonivetKit/Fmt.h"
 #include "SonivetKit/LoudnessMeter.h"
+#include "SonivetKit/ReconstructedTruePeak.h"
 #include "SonivetKit/TriangularDither.h"
 #include "SonivetKit/TruePeakLimiter.h"
 
@@ -236,6 +237,7 @@ PassResult limitedPass(const fs::path& source, const fs::path& copy, const Progr
         const TruePeakLimiter::Settings timing;
         TruePeakLimiter limiter(channels, job.sampleRate(), ceiling, timing.lookahead, timing.release);
         LoudnessMeter meter(AudioTypes::channelRoles(job.source()), job.sampleRate());
+        ReconstructedTruePeak reconstructed(channels);
         const double linear = std::pow(10.0, gain / 20.0);
 
         // The limiter hands back at most one block plus its delay at a time.
@@ -253,7 +255,7 @@ PassResult limitedPass(const fs::path& source, const fs::path& copy, const Progr
         for (int c = 0; c < channels; ++c)
             outputChannels.push_back(output.data() + std::size_t(c) * outputFrames);
 
-        // The meter hears exactly what goes into the file: dithered 32-bit floats.
+        // The meter and the reconstruction hear exactly what goes into the file: dithered 32-bit floats.
         auto writeOut = [&](const std::vector<std::vector<double>>& limited) {
             const auto frames = std::int64_t(limited.front().size());
             for (std::int64_t start = 0; start < frames; start += outputFrames) {
@@ -262,6 +264,7 @@ PassResult limitedPass(const fs::path& source, const fs::path& copy, const Progr
                     std::copy_n(limited[c].begin() + start, count, outputChannels[c]);
                 job.dither(outputChannels.data(), count);
                 meter.process(outputChannels.data(), count);
+                reconstructed.process(outputChannels.data(), count);
                 job.write(outputChannels.data(), count);
             }
         };
@@ -280,7 +283,9 @@ PassResult limitedPass(const fs::path& source, const fs::path& copy, const Progr
             job.advance(frames, progress);
         }
         writeOut(limiter.flush());
-        return {meter.result(), limiter.maxReduction(), limiter.limitedFraction(), job.release()};
+        reconstructed.flush();
+        return {meter.result(), 20 * std::log10(reconstructed.peak()), limiter.maxReduction(),
+                limiter.limitedFraction(), job.release()};
     } catch (...) {
         removePartial(job.copy());
         throw;
@@ -320,7 +325,11 @@ LimitReport searchLimited(bool louderCeiling, double gain, double target, double
     for (int n = 1;; ++n) {
         const PassResult& pass = runPass(gain, limit);
         const double loudness = pass.result.integrated.value_or(-std::numeric_limits<double>::infinity());
-        const double peak = pass.result.truePeak.value_or(-std::numeric_limits<double>::infinity());
+        // The copy must read under the ceiling on our meter, which the user
+        // sees, and as a converter reconstructs it, which is what plays: the
+        // meter's 32 taps miss peaks made of content near the Nyquist frequency.
+        const double peak = std::max(pass.result.truePeak.value_or(-std::numeric_limits<double>::infinity()),
+                                     pass.reconstructedPeak);
         const bool peakRight = peak <= peakAccepted;
         bool loudnessRight;
         bool finished;

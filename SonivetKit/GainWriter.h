@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -49,6 +50,8 @@ void removePartial(AudioFile::Writer& copy);
 // One pass of a limited copy: its reading, and the limiter's statistics.
 struct PassResult {
     LoudnessResult result;
+    // dBTP as a converter reconstructs the copy (ReconstructedTruePeak); −∞ when silent.
+    double reconstructedPeak = -std::numeric_limits<double>::infinity();
     double maxReduction = 0;     // dB, positive
     double limitedFraction = 0;  // of the frames written
     std::unique_ptr<AudioFile::Writer> copy;  // complete but not yet given its name

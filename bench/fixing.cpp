@@ -55,8 +55,10 @@ int main(int argc, char** argv)
     }
     std::filesystem::remove(source);
 
-    std::printf("\nlimited pass: I %.2f LUFS, true peak %.2f dBTP, up to %.2f dB of limiting on %.1f%% of frames\n",
-                *pass.result.integrated, *pass.result.truePeak, pass.maxReduction, 100 * pass.limitedFraction);
+    std::printf("\nlimited pass: I %.2f LUFS, true peak %.2f dBTP (%.2f reconstructed), up to %.2f dB of limiting on "
+                "%.1f%% of frames\n",
+                *pass.result.integrated, *pass.result.truePeak, pass.reconstructedPeak, pass.maxReduction,
+                100 * pass.limitedFraction);
     std::printf("\nmeasuring the file:  %.3f s\n", measure);
     std::printf("gain-only copy:      %.3f s = %.2f x measuring   (goal: at most 2 x)\n", gain, gain / measure);
     std::printf("one limited pass:    %.3f s = %.2f x measuring   (goal: at most 3 x)\n", limited, limited / measure);

@@ -4,10 +4,12 @@
 #include "SonivetKit/AudioFileMeter.h"
 #include "SonivetKit/DeliverySpec.h"
 #include "SonivetKit/FixPlan.h"
+#include "SonivetKit/Fmt.h"
 #include "SonivetKit/Verdict.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/AudioTools.h"
 #include "tests/support/Files.h"
+#include "tests/support/Signals.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +82,17 @@ void writeSource(const fs::path& file, const TestSupport::Planar& samples, int r
     TestSupport::soxEncodeWithEffects(samples, rate, format, file, {"sinc", "-20k", "vol", "0.5"});
 }
 
+// Two takes of full-band material, 3 s long, one a channel.
+TestSupport::Planar stereo(TestSupport::Samples (*material)(double, double, unsigned), int rate, unsigned seed)
+{
+    TestSupport::Planar samples;
+    for (unsigned take : {seed, seed + 1}) {
+        const TestSupport::Samples channel = material(3, rate, take);
+        samples.emplace_back(channel.begin(), channel.end());
+    }
+    return samples;
+}
+
 FixPlan::Limit limitPlan(const fs::path& source, const DeliverySpec& spec)
 {
     const auto plan = FixPlan::plan(AudioFileMeter::measure(source, false, {}, {}).result, spec);
@@ -120,7 +133,8 @@ TEST(LimitedCopyTest, SearchAdjustsGainAndCeilingFromWhatEachPassMeasures)
     const double inf = std::numeric_limits<double>::infinity();
     struct Reading {
         std::optional<double> loudness;
-        double truePeak;
+        double truePeak;             // the meter's
+        double reconstructed = -1.2;  // as a converter reconstructs it
     };
     struct Case {
         std::string name;
@@ -136,11 +150,13 @@ TEST(LimitedCopyTest, SearchAdjustsGainAndCeilingFromWhatEachPassMeasures)
         // 0.19 dB lower: the excess over −1.1 and 0.02 more; the gain stays.
         {"peak over", false, -23, 4, {{-23.02, -0.93}, {-23.01, -1.2}}, {{4, -1.1}, {4, -1.29}}},
         {"both off", false, -16, 5, {{-16.4, -0.95}, {-16.02, -1.1}}, {{5, -1.1}, {5.4, -1.27}}},
+        // The meter reads under the ceiling, but the waveform between the samples goes over.
+        {"reconstructed peak over", false, -16, 3, {{-16.0, -1.1, -0.8}, {-16.0, -1.4, -1.1}}, {{3, -1.1}, {3, -1.42}}},
         // Within 0.1 LU of the aim −14.03, but it shows as −13.9, louder than the target.
         {"shows louder", true, -14, 2, {{-13.94, -1.2}, {-14.02, -1.2}}, {{2, -1.1}, {1.91, -1.1}}},
         {"aims under the target", true, -14, 2, {{-14.5, -1.2}, {-14.04, -1.2}}, {{2, -1.1}, {2.47, -1.1}}},
         // A copy without integrated loudness ends the search, whatever its peak.
-        {"no loudness", false, -16, 3, {{std::nullopt, -inf}}, {{3, -1.1}}},
+        {"no loudness", false, -16, 3, {{std::nullopt, -inf, -inf}}, {{3, -1.1}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,6 +169,7 @@ TEST(LimitedCopyTest, SearchAdjustsGainAndCeilingFromWhatEachPassMeasures)
             const Reading& reading = c.readings[std::min(asked.size(), c.readings.size()) - 1];
             pass.result.integrated = reading.loudness;
             pass.result.truePeak = reading.truePeak;
+            pass.reconstructedPeak = reading.reconstructed;
             pass.maxReduction = double(asked.size());  // tells the passes apart
             return pass;
         });
@@ -222,6 +239,48 @@ TEST(LimitedCopyTest, CopiesStayUnderTheCeilingAndPass)
         const auto again = AudioFileMeter::measure(copy, false, {}, {}).result;
         EXPECT_EQ(Verdict::judge(again, c.spec).status, Verdict::Status::pass) << Verdict::judge(again, c.spec).line();
         EXPECT_NEAR(*again.integrated, c.spec.louderCeiling ? c.spec.target - 0.03 : c.spec.target, 0.1);
+    }
+}
+
+// Full-band material, whose peaks owe much to what the meter's and the
+// limiter's 32 taps cannot see: the copy holds the ceiling all the same, as
+// an independent resampler reconstructs it, and reaches its loudness. The
+// gain puts the meter's true peak `over` dB over a −1 dBTP ceiling.
+TEST(LimitedCopyTest, FullBandCopiesHoldTheCeilingToo)
+{
+    struct Case {
+        std::string name;
+        TestSupport::Planar samples;
+        int rate;
+        std::vector<std::string> format;
+        bool louderCeiling;
+        double over;
+    };
+    const Case cases[] = {
+        {"bursts.wav", denseProgramme(48000, 3, 6, 0.01, 7), 48000, {"-b", "24"}, true, 4},
+        {"bursts.aif", denseProgramme(44100, 3, 6, 0.03, 8), 44100, {"-b", "16"}, false, 2},
+        {"white.wav", stereo(TestSupport::whiteBursts, 48000, 1), 48000, {"-e", "floating-point", "-b", "32"}, false, 3},
+        {"hats.wav", stereo(TestSupport::hiHats, 44100, 3), 44100, {"-b", "24"}, true, 3},
+        {"master.wav", stereo(TestSupport::clippedMaster, 48000, 5), 48000, {"-b", "24"}, false, 1},
+        {"master.aif", stereo(TestSupport::clippedMaster, 44100, 6), 44100, {"-b", "16"}, true, 1},
+    };
+    const double ceiling = -1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto source = dir / c.name;
+        TestSupport::soxEncode(c.samples, c.rate, c.format, source);
+        const auto reading = AudioFileMeter::measure(source, false, {}, {}).result;
+        const double gain = ceiling + c.over - *reading.truePeak;
+        const double target = *reading.integrated + gain;
+        const auto copy = dir / ("copy" + source.extension().string());
+
+        const auto report = GainWriter::writeLimited(source, c.louderCeiling, copy, {}, gain, target, ceiling);
+        EXPECT_LT(report.passes, 6);
+        EXPECT_LE(TestSupport::oversampledPeak(copy), ceiling + 0.05);
+        const auto again = AudioFileMeter::measure(copy, false, {}, {}).result;
+        EXPECT_LE(Fmt::roundTenth(*again.truePeak), ceiling);
+        EXPECT_NEAR(*again.integrated, c.louderCeiling ? target - 0.03 : target, 0.1);
     }
 }
 

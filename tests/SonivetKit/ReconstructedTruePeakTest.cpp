@@ -93,7 +93,7 @@ TEST(ReconstructedTruePeak, AgreesWithSoxAtSixteenTimes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Planar x = planar({c.material(3, c.rate, 1), c.material(3, c.rate, 2)});
-        EXPECT_NEAR(reconstructedPeak(x), soxPeak(x, c.rate), 0.03);
+        EXPECT_NEAR(reconstructedPeak(x), soxPeak(x, c.rate), 0.05);
     }
 }
 

@@ -135,9 +135,9 @@ Samples hiHats(double seconds, double sampleRate, unsigned seed)
 
 Samples clippedMaster(double seconds, double sampleRate, unsigned seed)
 {
-    Samples out = musicLike(seconds, sampleRate, seed);
+    Samples out = hiHats(seconds, sampleRate, seed);
     for (double& v : out)
-        v = std::clamp(6 * v, -0.5, 0.5);
+        v = std::clamp(3 * v, -0.5, 0.5);
     return out;
 }
 

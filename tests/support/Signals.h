@@ -32,7 +32,7 @@ Samples speechLike(double seconds, double sampleRate, unsigned seed);
 Samples whiteBursts(double seconds, double sampleRate, unsigned seed);
 // Closed hi-hat strokes, eight a second (differenced white noise decaying in 10 ms), over musicLike.
 Samples hiHats(double seconds, double sampleRate, unsigned seed);
-// A bright, loud master: musicLike driven 16 dB into hard clipping at 0.5.
+// A bright, loud master: hiHats driven about 10 dB into hard clipping at 0.5.
 Samples clippedMaster(double seconds, double sampleRate, unsigned seed);
 
 // Writes the channels (equally long) as a WAV file with libsndfile;
