@@ -25,9 +25,12 @@
 namespace fs = std::filesystem;
 using namespace SonivetKit;
 using GainWriter::HistoryEntry;
+using TestSupport::clippedMaster;
 using TestSupport::fileBytes;
 using TestSupport::folderNames;
+using TestSupport::hiHats;
 using TestSupport::TempDir;
+using TestSupport::whiteBursts;
 
 namespace {
 
@@ -259,10 +262,10 @@ TEST(LimitedCopyTest, FullBandCopiesHoldTheCeilingToo)
     const Case cases[] = {
         {"bursts.wav", denseProgramme(48000, 3, 6, 0.01, 7), 48000, {"-b", "24"}, true, 4},
         {"bursts.aif", denseProgramme(44100, 3, 6, 0.03, 8), 44100, {"-b", "16"}, false, 2},
-        {"white.wav", stereo(TestSupport::whiteBursts, 48000, 1), 48000, {"-e", "floating-point", "-b", "32"}, false, 3},
-        {"hats.wav", stereo(TestSupport::hiHats, 44100, 3), 44100, {"-b", "24"}, true, 3},
-        {"master.wav", stereo(TestSupport::clippedMaster, 48000, 5), 48000, {"-b", "24"}, false, 1},
-        {"master.aif", stereo(TestSupport::clippedMaster, 44100, 6), 44100, {"-b", "16"}, true, 1},
+        {"white.wav", stereo(whiteBursts, 48000, 1), 48000, {"-e", "floating-point", "-b", "32"}, false, 3},
+        {"hats.wav", stereo(hiHats, 44100, 3), 44100, {"-b", "24"}, true, 3},
+        {"master.wav", stereo(clippedMaster, 48000, 5), 48000, {"-b", "24"}, false, 1},
+        {"master.aif", stereo(clippedMaster, 44100, 6), 44100, {"-b", "16"}, true, 1},
     };
     const double ceiling = -1;
     for (const auto& c : cases) {
