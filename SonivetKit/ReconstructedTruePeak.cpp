@@ -15,12 +15,12 @@ namespace SonivetKit {
 namespace {
 
 // The doubling filter: a windowed sinc flat to 0.465 of the sample rate, down
-// 3 dB at 0.475 and 70 dB at 0.49, the response of a very-high-quality
+// 3 dB at 0.475 and 46 dB at 0.49, the response of a very-high-quality
 // resampler. Near the Nyquist frequency, where and how steeply a converter
 // cuts decides how high the peaks of full-band material ring.
-constexpr int halfWidth = 96;
-constexpr double beta = 7;
-constexpr double cutoff = 0.4775;
+constexpr int halfWidth = 72;
+constexpr double beta = 6;
+constexpr double cutoff = 0.478;
 
 constexpr std::int64_t chunk = 64;  // frames judged together, or skipped together
 constexpr int lanes = 16;

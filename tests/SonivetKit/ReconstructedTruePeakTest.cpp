@@ -137,8 +137,8 @@ TEST(ReconstructedTruePeak, BlockSizesDoNotChangeTheReading)
 TEST(ReconstructedTruePeak, OnlyStretchesThatCannotBeatThePeakAreSkipped)
 {
     std::vector<double> pattern;
-    for (int j = 0; j < 192; ++j)
-        pattern.push_back(kaiserSinc(95.5 - j, 96, 7, 0.4775) >= 0 ? 0.2 : -0.2);
+    for (int j = 0; j < 144; ++j)
+        pattern.push_back(kaiserSinc(71.5 - j, 72, 6, 0.478) >= 0 ? 0.2 : -0.2);
     const Planar burst = planar({pattern});
     const double burstPeak = reconstructedPeak(burst);
     ASSERT_GT(burstPeak, 20 * std::log10(0.2 * 2.5));
