@@ -22,8 +22,8 @@ QString filePath(const std::filesystem::path& url)
     return QFile::decodeName(QByteArray::fromStdString(url.native()));
 }
 
-// The JSON writer turns a NaN or an infinity into null without a word, and the
-// value would then fail to decode: refuse to write it instead.
+} // namespace
+
 bool allFinite(const QJsonValue& value)
 {
     if (value.isDouble())
@@ -38,8 +38,6 @@ bool allFinite(const QJsonValue& value)
     }
     return true;
 }
-
-} // namespace
 
 bool isFile(const std::filesystem::path& url)
 {

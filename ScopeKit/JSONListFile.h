@@ -39,6 +39,9 @@ bool isFile(const std::filesystem::path& url);
 std::optional<QByteArray> read(const std::filesystem::path& url);
 // The elements of a JSON array; none for anything else.
 std::optional<QJsonArray> parseArray(const QByteArray& data);
+// The JSON writer turns a NaN or an infinity into null without a word, and the
+// value would then fail to decode: writers refuse such a value instead.
+bool allFinite(const QJsonValue& value);
 // Pretty-printed with sorted keys; throws ListFileError for a number that is not finite.
 QByteArray encode(const QJsonArray& array);
 // Moves the file to "<name>.damaged.json", replacing an older one; the new

@@ -72,10 +72,15 @@ void ScopeEngine::reset(std::shared_ptr<SampleRing> ring, double sampleRate)
     sampleRate_ = sampleRate;
     acquirer.setSampleRate(sampleRate);
     acquirer.reset();
-    averagers_.assign(scopeChannels, SpectrumAverager());
+    restartAveraging();
     spectra_.clear();
     peakHold_.clear();
     peaks_.assign(scopeChannels, {});
+}
+
+void ScopeEngine::restartAveraging()
+{
+    averagers_.assign(scopeChannels, SpectrumAverager());
     spectrogram_.clear();
 }
 

@@ -39,6 +39,10 @@ public:
     // the analyzers, their settings and the step times stay.
     void reset(std::shared_ptr<ScopeKit::SampleRing> ring, double sampleRate);
 
+    // Empty averagers and an empty spectrogram: averaging starts over, the
+    // spectra shown stay until the next update.
+    void restartAveraging();
+
     // One pull: acquires after more than 4 ms, then recomputes the spectrum
     // after more than 1/45 s (0.05 s above 16384 points), then adds a
     // spectrogram column after more than 1/30 s; a step not due ends the pull.

@@ -1,0 +1,369 @@
+#include "Vantro/Model/AppModel.h"
+
+#include "Vantro/Audio/DemoFeeder.h"
+#include "Vantro/Audio/FilePlayer.h"
+#include "Vantro/Audio/GeneratorOutput.h"
+#include "Vantro/Audio/LiveInput.h"
+#include "Vantro/Model/LiveConfiguration.h"
+#include "Vantro/Model/LiveDefaults.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+
+namespace Vantro {
+
+using ScopeKit::ScopeSetup;
+
+namespace {
+
+// Stores the value; true when it differs from the one it replaces.
+template<typename T>
+bool assign(T& field, const T& value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+ScopeSetup freshSetup()
+{
+    ScopeSetup setup(QObject::tr("Current"));
+    setup.demo = ScopeKit::DemoSignal::sine;
+    return setup;
+}
+
+} // namespace
+
+AppModel::AppModel(bool persist, QObject* parent)
+    : QObject(parent), persist_(persist), files_(LiveConfiguration::supportFolderName() + QStringLiteral("/Live")),
+      setup_(freshSetup())
+{
+    statusTimer_.setInterval(250);
+    connect(&statusTimer_, &QTimer::timeout, this, &AppModel::statusTick);
+    saveTimer_.setSingleShot(true);
+    saveTimer_.setInterval(600);
+    connect(&saveTimer_, &QTimer::timeout, this, &AppModel::saveCurrentSetup);
+
+    if (persist_) {
+        defaults_ = LiveDefaults::store();
+        restoreDefaults();
+    }
+    applySetupToAcquirer();
+    if (persist_)
+        loadLists();
+}
+
+AppModel::~AppModel() = default;
+
+// Reads the stored defaults into the fields directly: no setter effect runs
+// and nothing is written back.
+void AppModel::restoreDefaults()
+{
+    if (auto stored = LiveDefaults::currentSetup(*defaults_))
+        setup_ = std::move(*stored);
+    source_ = InputSource::persisted(defaults_->value("live.source").toString());
+    allowFullLevel_ = LiveDefaults::flag(*defaults_, "live.allowFullLevel");
+    generatorWarningAccepted_ = LiveDefaults::flag(*defaults_, "live.generatorWarningAccepted");
+    onboardingDone_ = LiveDefaults::flag(*defaults_, "live.onboardingDone");
+    if (defaults_->contains("live.outputDevice"))
+        outputDeviceUID_ = defaults_->value("live.outputDevice").toString().toStdString();
+    if (auto channels = LiveDefaults::inputChannels(*defaults_))
+        inputChannels_ = *channels;
+}
+
+GeneratorOutput* AppModel::output()
+{
+    if (!output_ && server_)
+        output_ = std::make_unique<GeneratorOutput>(server_->connection(), generatorRenderer_);
+    return output_.get();
+}
+
+void AppModel::setSetup(const ScopeSetup& setup)
+{
+    const ScopeSetup previous = setup_;
+    if (assign(setup_, setup))
+        emit setupChanged();
+    setupDidSet(previous);
+}
+
+void AppModel::setupDidSet(const ScopeSetup& previous)
+{
+    applySetupToAcquirer();
+    if (demo_ && (setup_.demo != previous.demo || setup_.demoCircuit != previous.demoCircuit))
+        demo_->post({setup_.demo.value_or(ScopeKit::DemoSignal::sine), setup_.demoCircuit});
+    if (setup_.generator != previous.generator)
+        applyGenerator(false);
+    if (setup_.spectrum != previous.spectrum
+        && (setup_.spectrum.averages != previous.spectrum.averages
+            || setup_.spectrum.peakHold != previous.spectrum.peakHold))
+        engine_.restartAveraging();
+    scheduleSave();
+}
+
+void AppModel::applySetupToAcquirer()
+{
+    engine_.acquirer.setTimebase(setup_.timebase);
+    engine_.acquirer.setTrigger(setup_.trigger);
+}
+
+void AppModel::applyGenerator(bool restart)
+{
+    if (bodeRunning_)
+        return;
+    const double cap = allowFullLevel_ ? 0 : -6;
+    generatorRenderer_.post(setup_.generator.sanitized(generatorSampleRate(), cap), generatorOn_, restart);
+}
+
+void AppModel::scheduleSave()
+{
+    if (persist_)
+        saveTimer_.start();
+}
+
+void AppModel::saveCurrentSetup()
+{
+    if (!persist_)
+        return;
+    saveTimer_.stop();
+    if (auto data = LiveDefaults::encodeSetup(setup_))
+        defaults_->setValue("live.currentSetup", *data);
+}
+
+void AppModel::loadLists()
+{
+    QStringList pieces;
+    auto load = [&pieces](auto& file, const QString& what) {
+        using File = std::remove_reference_t<decltype(file)>;
+        auto result = file.load();
+        if (auto* loaded = std::get_if<typename File::loaded>(&result))
+            return std::move(loaded->elements);
+        if (auto* damaged = std::get_if<typename File::damaged>(&result)) {
+            if (damaged->movedTo)
+                pieces << tr("%1 couldn’t be read, so it was set aside as %2.")
+                              .arg(what, QString::fromStdString(damaged->movedTo->filename().string()));
+            else
+                pieces << tr("%1 couldn’t be read.").arg(what);
+        }
+        return decltype(std::get<typename File::loaded>(result).elements){};
+    };
+    setSetups(load(files_.setups, tr("Your saved setups file")));
+    setReferences(load(files_.references, tr("Your references file")));
+    std::map<QString, ScopeKit::CalibrationProfile> profiles;
+    for (auto& profile : load(files_.calibration, tr("Your calibrations file")))
+        profiles.try_emplace(profile.id, std::move(profile)); // the first of an id wins
+    setProfiles(profiles);
+    if (!pieces.isEmpty())
+        setNotice(pieces.join(' '));
+}
+
+std::vector<AudioDevice> AppModel::inputDevices() const
+{
+    std::vector<AudioDevice> found;
+    std::ranges::copy_if(devices_, std::back_inserter(found), [](const AudioDevice& d) { return d.inputChannels > 0; });
+    return found;
+}
+
+std::vector<AudioDevice> AppModel::outputDevices() const
+{
+    std::vector<AudioDevice> found;
+    std::ranges::copy_if(devices_, std::back_inserter(found), [](const AudioDevice& d) { return d.outputChannels > 0; });
+    return found;
+}
+
+std::optional<AudioDevice> AppModel::currentInputDevice() const
+{
+    if (source_.kind != InputSource::Kind::device)
+        return std::nullopt;
+    const auto found = std::ranges::find(devices_, source_.uid, &AudioDevice::uid);
+    if (found == devices_.end())
+        return std::nullopt;
+    return *found;
+}
+
+// Observed fields: a signal only on a real change.
+
+void AppModel::setRunning(bool running)
+{
+    if (assign(running_, running))
+        emit runningChanged();
+}
+
+void AppModel::setGeneratorOn(bool on)
+{
+    if (assign(generatorOn_, on))
+        emit generatorOnChanged();
+}
+
+void AppModel::setSource(const InputSource& source)
+{
+    if (assign(source_, source))
+        emit sourceChanged();
+}
+
+void AppModel::setDevices(const std::vector<AudioDevice>& devices)
+{
+    if (assign(devices_, devices))
+        emit devicesChanged();
+}
+
+void AppModel::setInputState(const InputState& state)
+{
+    if (assign(inputState_, state))
+        emit inputStateChanged();
+}
+
+void AppModel::setInputChannelsValue(const Pair& channels)
+{
+    inputChannels_ = channels;
+    emit inputChannelsChanged();
+}
+
+void AppModel::setOutputDeviceUID(const std::optional<std::string>& uid)
+{
+    if (assign(outputDeviceUID_, uid))
+        emit outputDeviceUIDChanged();
+}
+
+void AppModel::setSetups(const std::vector<ScopeSetup>& setups)
+{
+    if (assign(setups_, setups))
+        emit setupsChanged();
+}
+
+void AppModel::setReferences(const std::vector<ScopeKit::ReferenceTrace>& references)
+{
+    if (assign(references_, references))
+        emit referencesChanged();
+}
+
+void AppModel::setProfiles(const std::map<QString, ScopeKit::CalibrationProfile>& profiles)
+{
+    if (assign(profiles_, profiles))
+        emit profilesChanged();
+}
+
+void AppModel::setBodePoints(const std::vector<ScopeKit::BodePoint>& points)
+{
+    if (assign(bodePoints_, points))
+        emit bodePointsChanged();
+}
+
+void AppModel::setBodeRunning(bool running)
+{
+    if (assign(bodeRunning_, running))
+        emit bodeRunningChanged();
+}
+
+void AppModel::setBodeProgress(double progress)
+{
+    if (assign(bodeProgress_, progress))
+        emit bodeProgressChanged();
+}
+
+void AppModel::setBodeError(const std::optional<QString>& error)
+{
+    if (assign(bodeError_, error))
+        emit bodeErrorChanged();
+}
+
+void AppModel::setStatus(ScopeKit::AcquisitionStatus status)
+{
+    if (assign(status_, status))
+        emit statusChanged();
+}
+
+void AppModel::setTriggerRate(double rate)
+{
+    if (assign(triggerRate_, rate))
+        emit triggerRateChanged();
+}
+
+void AppModel::setClipping(const std::array<bool, 2>& clipping)
+{
+    if (assign(clipping_, clipping))
+        emit clippingChanged();
+}
+
+void AppModel::setPeakLevels(const std::array<double, 2>& levels)
+{
+    if (assign(peakLevels_, levels))
+        emit peakLevelsChanged();
+}
+
+void AppModel::setStats(const std::array<std::optional<ScopeKit::WaveformStats>, 2>& stats)
+{
+    if (assign(stats_, stats))
+        emit statsChanged();
+}
+
+void AppModel::setDistortion(const std::array<std::optional<ScopeKit::DistortionResult>, 2>& distortion)
+{
+    if (assign(distortion_, distortion))
+        emit distortionChanged();
+}
+
+void AppModel::setXyPhase(const std::optional<Phase>& phase)
+{
+    xyPhase_ = phase;
+    emit xyPhaseChanged();
+}
+
+void AppModel::setDisplaySummary(const QString& summary)
+{
+    if (assign(displaySummary_, summary))
+        emit displaySummaryChanged();
+}
+
+void AppModel::setSheet(const std::optional<Sheet>& sheet)
+{
+    if (assign(sheet_, sheet))
+        emit sheetChanged();
+}
+
+void AppModel::setNotice(const std::optional<QString>& notice)
+{
+    if (assign(notice_, notice))
+        emit noticeChanged();
+}
+
+void AppModel::setShowInspector(bool show)
+{
+    if (assign(showInspector_, show))
+        emit showInspectorChanged();
+}
+
+void AppModel::setAllowFullLevel(bool allow)
+{
+    if (assign(allowFullLevel_, allow))
+        emit allowFullLevelChanged();
+    if (persist_)
+        defaults_->setValue("live.allowFullLevel", allow);
+    applyGenerator(false);
+}
+
+void AppModel::setGeneratorWarningAccepted(bool accepted)
+{
+    if (assign(generatorWarningAccepted_, accepted))
+        emit generatorWarningAcceptedChanged();
+    if (persist_)
+        defaults_->setValue("live.generatorWarningAccepted", accepted);
+}
+
+void AppModel::setOnboardingDone(bool done)
+{
+    if (assign(onboardingDone_, done))
+        emit onboardingDoneChanged();
+    if (persist_)
+        defaults_->setValue("live.onboardingDone", done);
+}
+
+void AppModel::setLoudnessReading(const std::optional<SonivetKit::LiveLoudnessReading>& reading)
+{
+    if (assign(loudnessReading_, reading))
+        emit loudnessReadingChanged();
+}
+
+} // namespace Vantro

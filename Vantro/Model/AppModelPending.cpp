@@ -1,0 +1,142 @@
+// Stand-ins for the model's parts still being built; each engineer removes
+// the group they build. This file goes when every group is gone.
+#include "Vantro/Model/AppModel.h"
+
+namespace Vantro {
+
+// ---- lifecycle engineer: status tick ----
+
+void AppModel::statusTick() {}
+
+void AppModel::updateLoudness() {}
+
+QString AppModel::makeDisplaySummary() const
+{
+    return {};
+}
+
+QString AppModel::statusText() const
+{
+    return {};
+}
+
+// ---- audio engineer: lifecycle, server, input switching, sources ----
+
+void AppModel::start() {}
+
+void AppModel::stop() {}
+
+void AppModel::shutdown() {}
+
+void AppModel::refreshDevices() {}
+
+void AppModel::startInput() {}
+
+void AppModel::queueStartInput() {}
+
+void AppModel::stopInput() {}
+
+void AppModel::deviceListChanged() {}
+
+void AppModel::deviceChanged() {}
+
+void AppModel::selectSource(const InputSource& source)
+{
+    setSource(source);
+}
+
+void AppModel::chooseDemoSignal(ScopeKit::DemoSignal) {}
+
+QString AppModel::sourceName() const
+{
+    return {};
+}
+
+void AppModel::setInputChannels(int first, int second)
+{
+    setInputChannelsValue({first, second});
+}
+
+// ---- lead: generator, open panel ----
+
+void AppModel::openAudioFile() {}
+
+void AppModel::turnGenerator(bool on)
+{
+    setGeneratorOn(on);
+}
+
+void AppModel::startGeneratorOutput() {}
+
+void AppModel::setOutputDevice(const std::optional<std::string>& uid)
+{
+    setOutputDeviceUID(uid);
+}
+
+QString AppModel::outputDeviceName()
+{
+    return {};
+}
+
+double AppModel::generatorSampleRate()
+{
+    return 48000;
+}
+
+// ---- actions engineer: acquisition, calibration, lists, exports ----
+
+void AppModel::runStop() {}
+
+void AppModel::singleShot() {}
+
+void AppModel::triggerLevelTo50() {}
+
+void AppModel::autoSet() {}
+
+ScopeKit::ChannelCalibration AppModel::channelCalibration(int) const
+{
+    return {};
+}
+
+void AppModel::storeCalibration(int, const ScopeKit::ChannelCalibration&) {}
+
+void AppModel::saveCalibrations() {}
+
+std::vector<ScopeKit::CalibrationProfile> AppModel::sortProfilesById() const
+{
+    return {};
+}
+
+void AppModel::saveSetup(const QString&) {}
+
+void AppModel::loadSetup(const ScopeKit::ScopeSetup&) {}
+
+void AppModel::deleteSetup(const QUuid&) {}
+
+void AppModel::renameSetup(const QUuid&, const QString&) {}
+
+void AppModel::writeSetups() {}
+
+void AppModel::keepReference(int) {}
+
+void AppModel::deleteReference(const QUuid&) {}
+
+void AppModel::toggleReferenceVisibility(const QUuid&) {}
+
+void AppModel::writeReferences() {}
+
+void AppModel::exportImage() {}
+
+void AppModel::exportTraceCSV() {}
+
+void AppModel::exportSpectrumCSV() {}
+
+void AppModel::exportBodeCSV() {}
+
+void AppModel::exportMeasurementsCSV() {}
+
+void AppModel::exportPDFReport() {}
+
+void AppModel::startBodeSweep() {}
+
+} // namespace Vantro
