@@ -75,6 +75,18 @@ std::optional<AudioDevice> AudioDevice::read(AudioDevices::Connection& connectio
     return device ? from(*device) : std::nullopt;
 }
 
+std::optional<AudioDevice> defaultOutputDevice(AudioDevices::Connection& connection)
+{
+    auto defaults = connection.defaults();
+    if (!defaults)
+        return std::nullopt;
+    for (const auto& device : connection.devices()) {
+        if (device.kind == AudioDevices::Kind::sink && device.name == defaults->sink)
+            return AudioDevice::from(device);
+    }
+    return std::nullopt;
+}
+
 void AudioDevice::sortForDisplay(std::vector<AudioDevice>& devices)
 {
     // UTF-8 bytes compare in code-point order, upper case before lower.

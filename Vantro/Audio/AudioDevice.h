@@ -45,6 +45,9 @@ struct AudioDevice {
     std::string transportName() const;
 };
 
+// The server's default sink; none when it cannot be read.
+std::optional<AudioDevice> defaultOutputDevice(AudioDevices::Connection& connection);
+
 // Sink and source indices overlap; ids keep them apart.
 std::uint32_t deviceId(AudioDevices::Kind kind, std::uint32_t index);
 AudioDevices::Kind kindOf(std::uint32_t id);

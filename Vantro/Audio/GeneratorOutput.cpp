@@ -14,19 +14,6 @@ namespace {
 
 constexpr std::size_t frameBytes = 2 * sizeof(float);
 
-// The server's default sink as a device; none when it cannot be read.
-std::optional<AudioDevice> defaultOutput(AudioDevices::Connection& connection)
-{
-    auto defaults = connection.defaults();
-    if (!defaults)
-        return std::nullopt;
-    for (const auto& device : connection.devices()) {
-        if (device.kind == AudioDevices::Kind::sink && device.name == defaults->sink)
-            return AudioDevice::from(device);
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 GeneratorOutput::GeneratorOutput(AudioDevices::Connection& connection, ScopeKit::GeneratorRenderer& renderer,
@@ -65,7 +52,7 @@ void GeneratorOutput::start(const std::optional<AudioDevice>& device)
         if (!target)
             throw CoreAudioError("Choosing " + device->name, error);
     } else {
-        target = defaultOutput(connection_);
+        target = defaultOutputDevice(connection_);
     }
     const double rate = target ? target->sampleRate : AudioDevice::fallbackRate;
 

@@ -77,7 +77,10 @@ void AppModel::restoreDefaults()
 GeneratorOutput* AppModel::output()
 {
     if (!output_ && server_)
-        output_ = std::make_unique<GeneratorOutput>(server_->connection(), generatorRenderer_);
+        output_ = std::make_unique<GeneratorOutput>(
+            server_->connection(), generatorRenderer_,
+            // A generator that stops playing (its device went, the server died) is off, not shown on.
+            [this](const std::string& error) { generatorOutputFailed(QString::fromStdString(error)); });
     return output_.get();
 }
 

@@ -256,6 +256,8 @@ signals:
 
 private:
     void setupDidSet(const ScopeKit::ScopeSetup& previous);
+    // The generator off, with the reason in the notice.
+    void generatorOutputFailed(const QString& error);
     void restoreDefaults();
 
     bool persist_;

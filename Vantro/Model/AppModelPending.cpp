@@ -61,28 +61,6 @@ void AppModel::setInputChannels(int first, int second)
 
 void AppModel::openAudioFile() {}
 
-void AppModel::turnGenerator(bool on)
-{
-    setGeneratorOn(on);
-}
-
-void AppModel::startGeneratorOutput() {}
-
-void AppModel::setOutputDevice(const std::optional<std::string>& uid)
-{
-    setOutputDeviceUID(uid);
-}
-
-QString AppModel::outputDeviceName()
-{
-    return {};
-}
-
-double AppModel::generatorSampleRate()
-{
-    return 48000;
-}
-
 // ---- actions engineer: acquisition, calibration, lists, exports ----
 
 void AppModel::runStop() {}

@@ -9,6 +9,13 @@
 
 #include <filesystem>
 #include <memory>
+#include <ostream>
+
+// Failures print texts as texts.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 // A Live model test: the user defaults and the data folder (where the list
 // files go) point into a fresh temporary folder, so nothing of the user's is

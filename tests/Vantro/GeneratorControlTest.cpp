@@ -1,0 +1,92 @@
+#include "tests/Vantro/ModelFixture.h"
+
+#include <QSignalSpy>
+
+using Vantro::AppModel;
+using Vantro::InputSource;
+using Vantro::Sheet;
+using ScopeKit::DemoSignal;
+
+namespace {
+
+const QString fileNotice = "The generator is off while a file plays. Choose a demo signal or an audio input to use it.";
+const QString demoNotice = "Demo: the generator now feeds the demo circuit (channel 1 in, channel 2 out), not your speakers.";
+
+} // namespace
+
+TEST_F(LiveModelTest, AFileSourceRefusesTheGenerator)
+{
+    AppModel model(false);
+    model.setSource(InputSource::file("/tmp/take.wav"));
+    model.turnGenerator(true);
+    EXPECT_FALSE(model.generatorOn());
+    EXPECT_EQ(model.notice(), fileNotice);
+    EXPECT_FALSE(model.sheet());
+}
+
+TEST_F(LiveModelTest, ADeviceSourceAsksForTheWarningOnceBeforeTheGeneratorStarts)
+{
+    AppModel model(false);
+    model.setSource(InputSource::device("no_such_sink.monitor"));
+    model.turnGenerator(true);
+    EXPECT_FALSE(model.generatorOn());
+    EXPECT_EQ(model.sheet(), Sheet::generatorWarning(false));
+
+    // Accepted: no second sheet. Without a sound server the output cannot start,
+    // and the generator is left off with the reason.
+    model.setSheet(std::nullopt);
+    model.setGeneratorWarningAccepted(true);
+    model.turnGenerator(true);
+    EXPECT_FALSE(model.sheet());
+    EXPECT_FALSE(model.generatorOn());
+    ASSERT_TRUE(model.notice());
+    EXPECT_TRUE(model.notice()->startsWith("The generator couldn’t start: ")) << model.notice()->toStdString();
+}
+
+TEST_F(LiveModelTest, TheDemoTurnsToLoopbackOnceAndKeepsItWhenTheGeneratorStops)
+{
+    AppModel model(false);
+    ASSERT_EQ(model.setup().demo, DemoSignal::sine);
+    model.turnGenerator(true);
+    EXPECT_TRUE(model.generatorOn());
+    EXPECT_EQ(model.setup().demo, DemoSignal::loopback);
+    EXPECT_EQ(model.notice(), demoNotice);
+    EXPECT_FALSE(model.sheet());
+    EXPECT_TRUE(model.generatorRenderer().postedCommand().running);
+
+    model.setNotice(std::nullopt);
+    model.turnGenerator(false);
+    model.turnGenerator(true);
+    EXPECT_FALSE(model.notice()) << "loopback already plays";
+
+    model.turnGenerator(false);
+    EXPECT_FALSE(model.generatorOn());
+    EXPECT_EQ(model.setup().demo, DemoSignal::loopback);
+    EXPECT_FALSE(model.generatorRenderer().postedCommand().running);
+    EXPECT_EQ(model.outputDeviceName(), "Demo circuit (silent)");
+}
+
+TEST_F(LiveModelTest, TheLevelStopsAtMinusSixUntilFullLevelIsAllowed)
+{
+    AppModel model(false);
+    ScopeKit::ScopeSetup setup = model.setup();
+    setup.generator.levelDB = 0;
+    model.setSetup(setup);
+    EXPECT_EQ(model.generatorRenderer().postedCommand().settings.levelDB, -6);
+    model.setAllowFullLevel(true);
+    EXPECT_EQ(model.generatorRenderer().postedCommand().settings.levelDB, 0);
+    EXPECT_EQ(model.setup().generator.levelDB, 0) << "the setup keeps what the user set";
+}
+
+TEST_F(LiveModelTest, TheOutputChoiceIsStoredAndRemovedForTheDefault)
+{
+    AppModel model(true);
+    model.setSource(InputSource::device("mic"));
+    QSignalSpy changes(&model, &AppModel::outputDeviceUIDChanged);
+    model.setOutputDevice("speakers");
+    EXPECT_EQ(stored()->value("live.outputDevice").toString(), "speakers");
+    model.setOutputDevice(std::nullopt);
+    EXPECT_FALSE(stored()->contains("live.outputDevice"));
+    EXPECT_EQ(changes.count(), 2);
+    EXPECT_EQ(model.outputDeviceName(), "Default output") << "no server, nothing chosen, nothing played";
+}
