@@ -1,7 +1,8 @@
 #include "SonivetApp/AppModel.h"
 
-#include "SonivetApp/PathText.h"
 #include "SonivetApp/Settings.h"
+
+#include "Platform/Desktop/PathText.h"
 
 #include <QPointer>
 
@@ -26,7 +27,7 @@ AppModel::AppModel(bool persist, QObject* parent)
         specID_ = preset ? preset->id : DeliverySpec::ebuR128().id;
         dualMono_ = defaults_->value("dualMono", false).toBool();
         if (defaults_->contains("outputFolder"))
-            outputFolder_ = settingPath(defaults_->value("outputFolder"));
+            outputFolder_ = Desktop::settingPath(defaults_->value("outputFolder"));
         welcomeSeen_ = defaults_->value("welcomeSeen", 0).toLongLong();
         if (const auto mode = modeFromRaw(defaults_->value("mode").toString().toStdString()))
             setMode(*mode);
@@ -192,7 +193,7 @@ void AppModel::setDualMono(bool dualMono)
 void AppModel::setOutputFolder(const std::optional<std::filesystem::path>& folder)
 {
     change(outputFolder_, folder, &AppModel::outputFolderChanged);
-    persistValue("outputFolder", folder ? pathSetting(*folder) : QVariant());
+    persistValue("outputFolder", folder ? Desktop::pathSetting(*folder) : QVariant());
 }
 
 void AppModel::setFixing(bool fixing)

@@ -5,7 +5,8 @@
 #include "SonivetApp/HelpPage.h"
 #include "SonivetApp/LiveController.h"
 #include "SonivetApp/Mode.h"
-#include "SonivetApp/Panels.h"
+
+#include "Platform/Desktop/Panels.h"
 
 #include "SonivetKit/DeliverySpec.h"
 #include "SonivetKit/FixCopy.h"
@@ -97,7 +98,7 @@ public:
     // Plays the first listed of these files in Live, switching to Live first.
     void openInLive(const QSet<QUuid>& ids);
 
-    Panels panels;
+    Desktop::Panels panels;
 
     // Adding and measuring.
     void add(const std::vector<std::filesystem::path>& urls);
@@ -137,7 +138,7 @@ public:
     std::function<decltype(SonivetKit::Report::pdf)> drawPdf = SonivetKit::Report::pdf;
     // Asks where to save and writes the bytes atomically; a failure shows the
     // alert "Couldn’t save the report".
-    void saveReport(const QByteArray& bytes, ContentType type, const std::string& suggestedName);
+    void saveReport(const QByteArray& bytes, Desktop::ContentType type, const std::string& suggestedName);
 
     // Fixing.
     // One copy to write: gain alone without a ceiling, else through the limiter.

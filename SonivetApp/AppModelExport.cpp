@@ -1,6 +1,6 @@
 #include "SonivetApp/AppModel.h"
 
-#include "SonivetApp/PathText.h"
+#include "Platform/Desktop/PathText.h"
 
 #include "SonivetKit/FixCopy.h"
 #include "SonivetKit/Report.h"
@@ -82,7 +82,7 @@ std::string AppModel::reportFileName() const
 void AppModel::exportCSV()
 {
     const auto text = SonivetKit::Report::csv(reportRows(), currentPreset());
-    saveReport(QByteArray::fromStdString(text), ContentType::commaSeparatedText, reportFileName() + ".csv");
+    saveReport(QByteArray::fromStdString(text), Desktop::ContentType::commaSeparatedText, reportFileName() + ".csv");
 }
 
 void AppModel::exportPDF()
@@ -97,10 +97,10 @@ void AppModel::exportPDF()
         setAlert(AlertInfo{.title = saveFailedTitle, .message = error.what()});
         return;
     }
-    saveReport(QByteArray::fromStdString(bytes), ContentType::pdf, reportFileName() + ".pdf");
+    saveReport(QByteArray::fromStdString(bytes), Desktop::ContentType::pdf, reportFileName() + ".pdf");
 }
 
-void AppModel::saveReport(const QByteArray& bytes, ContentType type, const std::string& suggestedName)
+void AppModel::saveReport(const QByteArray& bytes, Desktop::ContentType type, const std::string& suggestedName)
 {
     if (!panels.save)
         return;
@@ -109,7 +109,7 @@ void AppModel::saveReport(const QByteArray& bytes, ContentType type, const std::
         return;
     // Written beside the target and moved into place only when complete, so a
     // failure leaves any earlier file of that name as it was.
-    QSaveFile file(pathText(*target));
+    QSaveFile file(Desktop::pathText(*target));
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         setAlert(AlertInfo{.title = saveFailedTitle, .message = file.errorString().toStdString()});
 }

@@ -4,10 +4,11 @@
 #include "SonivetApp/DropZone.h"
 #include "SonivetApp/FilesToolbar.h"
 #include "SonivetApp/NoticeBar.h"
-#include "SonivetApp/PathText.h"
 #include "SonivetApp/PresetFooter.h"
 #include "SonivetApp/ResultsTable.h"
 #include "SonivetApp/Tone.h"
+
+#include "Platform/Desktop/PathText.h"
 
 #include <QDragEnterEvent>
 #include <QFrame>
@@ -173,7 +174,7 @@ void FilesView::dropEvent(QDropEvent* event)
     std::vector<std::filesystem::path> paths;
     // Qt reads text/uri-list with its escapes kept, so each path comes out byte for byte.
     for (const QUrl& url : event->mimeData()->urls())
-        if (auto path = urlPath(url))
+        if (auto path = Desktop::urlPath(url))
             paths.push_back(std::move(*path));
     event->acceptProposedAction();
     model_.add(paths);

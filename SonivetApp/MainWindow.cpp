@@ -1,9 +1,10 @@
 #include "SonivetApp/MainWindow.h"
 
 #include "SonivetApp/AppModel.h"
-#include "SonivetApp/DialogPanels.h"
 #include "SonivetApp/FilesView.h"
 #include "SonivetApp/RootView.h"
+
+#include "Platform/Desktop/DialogPanels.h"
 
 namespace SonivetApp {
 
@@ -15,7 +16,7 @@ MainWindow::MainWindow(AppModel& model, QWidget* parent) : QMainWindow(parent), 
     setCentralWidget(root_);
     resize(1280, 800);
     connect(root_, &RootView::titleChanged, this, [this] { setWindowTitle(root_->title()); });
-    installDialogPanels(model, this);
+    Desktop::installDialogPanels(model.panels, this);
 }
 
 } // namespace SonivetApp

@@ -1,9 +1,10 @@
 #include "SonivetApp/ResultsTable.h"
 
 #include "SonivetApp/AppModel.h"
-#include "SonivetApp/PathText.h"
 #include "SonivetApp/ResultsDelegate.h"
 #include "SonivetApp/ResultsTableModel.h"
+
+#include "Platform/Desktop/PathText.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -95,7 +96,7 @@ ResultsTable::ResultsTable(AppModel& model, QWidget* parent)
     connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { model_.showInFinder(idsFor(index)); });
     connect(delegate, &ResultsDelegate::revealRequested, this, [this](const QUrl& copy) {
-        if (auto path = urlPath(copy))
+        if (auto path = Desktop::urlPath(copy))
             model_.panels.reveal({std::move(*path)});
     });
     showModelSelection();

@@ -1,7 +1,8 @@
 #include "SonivetApp/ResultsTableModel.h"
 
 #include "SonivetApp/AppModel.h"
-#include "SonivetApp/PathText.h"
+
+#include "Platform/Desktop/PathText.h"
 
 #include "SonivetKit/Fmt.h"
 
@@ -122,7 +123,7 @@ Cell ResultsTableModel::cell(int row, int column) const
     // The File column: the name, and the format with the duration once measured.
     Cell cell;
     cell.text = item.url.filename().string();
-    cell.help = pathText(item.url).toStdString();
+    cell.help = Desktop::pathText(item.url).toStdString();
     cell.accessibility = cell.text;
     return cell;
 }
@@ -175,7 +176,7 @@ QVariant ResultsTableModel::data(const QModelIndex& index, int role) const
     case badgeTextRole: return c.badge ? QVariant(text(c.badge->text)) : QVariant();
     case badgeIconRole:
         return c.badge ? QVariant(symbolIcon(c.badge->symbol, toneColor(c.badge->tone, palette))) : QVariant();
-    case revealRole: return c.reveal ? QVariant(pathUrl(*c.reveal)) : QVariant();
+    case revealRole: return c.reveal ? QVariant(Desktop::pathUrl(*c.reveal)) : QVariant();
     case revealHelpRole: return text(c.revealHelp);
     default: return {};
     }

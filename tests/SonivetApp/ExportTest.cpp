@@ -1,8 +1,8 @@
 #include "FakeDesktop.h"
 #include "ModelFixture.h"
 
-#include "SonivetApp/FileManager.h"
-#include "SonivetApp/PathText.h"
+#include "Platform/Desktop/FileManager.h"
+#include "Platform/Desktop/PathText.h"
 
 #include "SonivetKit/Report.h"
 
@@ -16,6 +16,7 @@
 #include <fstream>
 
 using namespace SonivetApp;
+using namespace Desktop;
 using SonivetKit::DeliverySpec;
 using TestSupport::fileBytes;
 

@@ -1,13 +1,15 @@
 #include "ModelFixture.h"
 
-#include "SonivetApp/PathText.h"
 #include "SonivetApp/Settings.h"
+
+#include "Platform/Desktop/PathText.h"
 
 #include "tests/support/AudioFixtures.h"
 
 #include <QTest>
 
 using namespace SonivetApp;
+using Desktop::pathText;
 
 namespace SonivetApp {
 

@@ -1,7 +1,5 @@
 #include "ModelFixture.h"
 
-#include "SonivetApp/PathText.h"
-
 #include <QSignalSpy>
 
 #include <vector>

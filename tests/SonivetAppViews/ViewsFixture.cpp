@@ -1,7 +1,8 @@
 #include "ViewsFixture.h"
 
-#include "SonivetApp/PathText.h"
 #include "SonivetApp/Settings.h"
+
+#include "Platform/Desktop/PathText.h"
 
 #include "tests/support/AudioFixtures.h"
 
@@ -9,6 +10,7 @@
 #include <QWidget>
 
 using namespace SonivetApp;
+using Desktop::pathText;
 
 void ViewsTest::SetUp()
 {

@@ -6,7 +6,6 @@
 #include "SonivetApp/MainWindow.h"
 #include "SonivetApp/ModePicker.h"
 #include "SonivetApp/NoticeBar.h"
-#include "SonivetApp/PathText.h"
 #include "SonivetApp/PresetFooter.h"
 #include "SonivetApp/ResultsDelegate.h"
 #include "SonivetApp/ResultsTable.h"
@@ -14,6 +13,8 @@
 #include "SonivetApp/RootView.h"
 #include "SonivetApp/SymbolLabel.h"
 #include "SonivetApp/Theme.h"
+
+#include "Platform/Desktop/PathText.h"
 
 #include "SonivetKit/FixPlan.h"
 #include "SonivetKit/Fmt.h"
@@ -39,6 +40,7 @@
 
 using namespace SonivetApp;
 using SonivetKit::DeliverySpec;
+using Desktop::pathText;
 using Column = ResultsTableModel::Column;
 
 namespace {

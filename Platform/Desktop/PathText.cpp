@@ -1,8 +1,8 @@
-#include "SonivetApp/PathText.h"
+#include "Platform/Desktop/PathText.h"
 
 #include <QFile>
 
-namespace SonivetApp {
+namespace Desktop {
 
 QString pathText(const std::filesystem::path& path)
 {
@@ -45,4 +45,4 @@ std::filesystem::path settingPath(const QVariant& setting)
     return QFile::encodeName(setting.toString()).toStdString();
 }
 
-} // namespace SonivetApp
+} // namespace Desktop

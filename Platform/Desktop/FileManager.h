@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <vector>
 
-namespace SonivetApp::FileManager {
+namespace Desktop::FileManager {
 
 // Asks the desktop's file manager to show these files selected
 // (org.freedesktop.FileManager1.ShowItems on the session bus). Where no file
@@ -11,4 +11,4 @@ namespace SonivetApp::FileManager {
 // nothing runs through a shell.
 void showItems(const std::vector<std::filesystem::path>& files);
 
-} // namespace SonivetApp::FileManager
+} // namespace Desktop::FileManager

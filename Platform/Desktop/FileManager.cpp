@@ -1,6 +1,6 @@
-#include "SonivetApp/FileManager.h"
+#include "Platform/Desktop/FileManager.h"
 
-#include "SonivetApp/PathText.h"
+#include "Platform/Desktop/PathText.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -10,7 +10,7 @@
 
 #include <set>
 
-namespace SonivetApp::FileManager {
+namespace Desktop::FileManager {
 
 namespace {
 
@@ -50,4 +50,4 @@ void showItems(const std::vector<std::filesystem::path>& files)
     });
 }
 
-} // namespace SonivetApp::FileManager
+} // namespace Desktop::FileManager

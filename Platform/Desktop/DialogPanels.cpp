@@ -1,14 +1,14 @@
-#include "SonivetApp/DialogPanels.h"
+#include "Platform/Desktop/DialogPanels.h"
 
-#include "SonivetApp/AppModel.h"
-#include "SonivetApp/PathText.h"
+#include "Platform/Desktop/Panels.h"
+#include "Platform/Desktop/PathText.h"
 
 #include "SonivetKit/AudioTypes.h"
 
 #include <QFileDialog>
 #include <QPointer>
 
-namespace SonivetApp {
+namespace Desktop {
 namespace {
 
 // An open dialog that takes files and folders at once: the confirm button
@@ -42,62 +42,68 @@ std::vector<std::filesystem::path> chosenPaths(const QFileDialog& dialog)
     return paths;
 }
 
-std::optional<std::filesystem::path> chosenPath(const QFileDialog& dialog)
+// Runs the dialog for one path: the path chosen, none when cancelled.
+std::optional<std::filesystem::path> chooseOne(QFileDialog& dialog)
 {
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
     auto paths = chosenPaths(dialog);
     if (paths.empty())
         return std::nullopt;
     return std::move(paths.front());
 }
 
-QString audioFilter()
+// The audio extensions first, then every file.
+QStringList audioFilters()
 {
     QStringList patterns;
     for (const auto& extension : SonivetKit::AudioTypes::extensions())
         patterns << QStringLiteral("*.%1").arg(QString::fromStdString(extension));
-    return QObject::tr("Audio files (%1)").arg(patterns.join(' '));
+    return {QObject::tr("Audio files (%1)").arg(patterns.join(' ')), QObject::tr("All files (*)")};
 }
 
 } // namespace
 
-void installDialogPanels(AppModel& model, QWidget* window)
+void installDialogPanels(Panels& panels, QWidget* window)
 {
     const QPointer<QWidget> parent(window);
 
-    model.panels.openFiles = [parent](const std::string& message, const std::string& prompt) {
+    panels.openFiles = [parent](const std::string& message, const std::string& prompt) {
         FilesAndFoldersDialog dialog(parent, QString::fromStdString(message));
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setFileMode(QFileDialog::ExistingFiles);
-        dialog.setNameFilters({audioFilter(), QObject::tr("All files (*)")});
+        dialog.setNameFilters(audioFilters());
         dialog.setLabelText(QFileDialog::Accept, QString::fromStdString(prompt));
         if (dialog.exec() != QDialog::Accepted)
             return std::vector<std::filesystem::path>();
         return chosenPaths(dialog);
     };
 
-    model.panels.openFolder = [parent](const std::string& message,
-                                       const std::string& prompt) -> std::optional<std::filesystem::path> {
+    panels.openFolder = [parent](const std::string& message,
+                                 const std::string& prompt) -> std::optional<std::filesystem::path> {
         QFileDialog dialog(parent, QString::fromStdString(message));
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly);
         dialog.setLabelText(QFileDialog::Accept, QString::fromStdString(prompt));
-        if (dialog.exec() != QDialog::Accepted)
-            return std::nullopt;
-        return chosenPath(dialog);
+        return chooseOne(dialog);
     };
 
-    model.panels.save = [parent](ContentType type,
-                                 const std::string& suggestedName) -> std::optional<std::filesystem::path> {
+    panels.openAudioFile = [parent](const std::string& message) -> std::optional<std::filesystem::path> {
+        QFileDialog dialog(parent, QString::fromStdString(message));
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setNameFilters(audioFilters());
+        return chooseOne(dialog);
+    };
+
+    panels.save = [parent](ContentType type, const std::string& suggestedName) -> std::optional<std::filesystem::path> {
         const bool csv = type == ContentType::commaSeparatedText;
         QFileDialog dialog(parent);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setNameFilter(csv ? QObject::tr("CSV spreadsheet (*.csv)") : QObject::tr("PDF document (*.pdf)"));
         dialog.setDefaultSuffix(csv ? QStringLiteral("csv") : QStringLiteral("pdf"));
         dialog.selectFile(QString::fromStdString(suggestedName));
-        if (dialog.exec() != QDialog::Accepted)
-            return std::nullopt;
-        return chosenPath(dialog);
+        return chooseOne(dialog);
     };
 }
 
-} // namespace SonivetApp
+} // namespace Desktop

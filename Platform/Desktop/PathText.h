@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <optional>
 
-namespace SonivetApp {
+namespace Desktop {
 
 // File paths between the engine (std::filesystem) and Qt. A path's bytes are
 // the file's name whatever they decode to, and a name that is not UTF-8 (a
@@ -28,4 +28,4 @@ std::optional<std::filesystem::path> urlPath(const QUrl& url);
 QVariant pathSetting(const std::filesystem::path& path);
 std::filesystem::path settingPath(const QVariant& setting);
 
-} // namespace SonivetApp
+} // namespace Desktop

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonivetApp/FileManager.h"
+#include "Platform/Desktop/FileManager.h"
 
 #include <filesystem>
 #include <functional>
@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-namespace SonivetApp {
+namespace Desktop {
 
 // The report kinds a save panel offers, one at a time.
 enum class ContentType { commaSeparatedText, pdf };
 
-// The modal panels the Files model opens and the file-manager reveal it asks
-// for. The views fill the panels with QFileDialog; tests script them. A panel
+// The modal panels a mode's model opens and the file-manager reveal it asks
+// for. The shell fills the panels with QFileDialog; tests script them. A panel
 // that is not filled in acts as if the user cancelled it.
 struct Panels {
     // Files and folders, several at once; files limited to the audio
@@ -25,6 +25,10 @@ struct Panels {
     std::function<std::optional<std::filesystem::path>(const std::string& message, const std::string& prompt)>
         openFolder;
 
+    // Exactly one file, no folders, limited to the audio extensions. None
+    // when cancelled.
+    std::function<std::optional<std::filesystem::path>(const std::string& message)> openAudioFile;
+
     // Where to save a report of this type, the name field holding the
     // suggested name; the panel may create folders. None when cancelled.
     std::function<std::optional<std::filesystem::path>(ContentType type, const std::string& suggestedName)> save;
@@ -33,4 +37,4 @@ struct Panels {
     std::function<void(const std::vector<std::filesystem::path>&)> reveal = FileManager::showItems;
 };
 
-} // namespace SonivetApp
+} // namespace Desktop
