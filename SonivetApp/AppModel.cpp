@@ -102,9 +102,9 @@ std::unique_ptr<LiveController> AppModel::makeLiveController(AppModel& model)
 {
     // Live may keep these closures; once the model is gone they do nothing.
     QPointer<AppModel> weak(&model);
-    LiveHost host{
+    Vantro::LiveHost host{
         .help =
-            [weak](HelpTopic topic) {
+            [weak](Vantro::HelpTopic topic) {
                 if (!weak)
                     return;
                 weak->setHelpPage(HelpPage::live(topic));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonivetApp/HelpTopic.h"
+#include "Vantro/Model/HelpTopic.h"
 
 #include <QHashFunctions>
 
@@ -13,10 +13,10 @@ enum class FilesTopic { start, presets, fix, reports, live, keys };
 
 // The page the help window shows: a Files page or a Live page.
 struct HelpPage {
-    std::variant<FilesTopic, HelpTopic> topic = FilesTopic::start;
+    std::variant<FilesTopic, Vantro::HelpTopic> topic = FilesTopic::start;
 
     static HelpPage files(FilesTopic topic) { return {topic}; }
-    static HelpPage live(HelpTopic topic) { return {topic}; }
+    static HelpPage live(Vantro::HelpTopic topic) { return {topic}; }
 
     friend bool operator==(const HelpPage&, const HelpPage&) = default;
 };

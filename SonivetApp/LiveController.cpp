@@ -4,7 +4,7 @@
 
 namespace SonivetApp {
 
-LiveController::LiveController(LiveHost host, bool persist, QObject* parent)
+LiveController::LiveController(Vantro::LiveHost host, bool persist, QObject* parent)
     : QObject(parent), host_(std::move(host)), persist_(persist)
 {
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonivetApp/LiveHost.h"
+#include "Vantro/Model/LiveHost.h"
 
 #include <QObject>
 
@@ -15,9 +15,9 @@ namespace SonivetApp {
 class LiveController : public QObject {
     Q_OBJECT
 public:
-    LiveController(LiveHost host, bool persist, QObject* parent = nullptr);
+    LiveController(Vantro::LiveHost host, bool persist, QObject* parent = nullptr);
 
-    const LiveHost& host() const { return host_; }
+    const Vantro::LiveHost& host() const { return host_; }
     bool isActive() const { return active_; }
     const std::optional<std::filesystem::path>& file() const { return file_; }
 
@@ -35,7 +35,7 @@ signals:
     void fileOpened();
 
 private:
-    LiveHost host_;
+    Vantro::LiveHost host_;
     bool persist_;
     bool active_ = false;
     std::optional<std::filesystem::path> file_;

@@ -6,6 +6,8 @@
 
 using namespace SonivetApp;
 using SonivetKit::DeliverySpec;
+using Vantro::HelpTopic;
+using Vantro::LiveHost;
 
 namespace {
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "SonivetApp/HelpTopic.h"
+#include "Vantro/Model/HelpTopic.h"
 
 #include "SonivetKit/DeliverySpec.h"
 
 #include <functional>
 
-namespace SonivetApp {
+namespace Vantro {
 
 // What only the shell can do for Live, handed to it as main-thread closures.
 struct LiveHost {
@@ -16,4 +16,4 @@ struct LiveHost {
     std::function<void()> show;                  // switch the main window to Live
 };
 
-} // namespace SonivetApp
+} // namespace Vantro
