@@ -44,7 +44,7 @@ ScopeSetup ScopeSetup::sanitized() const
 {
     ScopeSetup s = *this;
     // Trimmed again after the cut, which may end on a space, so that sanitising twice changes nothing.
-    s.name = leadingCharacters(name.trimmed(), maximumNameLength).trimmed();
+    s.name = cutName(name.trimmed()).trimmed();
     if (s.name.isEmpty())
         s.name = QStringLiteral("Setup");
     s.channels.resize(2);
@@ -58,6 +58,11 @@ ScopeSetup ScopeSetup::sanitized() const
     s.cursors = cursors.sanitized();
     s.notes = leadingCharacters(notes, maximumNotesLength);
     return s;
+}
+
+QString ScopeSetup::cutName(const QString& name)
+{
+    return leadingCharacters(name, maximumNameLength);
 }
 
 QJsonObject ScopeSetup::toJSON(DateCoding dates) const

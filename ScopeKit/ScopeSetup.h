@@ -47,6 +47,10 @@ struct ScopeSetup {
     // spectrum, generator and cursors within their limits, the notes cut.
     ScopeSetup sanitized() const;
 
+    // The first maximumNameLength characters of a name, as people count them;
+    // nothing trimmed.
+    static QString cutName(const QString& name);
+
     // Every key but "demo" is always written. Decoding reads every key as optional,
     // tolerates an unknown display, demo or demo circuit, fails on any other value
     // it cannot read, and returns the setup sanitised.

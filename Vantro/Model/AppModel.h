@@ -207,11 +207,12 @@ public:
     void loadSetup(const ScopeKit::ScopeSetup& saved);
     void deleteSetup(const QUuid& id);
     void renameSetup(const QUuid& id, const QString& name);
-    void writeSetups();
+    // False only when the write failed (the notice then says why).
+    bool writeSetups();
     void keepReference(int channel);
     void deleteReference(const QUuid& id);
     void toggleReferenceVisibility(const QUuid& id);
-    void writeReferences();
+    bool writeReferences();
 
     // Exports and the Bode sweep; they come with their own views.
     void exportImage();
@@ -259,6 +260,8 @@ private:
     // The generator off, with the reason in the notice.
     void generatorOutputFailed(const QString& error);
     void restoreDefaults();
+    // Runs a list file's save when persisting; a failure sets the notice. False only when it failed.
+    bool writeListFile(const std::function<void()>& save);
 
     bool persist_;
     ScopeEngine engine_{48000};

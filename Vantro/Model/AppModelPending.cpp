@@ -85,24 +85,6 @@ std::vector<ScopeKit::CalibrationProfile> AppModel::sortProfilesById() const
     return {};
 }
 
-void AppModel::saveSetup(const QString&) {}
-
-void AppModel::loadSetup(const ScopeKit::ScopeSetup&) {}
-
-void AppModel::deleteSetup(const QUuid&) {}
-
-void AppModel::renameSetup(const QUuid&, const QString&) {}
-
-void AppModel::writeSetups() {}
-
-void AppModel::keepReference(int) {}
-
-void AppModel::deleteReference(const QUuid&) {}
-
-void AppModel::toggleReferenceVisibility(const QUuid&) {}
-
-void AppModel::writeReferences() {}
-
 void AppModel::exportImage() {}
 
 void AppModel::exportTraceCSV() {}
