@@ -18,10 +18,11 @@ bool isPositiveFinite(double value)
     return std::isfinite(value) && value > 0;
 }
 
-// The form every calibration is kept in: volts and probe positive and finite,
-// or uncalibrated and a probe of 1. A result that overflowed or underflowed
-// must never be stored, or every reading and the list file would carry it.
-ChannelCalibration normalised(std::optional<double> voltsAtFullScale, double probe)
+} // namespace
+
+// A result that overflowed or underflowed must never be stored, or every
+// reading and the list file would carry it.
+ChannelCalibration ChannelCalibration::sanitized() const
 {
     ChannelCalibration calibration;
     if (voltsAtFullScale && isPositiveFinite(*voltsAtFullScale))
@@ -29,8 +30,6 @@ ChannelCalibration normalised(std::optional<double> voltsAtFullScale, double pro
     calibration.probe = isPositiveFinite(probe) ? probe : 1;
     return calibration;
 }
-
-} // namespace
 
 ChannelCalibration ChannelCalibration::calibrate(Reference reference, double knownValue, double measured, double probe)
 {
@@ -55,12 +54,12 @@ ChannelCalibration ChannelCalibration::calibrate(Reference reference, double kno
 
 ChannelCalibration ChannelCalibration::peakVoltsFromDBu(double level, double probe)
 {
-    return normalised(std::pow(10.0, level / 20) * voltsAtZeroDBu * sqrt2, probe);
+    return ChannelCalibration{std::pow(10.0, level / 20) * voltsAtZeroDBu * sqrt2, probe}.sanitized();
 }
 
 ChannelCalibration ChannelCalibration::peakVoltsFromDBV(double level, double probe)
 {
-    return normalised(std::pow(10.0, level / 20) * sqrt2, probe);
+    return ChannelCalibration{std::pow(10.0, level / 20) * sqrt2, probe}.sanitized();
 }
 
 double readingFactor(const std::vector<ChannelCalibration>& calibrations, const std::vector<bool>& inverted,
@@ -87,7 +86,7 @@ std::optional<ChannelCalibration> ChannelCalibration::fromJSON(const QJsonValue&
     double probe = 1;
     if (!JSONFields::read(object, "voltsAtFullScale", volts) || !JSONFields::read(object, "probe", probe))
         return std::nullopt;
-    return normalised(volts, probe);
+    return ChannelCalibration{volts, probe}.sanitized();
 }
 
 } // namespace ScopeKit

@@ -45,6 +45,9 @@ struct ChannelCalibration {
     double probe = 1;                       // readings are multiplied by it
 
     bool isCalibrated() const { return voltsAtFullScale.has_value(); }
+    // The form every calibration is kept in: volts and probe positive and finite,
+    // else uncalibrated and a probe of 1.
+    ChannelCalibration sanitized() const;
     // A sample times this is the reading: volts when calibrated, FS × probe otherwise.
     double factor() const { return voltsAtFullScale.value_or(1) * probe; }
     double volts(double fullScaleValue) const { return fullScaleValue * factor(); }

@@ -260,6 +260,8 @@ private:
     // The generator off, with the reason in the notice.
     void generatorOutputFailed(const QString& error);
     void restoreDefaults();
+    // The calibration profile of the current source: a device's uid, "demo" for the demo and a file.
+    QString profileId() const;
     // Runs a list file's save when persisting; a failure sets the notice. False only when it failed.
     bool writeListFile(const std::function<void()>& save);
 

@@ -71,20 +71,6 @@ void AppModel::triggerLevelTo50() {}
 
 void AppModel::autoSet() {}
 
-ScopeKit::ChannelCalibration AppModel::channelCalibration(int) const
-{
-    return {};
-}
-
-void AppModel::storeCalibration(int, const ScopeKit::ChannelCalibration&) {}
-
-void AppModel::saveCalibrations() {}
-
-std::vector<ScopeKit::CalibrationProfile> AppModel::sortProfilesById() const
-{
-    return {};
-}
-
 void AppModel::exportImage() {}
 
 void AppModel::exportTraceCSV() {}
