@@ -63,14 +63,6 @@ void AppModel::openAudioFile() {}
 
 // ---- actions engineer: acquisition, calibration, lists, exports ----
 
-void AppModel::runStop() {}
-
-void AppModel::singleShot() {}
-
-void AppModel::triggerLevelTo50() {}
-
-void AppModel::autoSet() {}
-
 void AppModel::exportImage() {}
 
 void AppModel::exportTraceCSV() {}
