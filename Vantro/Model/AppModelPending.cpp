@@ -61,20 +61,5 @@ void AppModel::setInputChannels(int first, int second)
 
 void AppModel::openAudioFile() {}
 
-// ---- actions engineer: acquisition, calibration, lists, exports ----
-
-void AppModel::exportImage() {}
-
-void AppModel::exportTraceCSV() {}
-
-void AppModel::exportSpectrumCSV() {}
-
-void AppModel::exportBodeCSV() {}
-
-void AppModel::exportMeasurementsCSV() {}
-
-void AppModel::exportPDFReport() {}
-
-void AppModel::startBodeSweep() {}
 
 } // namespace Vantro
