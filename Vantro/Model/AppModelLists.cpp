@@ -14,8 +14,10 @@ constexpr std::size_t maximumReferences = 8;
 
 } // namespace
 
-void AppModel::saveSetup(const QString& name)
+void AppModel::saveSetup(const QString& given)
 {
+    // A copy, since the name may be that of a saved setup this replaces.
+    const QString name = given;
     ScopeSetup copy = setup_;
     copy.id = QUuid::createUuid();
     copy.name = name;

@@ -50,6 +50,15 @@ TEST_F(ListsTest, SavingBenchReplacesBenchAtTheFront)
     EXPECT_EQ(stored.front().id, saved.id);
 }
 
+TEST_F(ListsTest, SavingUnderASavedSetupsOwnNameReplacesIt)
+{
+    AppModel model(true);
+    model.setSetups({savedSetup("Other"), savedSetup("Bench")});
+    model.saveSetup(model.setups()[1].name);
+    EXPECT_EQ(namesOf(model.setups()), "Bench | Other");
+    EXPECT_EQ(model.notice(), "Saved “Bench”.");
+}
+
 struct DemoCase {
     const char* name;
     InputSource source;
