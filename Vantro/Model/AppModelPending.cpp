@@ -61,5 +61,4 @@ void AppModel::setInputChannels(int first, int second)
 
 void AppModel::openAudioFile() {}
 
-
 } // namespace Vantro
