@@ -4,22 +4,6 @@
 
 namespace Vantro {
 
-// ---- lifecycle engineer: status tick ----
-
-void AppModel::statusTick() {}
-
-void AppModel::updateLoudness() {}
-
-QString AppModel::makeDisplaySummary() const
-{
-    return {};
-}
-
-QString AppModel::statusText() const
-{
-    return {};
-}
-
 // ---- audio engineer: lifecycle, server, input switching, sources ----
 
 void AppModel::start() {}
