@@ -7,12 +7,11 @@
 // peer, feedOnly, is that writing alone.
 #include "Vantro/Audio/ScopeEngine.h"
 
+#include "bench/support/ToneSecond.h"
+
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <ctime>
-#include <numbers>
-#include <random>
 
 using namespace ScopeKit;
 
@@ -21,19 +20,6 @@ namespace {
 constexpr int rate = 48000;
 constexpr int pullsPerSecond = 60;
 constexpr int framesPerPull = rate / pullsPerSecond;
-
-// One second of both channels; 1 kHz fits it in whole cycles, so it loops seamlessly.
-std::vector<std::vector<float>> oneSecond()
-{
-    std::mt19937 random(1);
-    std::normal_distribution<float> noise(0, 1e-3f);
-    std::vector<std::vector<float>> channels(2, std::vector<float>(rate));
-    for (size_t c = 0; c < channels.size(); ++c)
-        for (size_t i = 0; i < size_t(rate); ++i)
-            channels[c][i] = float(0.5 * std::sin(2 * std::numbers::pi * 1000 * double(i) / rate + double(c)))
-                           + noise(random);
-    return channels;
-}
 
 void feed(SampleRing& ring, const std::vector<std::vector<float>>& second, int pull)
 {
@@ -61,7 +47,7 @@ void tickAt60PerSecond(benchmark::State& state)
         settings.peakLabels = 8;
     }
     const Vantro::SpectrogramAxis axis{true, 20, rate / 2.0};
-    const auto second = oneSecond();
+    const auto second = Bench::toneSecond(rate);
     Vantro::ScopeEngine engine(rate);
     // A full ring's worth of history first, so every transform sees real samples.
     for (int pull = 0; pull < 2 * pullsPerSecond; ++pull)
@@ -82,7 +68,7 @@ void tickAt60PerSecond(benchmark::State& state)
 
 void feedOnly(benchmark::State& state)
 {
-    const auto second = oneSecond();
+    const auto second = Bench::toneSecond(rate);
     SampleRing ring(2, 12 * rate);
     const std::clock_t start = std::clock();
     for (auto _ : state) {

@@ -12,12 +12,11 @@
 
 #include "ScopeKit/SampleRing.h"
 
+#include "bench/support/ToneSecond.h"
+
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <cmath>
-#include <numbers>
-#include <random>
 
 using namespace ScopeKit;
 
@@ -25,19 +24,6 @@ namespace {
 
 constexpr int rate = 48000;
 constexpr int framesPerTick = rate / 4;
-
-// One second of both channels; 1 kHz fits it in whole cycles, so it loops seamlessly.
-std::vector<std::vector<float>> oneSecond()
-{
-    std::mt19937 random(1);
-    std::normal_distribution<float> noise(0, 1e-3f);
-    std::vector<std::vector<float>> channels(2, std::vector<float>(rate));
-    for (size_t c = 0; c < channels.size(); ++c)
-        for (size_t i = 0; i < size_t(rate); ++i)
-            channels[c][i] = float(0.25 * std::sin(2 * std::numbers::pi * 1000 * double(i) / rate + double(c)))
-                           + noise(random);
-    return channels;
-}
 
 void write(SampleRing& ring, const std::vector<std::vector<float>>& second, std::int64_t frames)
 {
@@ -67,7 +53,7 @@ void tick(benchmark::State& state, Vantro::AppModel& model, const std::vector<st
 
 void statusTick(benchmark::State& state)
 {
-    const auto second = oneSecond();
+    const auto second = Bench::toneSecond(rate);
     Vantro::AppModel model(false);
     model.setInputState(Vantro::InputState::running("Bench", rate, 2));
     write(*model.engine().ring(), second, rate);
@@ -85,7 +71,7 @@ void statusTick(benchmark::State& state)
 
 void withoutLoudness(benchmark::State& state)
 {
-    const auto second = oneSecond();
+    const auto second = Bench::toneSecond(rate);
     Vantro::AppModel model(false);
     write(*model.engine().ring(), second, rate);
     tick(state, model, second);
