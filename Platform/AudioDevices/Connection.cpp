@@ -175,6 +175,12 @@ Connection::Lock::~Lock()
     pa_threaded_mainloop_unlock(loop_);
 }
 
+void Connection::setEventHandler(EventHandler handler)
+{
+    Lock lock(*this);
+    handler_ = std::move(handler);
+}
+
 bool Connection::connected() const
 {
     Lock lock(*this);

@@ -13,8 +13,9 @@ namespace AudioDevices {
 
 // One connection to the sound server (PULSE_SERVER or the user's own, never
 // spawned), run by a libpulse threaded main loop, with a subscription to its
-// sinks, sources and defaults. Every call is made on one thread (the main
-// thread) and waits at most 2 s for the server.
+// sinks, sources and defaults. It may be made on a worker thread and handed to
+// the thread that uses it; calls are made on one thread at a time and wait at
+// most 2 s for the server.
 class Connection {
 public:
     // Called on the server thread for every subscription event and once when an
@@ -40,6 +41,10 @@ public:
     private:
         pa_threaded_mainloop* loop_;
     };
+
+    // Events from now on go to handler instead (a connection made on a worker
+    // thread takes its handler once handed over).
+    void setEventHandler(EventHandler handler);
 
     // Whether the connection still stands.
     bool connected() const;

@@ -9,12 +9,19 @@ namespace Vantro {
 
 using AudioDevices::Event;
 
-AudioServer::AudioServer()
-    : connection_(std::make_unique<AudioDevices::Connection>([this](const Event& event) {
-          // On the server thread: hand the event on to the main thread as it is.
-          QMetaObject::invokeMethod(&receiver_, [this, event] { deliver(event); }, Qt::QueuedConnection);
-      }))
+AudioServer::AudioServer() : AudioServer(std::make_unique<AudioDevices::Connection>()) {}
+
+AudioServer::AudioServer(std::unique_ptr<AudioDevices::Connection> connection) : connection_(std::move(connection))
 {
+    connection_->setEventHandler([this](const Event& event) {
+        // On the server thread: hand the event on to the main thread as it is.
+        QMetaObject::invokeMethod(&receiver_, [this, event] { deliver(event); }, Qt::QueuedConnection);
+    });
+    // A connection lost before it came here told nobody.
+    if (!connection_->connected())
+        QMetaObject::invokeMethod(
+            &receiver_, [this] { deliver(Event{Event::Type::connectionLost, AudioDevices::Kind::sink, 0}); },
+            Qt::QueuedConnection);
 }
 
 AudioServer::~AudioServer() = default;

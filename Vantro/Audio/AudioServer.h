@@ -3,6 +3,7 @@
 #include "Platform/AudioDevices/Connection.h"
 
 #include <QObject>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,6 +22,8 @@ public:
 
     // Connects; throws AudioDevices::ServerError when no server answers.
     AudioServer();
+    // Takes over a connection made elsewhere, on a worker thread say.
+    explicit AudioServer(std::unique_ptr<AudioDevices::Connection> connection);
     ~AudioServer();
     AudioServer(const AudioServer&) = delete;
     AudioServer& operator=(const AudioServer&) = delete;
@@ -35,6 +38,8 @@ public:
     Listeners addInputDeviceListeners(std::uint32_t id, Handler handler);
     // Unknown or already removed listeners are ignored.
     void removeDeviceListeners(Listeners listeners);
+    // How many sets of listeners are registered.
+    std::size_t listenerCount() const { return registrations_.size(); }
 
 private:
     struct Registration {
