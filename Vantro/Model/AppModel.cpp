@@ -76,9 +76,9 @@ void AppModel::restoreDefaults()
 
 GeneratorOutput* AppModel::output()
 {
-    if (!output_ && server_)
+    if (!output_ && server())
         output_ = std::make_unique<GeneratorOutput>(
-            server_->connection(), generatorRenderer_,
+            server()->connection(), generatorRenderer_,
             // A generator that stops playing (its device went, the server died) is off, not shown on.
             [this](const std::string& error) { generatorOutputFailed(QString::fromStdString(error)); });
     return output_.get();

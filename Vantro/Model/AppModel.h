@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Vantro/Audio/AudioDevice.h"
-#include "Vantro/Audio/AudioServer.h"
 #include "Vantro/Audio/ScopeEngine.h"
+#include "Vantro/Audio/ServerLink.h"
 #include "Vantro/Model/HelpTopic.h"
 #include "Vantro/Model/InputSource.h"
 #include "Vantro/Model/InputState.h"
@@ -79,6 +79,8 @@ public:
     ScopeKit::GeneratorRenderer& generatorRenderer() { return generatorRenderer_; }
     // Made on first use on the sound-server connection; none while there is no server.
     GeneratorOutput* output();
+    // The sound server Live works with; none until Live has first connected.
+    AudioServer* server() const { return serverLink_.server(); }
     LiveInput* live() const { return live_.get(); }
     DemoFeeder* demo() const { return demo_.get(); }
     FilePlayer* player() const { return player_.get(); }
@@ -264,6 +266,14 @@ private:
     QString profileId() const;
     // Runs a list file's save when persisting; a failure sets the notice. False only when it failed.
     bool writeListFile(const std::function<void()>& save);
+    // The sound-server layer's hooks: nothing may use an old server's connection
+    // once it goes; a new server is watched and its device list read.
+    void serverDropping();
+    void serverConnected();
+    void watchDevices();
+    void startDevice(std::uint64_t number);
+    void startFile();
+    void startDemo();
 
     bool persist_;
     ScopeEngine engine_{48000};
@@ -278,15 +288,15 @@ private:
     QTimer saveTimer_;
 
     // The sound server and what runs on it; the server may be absent or die.
-    std::unique_ptr<AudioServer> server_;
+    ServerLink serverLink_{[this] { serverDropping(); }, [this] { serverConnected(); }};
     std::optional<AudioServer::Listeners> deviceWatch_;
     std::optional<std::pair<std::uint32_t, AudioServer::Listeners>> inputWatch_;
     std::unique_ptr<GeneratorOutput> output_;
     std::unique_ptr<LiveInput> live_;
     std::unique_ptr<DemoFeeder> demo_;
     std::unique_ptr<FilePlayer> player_;
-    // Raised by every queued start and every stop: a queued start or an input's
-    // event from an older number is stale and dropped.
+    // Raised by every start, queued or run, and every stop: a queued start or an
+    // input's event from an older number is stale and dropped.
     std::uint64_t startNumber_ = 0;
 
     ScopeKit::ScopeSetup setup_;

@@ -1,0 +1,93 @@
+// Activating and deactivating Live, releasing the hardware at termination, and
+// the model's side of the sound-server layer.
+#include "Vantro/Model/AppModel.h"
+
+#include "Vantro/Audio/DemoFeeder.h"
+#include "Vantro/Audio/FilePlayer.h"
+#include "Vantro/Audio/GeneratorOutput.h"
+#include "Vantro/Audio/LiveInput.h"
+
+namespace Vantro {
+
+void AppModel::start()
+{
+    if (started_)
+        return;
+    started_ = true;
+    serverLink_.activate();
+    refreshDevices();
+    watchDevices();
+    statusTimer_.start();
+    if (!onboardingDone_)
+        setSheet(Sheet::onboarding());
+    queueStartInput();
+}
+
+void AppModel::stop()
+{
+    if (!started_)
+        return;
+    started_ = false;
+    ++startNumber_;
+    saveCurrentSetup();
+    if (generatorOn_) {
+        setGeneratorOn(false);
+        applyGenerator(false);
+    }
+    if (output_)
+        output_->stopNow();
+    stopInput();
+    statusTimer_.stop();
+    if (deviceWatch_ && server())
+        server()->removeDeviceListeners(*deviceWatch_);
+    deviceWatch_.reset();
+    serverLink_.deactivate();
+    setInputState(InputState::idle());
+}
+
+// Releases the hardware and starts nothing; the fields stay as they are.
+void AppModel::shutdown()
+{
+    saveCurrentSetup();
+    if (player_)
+        player_->stop();
+    if (live_)
+        live_->stop();
+    if (demo_)
+        demo_->stop();
+    if (output_)
+        output_->stopNow();
+    if (auto* audio = server()) {
+        if (deviceWatch_)
+            audio->removeDeviceListeners(*deviceWatch_);
+        if (inputWatch_)
+            audio->removeDeviceListeners(inputWatch_->second);
+    }
+    serverLink_.deactivate();
+}
+
+void AppModel::watchDevices()
+{
+    if (auto* audio = server())
+        deviceWatch_ = audio->addSystemDeviceListeners([this] { deviceListChanged(); });
+}
+
+void AppModel::serverDropping()
+{
+    if (live_) {
+        live_->stop();
+        live_.reset();
+        setInputState(InputState::disconnected(sourceName().toStdString()));
+    }
+    inputWatch_.reset();
+    deviceWatch_.reset();
+    output_.reset();
+}
+
+void AppModel::serverConnected()
+{
+    watchDevices();
+    deviceListChanged();
+}
+
+} // namespace Vantro

@@ -1,0 +1,251 @@
+#include "tests/Vantro/ModelFixture.h"
+
+#include "ServerDevices.h"
+#include "SinkFeed.h"
+#include "ToneMeasure.h"
+
+#include "ScopeKit/SampleRing.h"
+#include "Vantro/Audio/LiveInput.h"
+#include "tests/support/Files.h"
+#include "tests/support/PulseServer.h"
+
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+using Vantro::AppModel;
+using Vantro::InputSource;
+using Vantro::InputState;
+using TestSupport::PulseServer;
+using Kind = InputState::Kind;
+
+namespace {
+
+bool waitFor(const std::function<bool()>& condition, int milliseconds = 5000)
+{
+    return QTest::qWaitFor(condition, milliseconds);
+}
+
+InputSource monitorSource(const std::string& sink)
+{
+    return InputSource::device(sink + ".monitor");
+}
+
+std::string monitorName(const std::string& sink)
+{
+    AudioDevices::Connection connection;
+    return ServerDevices::monitorOf(connection, sink).name;
+}
+
+// The indices of the streams the server has open, of "source-outputs" (record
+// streams) or "sink-inputs" (playback streams). The server numbers new streams
+// upwards.
+std::vector<int> streams(const std::string& list)
+{
+    std::istringstream lines(PulseServer::shared().pactl({"list", "short", list}));
+    std::vector<int> indices;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty())
+            indices.push_back(std::stoi(line));
+    }
+    return indices;
+}
+
+std::pair<std::size_t, std::size_t> streamCounts()
+{
+    return {streams("source-outputs").size(), streams("sink-inputs").size()};
+}
+
+// A stereo 16-bit WAV of silence whose header claims the rate.
+std::string wavClaimingRate(std::uint32_t rate)
+{
+    auto le = [](std::uint32_t value, int bytes) {
+        std::string out;
+        for (int i = 0; i < bytes; ++i)
+            out += char((value >> (8 * i)) & 0xff);
+        return out;
+    };
+    const std::uint32_t dataBytes = 4000;
+    return "RIFF" + le(36 + dataBytes, 4) + "WAVE" + "fmt " + le(16, 4) + le(1, 2) + le(2, 2) + le(rate, 4)
+        + le(rate * 4, 4) + le(4, 2) + le(16, 2) + "data" + le(dataBytes, 4) + std::string(dataBytes, '\0');
+}
+
+} // namespace
+
+TEST_F(LiveModelTest, StartingTwiceWatchesOnceAndStoppingTwiceDoesNothing)
+{
+    PulseServer::shared();
+    AppModel model(false);
+    model.start();
+    model.start();
+    ASSERT_TRUE(model.server());
+    EXPECT_EQ(model.server()->listenerCount(), 1u);
+    EXPECT_FALSE(model.devices().empty());
+    ASSERT_TRUE(waitFor([&] { return model.inputState().isRunning(); }));
+    EXPECT_EQ(model.inputState(), InputState::running("Demo signal", 48000, 2));
+    EXPECT_TRUE(model.demo());
+
+    model.stop();
+    model.stop();
+    EXPECT_EQ(model.server()->listenerCount(), 0u);
+    EXPECT_EQ(model.inputState(), InputState::idle());
+    EXPECT_FALSE(model.demo());
+
+    model.start();
+    EXPECT_EQ(model.server()->listenerCount(), 1u);
+    EXPECT_TRUE(waitFor([&] { return model.inputState().isRunning(); }));
+}
+
+TEST_F(LiveModelTest, ADeviceSourceRecordsTheMonitorOfASine)
+{
+    PulseServer::shared();
+    TestSupport::TempDir folder;
+    TestSupport::soxSines(folder / "tone.wav", 48000, {1000, 1000}, -6, 20);
+    TestSupport::SinkFeed feed(PulseServer::sink48, folder / "tone.wav");
+    AppModel model(false);
+    model.selectSource(monitorSource(PulseServer::sink48));
+    model.start();
+    ASSERT_TRUE(waitFor([&] { return model.inputState().kind != Kind::idle; }));
+    EXPECT_EQ(model.inputState(), InputState::running(monitorName(PulseServer::sink48), 48000, 2));
+    ASSERT_TRUE(model.live());
+    EXPECT_EQ(model.engine().sampleRate(), 48000);
+    EXPECT_EQ(model.engine().ring()->capacity(), 1048576);
+
+    const auto& ring = *model.engine().ring();
+    ASSERT_TRUE(waitFor([&] { return ring.total() >= 48000; }, 10000));
+    for (int channel = 0; channel < 2; ++channel) {
+        const auto samples = ring.latest(channel, 24000);
+        const float peak = std::ranges::max(samples, {}, [](float s) { return std::abs(s); });
+        EXPECT_NEAR(20 * std::log10(std::abs(peak)), -6.0, 0.1);
+        EXPECT_NEAR(ToneMeasure::frequencyOf(samples, 48000), 1000, 1);
+    }
+}
+
+TEST_F(LiveModelTest, AnUnloadedSinkDisconnectsItsMonitorWithinASecond)
+{
+    auto& server = PulseServer::shared();
+    const int module = server.loadNullSink("model_short_lived", 48000, 2);
+    AppModel model(false);
+    model.selectSource(monitorSource("model_short_lived"));
+    model.start();
+    ASSERT_TRUE(waitFor([&] { return model.inputState().isRunning(); }));
+
+    server.unloadModule(module);
+    EXPECT_TRUE(waitFor([&] { return model.inputState().kind == Kind::disconnected; }, 1000));
+    EXPECT_FALSE(model.live());
+    EXPECT_FALSE(model.currentInputDevice());
+}
+
+// Nothing restarts by itself: the retry brings the new device list, and the
+// source runs again only when chosen again.
+TEST_F(LiveModelTest, AKilledServerDisconnectsAndARestartedOneBringsANewList)
+{
+    auto& server = PulseServer::shared();
+    AppModel model(false);
+    model.selectSource(monitorSource(PulseServer::sink48));
+    model.start();
+    ASSERT_TRUE(waitFor([&] { return model.inputState().isRunning(); }));
+
+    server.kill();
+    EXPECT_TRUE(waitFor([&] { return model.inputState().kind == Kind::disconnected; }));
+    EXPECT_TRUE(model.devices().empty());
+    EXPECT_FALSE(model.live());
+
+    server.restart();
+    ASSERT_TRUE(waitFor([&] { return !model.devices().empty(); }, 8000));
+    EXPECT_EQ(model.inputState().kind, Kind::disconnected);
+    EXPECT_EQ(model.server()->listenerCount(), 1u);
+
+    model.selectSource(monitorSource(PulseServer::sink48));
+    EXPECT_TRUE(waitFor([&] { return model.inputState().isRunning(); }));
+}
+
+TEST_F(LiveModelTest, TheDemoOpensNoStream)
+{
+    PulseServer::shared();
+    const auto before = streamCounts();
+    AppModel model(false);
+    model.start();
+    ASSERT_TRUE(waitFor([&] { return model.inputState().isRunning(); }));
+    EXPECT_TRUE(waitFor([&] { return model.engine().ring()->total() > 4800; }));
+    EXPECT_EQ(streamCounts(), before);
+}
+
+TEST_F(LiveModelTest, FileSources)
+{
+    PulseServer::shared();
+    TestSupport::TempDir folder;
+    TestSupport::soxSines(folder / "tone.wav", 44100, {1000, 1500}, -20, 2);
+    TestSupport::writeFile(folder / "broken.wav", "RIFF, but not audio");
+    TestSupport::writeFile(folder / "fast.wav", wavClaimingRate(2'000'000'000));
+
+    AppModel model(false);
+    model.start();
+    ASSERT_TRUE(waitFor([&] { return model.inputState().isRunning(); }));
+
+    model.selectSource(InputSource::file(folder / "tone.wav"));
+    ASSERT_TRUE(waitFor([&] { return model.player() != nullptr; }));
+    EXPECT_EQ(model.inputState(), InputState::running("tone.wav", 44100, 2));
+    EXPECT_EQ(model.engine().sampleRate(), 44100);
+    EXPECT_EQ(model.engine().ring()->capacity(), 1048576);
+    EXPECT_TRUE(waitFor([&] { return model.engine().ring()->total() > 4410; }));
+
+    // A file that does not open leaves no source running and no new ring; the
+    // generator goes off all the same.
+    struct Case {
+        const char* file;
+        std::string sentence; // its start
+    };
+    const Case cases[] = {
+        {"broken.wav", "Can't open this file as audio ("},
+        {"fast.wav", "Can't open this file as audio (its sample rate is above 768 kHz)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto ring = model.engine().ring();
+        model.setGeneratorOn(true);
+        model.selectSource(InputSource::file(folder / c.file));
+        ASSERT_TRUE(waitFor([&] { return model.inputState().kind == Kind::failed; }));
+        EXPECT_EQ(model.inputState().text.rfind(c.sentence, 0), 0u) << model.inputState().text;
+        EXPECT_FALSE(model.player());
+        EXPECT_EQ(model.engine().ring(), ring);
+        EXPECT_FALSE(model.generatorOn());
+        model.selectSource(InputSource::file(folder / "tone.wav"));
+        ASSERT_TRUE(waitFor([&] { return model.inputState().isRunning(); }));
+    }
+}
+
+TEST_F(LiveModelTest, AStopBeforeTheQueuedStartStartsNothing)
+{
+    PulseServer::shared();
+    const auto before = streamCounts();
+    for (const auto& source : {monitorSource(PulseServer::sink48), InputSource::demo()}) {
+        AppModel model(false);
+        model.selectSource(source);
+        model.start();
+        model.stop();
+        wait(200);
+        EXPECT_EQ(model.inputState(), InputState::idle());
+        EXPECT_FALSE(model.live() || model.demo() || model.player());
+        EXPECT_EQ(streamCounts(), before);
+    }
+}
+
+TEST_F(LiveModelTest, TwoSelectionsStartOnce)
+{
+    PulseServer::shared();
+    AppModel model(false);
+    model.selectSource(monitorSource(PulseServer::sink48));
+    model.start();
+    ASSERT_TRUE(waitFor([&] { return model.inputState().isRunning(); }));
+    const auto first = streams("source-outputs");
+    ASSERT_EQ(first.size(), 1u);
+
+    model.selectSource(monitorSource(PulseServer::sink44));
+    model.selectSource(monitorSource(PulseServer::sink48));
+    wait(300);
+    EXPECT_TRUE(model.inputState().isRunning());
+    EXPECT_EQ(streams("source-outputs"), std::vector{first[0] + 1}) << "the stream of one start";
+}
