@@ -135,7 +135,7 @@ TEST_F(LiveModelTest, AnUnloadedSinkDisconnectsItsMonitorWithinASecond)
     server.unloadModule(module);
     EXPECT_TRUE(waitFor([&] { return model.inputState().kind == Kind::disconnected; }, 1000));
     EXPECT_FALSE(model.live());
-    EXPECT_FALSE(model.currentInputDevice());
+    EXPECT_TRUE(waitFor([&] { return !model.currentInputDevice(); })) << "the device list follows";
 }
 
 // Nothing restarts by itself: the retry brings the new device list, and the
