@@ -150,8 +150,8 @@ TEST_F(LiveModelTest, AKilledServerDisconnectsAndARestartedOneBringsANewList)
 
     server.kill();
     EXPECT_TRUE(waitFor([&] { return model.inputState().kind == Kind::disconnected; }));
-    EXPECT_TRUE(model.devices().empty());
     EXPECT_FALSE(model.live());
+    ASSERT_TRUE(waitFor([&] { return model.devices().empty(); })) << "the stream's end may come first";
 
     server.restart();
     ASSERT_TRUE(waitFor([&] { return !model.devices().empty(); }, 8000));
