@@ -5,7 +5,6 @@
 #include "ToneMeasure.h"
 
 #include "ScopeKit/SampleRing.h"
-#include "Vantro/Audio/LiveInput.h"
 #include "tests/support/Files.h"
 #include "tests/support/PulseServer.h"
 

@@ -2,7 +2,6 @@
 
 #include "SinkFeed.h"
 
-#include "Vantro/Audio/DemoFeeder.h"
 #include "tests/support/PulseServer.h"
 
 #include <QTest>
