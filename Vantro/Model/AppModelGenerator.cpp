@@ -89,8 +89,8 @@ QString AppModel::outputDeviceName()
     }
     if (output_ && output_->deviceName())
         return QString::fromStdString(*output_->deviceName());
-    if (server_) {
-        if (auto device = defaultOutputDevice(server_->connection()))
+    if (AudioServer* server = this->server()) {
+        if (auto device = defaultOutputDevice(server->connection()))
             return QString::fromStdString(device->name);
     }
     return tr("Default output");
