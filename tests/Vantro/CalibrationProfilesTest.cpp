@@ -76,8 +76,6 @@ INSTANTIATE_TEST_SUITE_P(Sources, ProfileIdTest, testing::ValuesIn(sourceCases),
 TEST_F(CalibrationTest, TheProfileIsNamedAfterTheSource)
 {
     AppModel model(true);
-    if (model.sourceName().isEmpty())
-        GTEST_SKIP() << "waits for the model's source name";
     model.setProfiles({{"demo", profileOf("demo", {{}, {}})}});
     model.storeCalibration(0, {std::nullopt, 10});
     EXPECT_EQ(model.profiles().at("demo").deviceName, "Demo signal");
