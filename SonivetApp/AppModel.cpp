@@ -1,6 +1,6 @@
 #include "SonivetApp/AppModel.h"
 
-#include "SonivetApp/Settings.h"
+#include "Platform/Desktop/Settings.h"
 
 #include "Platform/Desktop/PathText.h"
 
@@ -13,7 +13,7 @@ using SonivetKit::DeliverySpec;
 namespace SonivetApp {
 
 AppModel::AppModel(bool persist, QObject* parent)
-    : QObject(parent), persist_(persist), defaults_(Settings::store())
+    : QObject(parent), persist_(persist), defaults_(Desktop::Settings::store())
 {
     // The width rule and the one-at-a-time fix run bound the work; the pool
     // never holds work back, so the last blocks of a cancelled run delay nothing.
@@ -91,14 +91,14 @@ void AppModel::setMode(Mode mode)
         live().stop();
 }
 
-LiveController& AppModel::live()
+Vantro::LiveController& AppModel::live()
 {
     if (!live_)
         live_ = makeLiveController(*this);
     return *live_;
 }
 
-std::unique_ptr<LiveController> AppModel::makeLiveController(AppModel& model)
+std::unique_ptr<Vantro::LiveController> AppModel::makeLiveController(AppModel& model)
 {
     // Live may keep these closures; once the model is gone they do nothing.
     QPointer<AppModel> weak(&model);
@@ -122,7 +122,7 @@ std::unique_ptr<LiveController> AppModel::makeLiveController(AppModel& model)
                     weak->setMode(Mode::live);
             },
     };
-    return std::make_unique<LiveController>(std::move(host), model.persist());
+    return std::make_unique<Vantro::LiveController>(std::move(host), model.persist());
 }
 
 void AppModel::setShowWelcome(bool show)

@@ -3,10 +3,11 @@
 #include "SonivetApp/AlertInfo.h"
 #include "SonivetApp/FileItem.h"
 #include "SonivetApp/HelpPage.h"
-#include "SonivetApp/LiveController.h"
 #include "SonivetApp/Mode.h"
 
 #include "Platform/Desktop/Panels.h"
+
+#include "Vantro/Model/LiveController.h"
 
 #include "SonivetKit/DeliverySpec.h"
 #include "SonivetKit/FixCopy.h"
@@ -56,8 +57,8 @@ public:
     void setMode(Mode mode);
 
     // Built on first use and kept.
-    LiveController& live();
-    static std::unique_ptr<LiveController> makeLiveController(AppModel& model);
+    Vantro::LiveController& live();
+    static std::unique_ptr<Vantro::LiveController> makeLiveController(AppModel& model);
 
     bool showWelcome() const { return showWelcome_; }
     void setShowWelcome(bool show);
@@ -227,7 +228,7 @@ private:
     const std::unique_ptr<QSettings> defaults_;
 
     Mode mode_ = Mode::files;
-    std::unique_ptr<LiveController> live_;
+    std::unique_ptr<Vantro::LiveController> live_;
     bool showWelcome_ = false;
     qint64 welcomeSeen_ = 0;
     HelpPage helpPage_;

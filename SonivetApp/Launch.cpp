@@ -24,7 +24,7 @@ std::unique_ptr<MainWindow> launch(AppModel& model, const std::vector<std::files
         model.add(documents);
     }
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &model,
-                     [&model] { model.live().stop(); });
+                     [&model] { model.live().shutdown(); });
     return window;
 }
 

@@ -4,26 +4,12 @@
 #include "SonivetApp/FilesToolbar.h"
 #include "SonivetApp/FilesView.h"
 #include "SonivetApp/ModePicker.h"
+#include "Vantro/Model/LiveView.h"
 
-#include <QLabel>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 namespace SonivetApp {
-namespace {
-
-// Live mode is not built yet; its place says so plainly.
-QWidget* livePlaceholder(QWidget* parent)
-{
-    auto* label = new QLabel(QObject::tr("Live is not built yet."), parent);
-    label->setAlignment(Qt::AlignCenter);
-    label->setTextFormat(Qt::PlainText);
-    label->setForegroundRole(QPalette::PlaceholderText);
-    return label;
-}
-
-} // namespace
-
 RootView::RootView(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model), toolbar_(new QToolBar(this)), picker_(new ModePicker(model, toolbar_))
 {
@@ -56,8 +42,7 @@ void RootView::showMode()
         emit titleChanged();
     } else if (!files && !live_) {
         delete files_;  // takes its toolbar controls with it
-        model_.live();
-        live_ = livePlaceholder(this);
+        live_ = new Vantro::LiveView(model_.live(), this);
         stack->addWidget(live_, 1);
         emit titleChanged();
     }

@@ -3,6 +3,7 @@
 
 #include "SonivetApp/AppModel.h"
 #include "SonivetApp/Launch.h"
+#include "Vantro/Model/LiveController.h"
 
 #include <QApplication>
 
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     // Ties the windows to sonivet.desktop, its name and icon.
     QApplication::setDesktopFileName(QStringLiteral("sonivet"));
 
+    Vantro::LiveController::configure(QStringLiteral("Sonivet"), QStringLiteral("Sonivet"));
     SonivetApp::AppModel model(true);
     const auto window = SonivetApp::launch(model, SonivetApp::commandLineDocuments(argc, argv));
     return QApplication::exec();

@@ -1,5 +1,6 @@
 #include "Vantro/Model/AppModel.h"
 
+#include "Platform/Desktop/Settings.h"
 #include "Vantro/Audio/DemoFeeder.h"
 #include "Vantro/Audio/FilePlayer.h"
 #include "Vantro/Audio/GeneratorOutput.h"
@@ -48,7 +49,7 @@ AppModel::AppModel(bool persist, QObject* parent)
     connect(&saveTimer_, &QTimer::timeout, this, &AppModel::saveCurrentSetup);
 
     if (persist_) {
-        defaults_ = LiveDefaults::store();
+        defaults_ = Desktop::Settings::store();
         restoreDefaults();
     }
     applySetupToAcquirer();

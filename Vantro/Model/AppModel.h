@@ -9,6 +9,7 @@
 #include "Vantro/Model/Persistence.h"
 #include "Vantro/Model/Sheet.h"
 
+#include "Platform/Desktop/Panels.h"
 #include "ScopeKit/Acquirer.h"
 #include "ScopeKit/BodePoint.h"
 #include "ScopeKit/CalibrationProfile.h"
@@ -72,6 +73,8 @@ public:
     std::function<void(HelpTopic)> onHelp = [](HelpTopic) {};
     std::function<void()> onSettings = [] {};
     std::function<SonivetKit::DeliverySpec()> spec = [] { return SonivetKit::DeliverySpec::ebuR128(); };
+    // The open panel of openAudioFile; the shell fills it, tests script it.
+    Desktop::Panels panels;
 
     // Engines.
     ScopeEngine& engine() { return engine_; }

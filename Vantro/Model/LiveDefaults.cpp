@@ -42,11 +42,6 @@ std::optional<int> integer(const QVariant& value)
 
 } // namespace
 
-std::unique_ptr<QSettings> store()
-{
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, "Sonivet", "Sonivet");
-}
-
 bool flag(const QSettings& defaults, const char* key)
 {
     const QVariant value = defaults.value(key);

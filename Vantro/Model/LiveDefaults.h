@@ -5,14 +5,10 @@
 #include <QByteArray>
 #include <QSettings>
 
-#include <memory>
 #include <optional>
 #include <utility>
 
 namespace Vantro::LiveDefaults {
-
-// The application's user defaults (organisation and application "Sonivet").
-std::unique_ptr<QSettings> store();
 
 // A safety switch is on only for a Boolean true or the text "true": QSettings
 // would read any other text but "false" and "0" as true.

@@ -1,6 +1,6 @@
 #include "ModelFixture.h"
 
-#include "SonivetApp/Settings.h"
+#include "Platform/Desktop/Settings.h"
 
 #include "Platform/Desktop/PathText.h"
 
@@ -62,7 +62,7 @@ void ModelTest::SetUp()
 
 std::unique_ptr<QSettings> ModelTest::stored() const
 {
-    return Settings::store();
+    return Desktop::Settings::store();
 }
 
 std::filesystem::path ModelTest::tone(const std::string& name, double seconds, int channels, double dB) const

@@ -60,7 +60,7 @@ TEST_F(StateTest, StoredSettingsAreRead)
         EXPECT_EQ(model.welcomeSeen(), c.welcomeSeen);
         EXPECT_EQ(model.showWelcome(), c.welcomeSeen < 1);
         // A stored Live mode starts Live with the window.
-        EXPECT_EQ(model.live().isActive(), c.expectedMode == Mode::live);
+        EXPECT_EQ(model.live().model().started(), c.expectedMode == Mode::live);
     }
 }
 
@@ -161,16 +161,15 @@ TEST_F(StateTest, SwitchingModeStartsAndStopsLiveOnce)
     EXPECT_EQ(modeChanges.count(), 0);
     EXPECT_FALSE(stored()->contains("mode"));
 
-    std::vector<std::string> calls;
     auto& live = model.live();
-    QObject::connect(&live, &LiveController::started, [&] { calls.push_back("start"); });
-    QObject::connect(&live, &LiveController::stopped, [&] { calls.push_back("stop"); });
     model.setMode(Mode::live);
     EXPECT_EQ(stored()->value("mode"), "live");
+    EXPECT_TRUE(live.model().started());
     model.setMode(Mode::live);
+    EXPECT_TRUE(live.model().started());
     model.setMode(Mode::files);
     EXPECT_EQ(stored()->value("mode"), "files");
-    EXPECT_EQ(calls, (std::vector<std::string>{"start", "stop"}));
+    EXPECT_FALSE(live.model().started());
     EXPECT_EQ(modeChanges.count(), 2);
     EXPECT_EQ(&model.live(), &live);
 }
@@ -179,7 +178,7 @@ TEST_F(StateTest, TheFirstModeChangeBuildsTheLiveController)
 {
     AppModel model(false);
     model.setMode(Mode::live);
-    EXPECT_TRUE(model.live().isActive());
+    EXPECT_TRUE(model.live().model().started());
 }
 
 TEST_F(StateTest, AlertsAndRequestsAlwaysNotify)
@@ -213,15 +212,15 @@ TEST_F(StateTest, OpenInLivePlaysTheFirstListedFileAfterSwitching)
 
     auto& live = model.live();
     std::optional<Mode> modeWhenOpened;
-    QObject::connect(&live, &LiveController::fileOpened, [&] { modeWhenOpened = model.mode(); });
+    QObject::connect(&live.model(), &Vantro::AppModel::sourceChanged, [&] { modeWhenOpened = model.mode(); });
     model.openInLive({QUuid::createUuid()});
     EXPECT_EQ(modeWhenOpened, std::nullopt);
     EXPECT_EQ(model.mode(), Mode::files);
 
     model.openInLive({b, a});
     EXPECT_EQ(modeWhenOpened, Mode::live);
-    EXPECT_TRUE(live.isActive());
-    EXPECT_EQ(live.file(), first);
+    EXPECT_TRUE(live.model().started());
+    EXPECT_EQ(live.model().source(), Vantro::InputSource::file(first));
 }
 
 TEST_F(StateTest, OpeningAFileInLiveStoresTheDemoAsLivesSource)

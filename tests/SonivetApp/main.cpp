@@ -52,6 +52,10 @@ int main(int argc, char** argv)
     static TestSupport::TempDir home;
     qputenv("XDG_CONFIG_HOME", home.path().c_str());
     qputenv("XDG_RUNTIME_DIR", home.path().c_str());
+    // Live runs when a test switches to it: its list files stay here, and it
+    // finds no sound server, so it plays the demo and reaches no real device.
+    qputenv("XDG_DATA_HOME", home.path().c_str());
+    qputenv("PULSE_SERVER", ("unix:" + (home.path() / "no-server").string()).c_str());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const pid_t bus = startPrivateBus(home.path());
 

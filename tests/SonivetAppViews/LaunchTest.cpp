@@ -94,7 +94,7 @@ TEST_F(LaunchTest, ClosingTheLastWindowQuitsAndLiveStops)
 {
     model->setMode(Mode::live);
     start({});
-    ASSERT_TRUE(model->live().isActive());
+    ASSERT_TRUE(model->live().model().started());
     QTimer::singleShot(0, window.get(), &QWidget::close);
     // Should the close not quit, this ends the loop with a failure.
     QTimer stuck;
@@ -102,7 +102,11 @@ TEST_F(LaunchTest, ClosingTheLastWindowQuitsAndLiveStops)
     QObject::connect(&stuck, &QTimer::timeout, [] { QApplication::exit(1); });
     stuck.start(10'000);
     EXPECT_EQ(QApplication::exec(), 0);
-    EXPECT_FALSE(model->live().isActive()) << "quitting shuts Live down";
+    // Quitting shuts Live down: the demo's feeder no longer writes the ring.
+    const auto& ring = model->live().model().engine().ring();
+    const auto written = ring->total();
+    QTest::qWait(50);
+    EXPECT_EQ(ring->total(), written);
 }
 
 TEST_F(LaunchTest, ADroppedFileIsMeasuredAndFixedUnderItsOwnName)

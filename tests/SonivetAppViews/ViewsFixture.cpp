@@ -1,10 +1,10 @@
 #include "ViewsFixture.h"
 
-#include "SonivetApp/Settings.h"
-
 #include "Platform/Desktop/PathText.h"
+#include "Platform/Desktop/Settings.h"
 
 #include "tests/support/AudioFixtures.h"
+#include "tests/support/Screenshot.h"
 
 #include <QTest>
 #include <QWidget>
@@ -16,7 +16,7 @@ void ViewsTest::SetUp()
 {
     for (auto format : {QSettings::NativeFormat, QSettings::IniFormat})
         QSettings::setPath(format, QSettings::UserScope, pathText(settings.path()));
-    ASSERT_TRUE(Settings::store()->fileName().startsWith(pathText(settings.path()))) << "the user's own settings";
+    ASSERT_TRUE(Desktop::Settings::store()->fileName().startsWith(pathText(settings.path()))) << "the user's own settings";
     model = std::make_unique<AppModel>(false);
 }
 
@@ -39,10 +39,5 @@ bool ViewsTest::waitFor(const std::function<bool()>& condition)
 
 void ViewsTest::screenshot(QWidget& widget, const std::string& name)
 {
-    const QByteArray folder = qgetenv("SONIVET_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
-    // Lay out what the last changes asked for, as the event loop would before painting.
-    QTest::qWait(50);
-    widget.grab().save(QString::fromUtf8(folder) + "/" + QString::fromStdString(name) + ".png");
+    TestSupport::screenshot(widget, name);
 }

@@ -292,7 +292,7 @@ TEST_F(WindowTest, ModePickerWritesTheModeAndSwapsTheView)
     EXPECT_TRUE(picker->filesButton()->isChecked());
     QTest::mouseClick(picker->liveButton(), Qt::LeftButton);
     EXPECT_EQ(model->mode(), Mode::live);
-    EXPECT_TRUE(model->live().isActive());
+    EXPECT_TRUE(model->live().model().started());
     EXPECT_EQ(window->rootView()->filesView(), nullptr);
     ASSERT_NE(window->rootView()->liveView(), nullptr);
     EXPECT_EQ(window->windowTitle(), "Sonivet");
@@ -300,7 +300,7 @@ TEST_F(WindowTest, ModePickerWritesTheModeAndSwapsTheView)
 
     model->setMode(Mode::files);
     EXPECT_TRUE(picker->filesButton()->isChecked());
-    EXPECT_FALSE(model->live().isActive());
+    EXPECT_FALSE(model->live().model().started());
     ASSERT_NE(window->rootView()->filesView(), nullptr);
     EXPECT_EQ(window->windowTitle(), "EBU R 128 — Sonivet");
 }
@@ -311,23 +311,24 @@ TEST_F(WindowTest, ModePickerWritesTheModeAndSwapsTheView)
 TEST_F(WindowTest, AWindowOpeningInLiveStartsLive)
 {
     window.reset();
-    LiveController& live = model->live();
-    QSignalSpy started(&live, &LiveController::started);
+    Vantro::LiveController& live = model->live();
     MainWindow files(*model);
     files.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&files));
-    EXPECT_EQ(started.count(), 0);
+    EXPECT_FALSE(live.model().started());
 
     model->setMode(Mode::live);
     live.stop();
     MainWindow opening(*model);
     opening.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&opening));
-    EXPECT_TRUE(live.isActive());
-    EXPECT_EQ(started.count(), 2);
+    EXPECT_TRUE(live.model().started());
+    // A second start would offer the onboarding sheet again.
+    ASSERT_EQ(live.model().sheet(), Vantro::Sheet::onboarding());
+    live.model().setSheet(std::nullopt);
     opening.hide();
     opening.show();
-    EXPECT_EQ(started.count(), 2);
+    EXPECT_FALSE(live.model().sheet());
 }
 
 TEST_F(WindowTest, AlertShowsItsTextsAsTheyAreAndClosesWithOkOrEscape)

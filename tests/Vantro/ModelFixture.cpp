@@ -1,6 +1,6 @@
 #include "tests/Vantro/ModelFixture.h"
 
-#include "Vantro/Model/LiveDefaults.h"
+#include "Platform/Desktop/Settings.h"
 
 #include <QStandardPaths>
 #include <QTest>
@@ -30,7 +30,7 @@ void LiveModelTest::TearDown()
 
 std::unique_ptr<QSettings> LiveModelTest::stored() const
 {
-    return Vantro::LiveDefaults::store();
+    return Desktop::Settings::store();
 }
 
 std::filesystem::path LiveModelTest::liveFolder() const

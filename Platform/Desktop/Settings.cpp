@@ -1,10 +1,10 @@
-#include "SonivetApp/Settings.h"
+#include "Platform/Desktop/Settings.h"
 
-namespace SonivetApp::Settings {
+namespace Desktop::Settings {
 
 std::unique_ptr<QSettings> store()
 {
     return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, "Sonivet", "Sonivet");
 }
 
-} // namespace SonivetApp::Settings
+} // namespace Desktop::Settings

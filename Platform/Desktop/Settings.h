@@ -4,10 +4,10 @@
 
 #include <memory>
 
-namespace SonivetApp::Settings {
+namespace Desktop::Settings {
 
 // The application's user settings (organisation and application "Sonivet").
 // Tests move them with QSettings::setPath before anything opens them.
 std::unique_ptr<QSettings> store();
 
-} // namespace SonivetApp::Settings
+} // namespace Desktop::Settings

@@ -1,0 +1,71 @@
+#include "Vantro/Model/LiveController.h"
+
+#include "Vantro/Model/LiveConfiguration.h"
+
+namespace Vantro {
+
+void LiveController::configure(const QString& productName, const QString& supportFolderName)
+{
+    LiveConfiguration::configure(productName, supportFolderName);
+}
+
+LiveController::LiveController(LiveHost host, bool persist, QObject* parent)
+    : QObject(parent), host_(std::move(host)), model_(persist)
+{
+    model_.onHelp = host_.help;
+    model_.onSettings = host_.settings;
+    model_.spec = host_.spec;
+}
+
+void LiveController::openFile(const std::filesystem::path& url)
+{
+    model_.selectSource(InputSource::file(url));
+}
+
+void LiveController::perform(const LiveAction& action)
+{
+    using Case = LiveAction::Case;
+    switch (action.kind()) {
+    case Case::keepReference:
+        model_.keepReference(action.channel());
+        break;
+    case Case::saveSetup:
+        model_.setSheet(Sheet::saveSetup());
+        break;
+    case Case::setups:
+        model_.setSheet(Sheet::setups());
+        break;
+    case Case::deviceReport:
+        model_.setSheet(Sheet::deviceReport());
+        break;
+    case Case::openFile:
+        model_.openAudioFile();
+        break;
+    case Case::exportImage:
+        model_.exportImage();
+        break;
+    case Case::exportTrace:
+        model_.exportTraceCSV();
+        break;
+    case Case::exportSpectrum:
+        model_.exportSpectrumCSV();
+        break;
+    case Case::exportBode:
+        model_.exportBodeCSV();
+        break;
+    case Case::exportMeasurements:
+        model_.exportMeasurementsCSV();
+        break;
+    case Case::exportPDF:
+        model_.exportPDFReport();
+        break;
+    }
+}
+
+bool LiveController::hasSecondChannel() const
+{
+    const InputState& state = model_.inputState();
+    return !(state.isRunning() && state.channels == 1);
+}
+
+} // namespace Vantro
