@@ -8,6 +8,15 @@
 
 namespace Vantro {
 
+void AppModel::openAudioFile()
+{
+    if (!panels.openAudioFile)
+        return;
+    const QString message = tr("Choose an audio file to play into the scope (silently, looping).");
+    if (auto url = panels.openAudioFile(message.toStdString()))
+        selectSource(InputSource::file(*url));
+}
+
 void AppModel::selectSource(const InputSource& source)
 {
     setSource(source);

@@ -1,3 +1,4 @@
+#include "tests/Vantro/ActionFixtures.h"
 #include "tests/Vantro/ModelFixture.h"
 
 #include "Vantro/Model/LiveController.h"
@@ -75,13 +76,7 @@ TEST_F(LiveModelTest, KeepReferencePassesItsChannel)
 {
     LiveController controller(quietHost(), false);
     AppModel& model = controller.model();
-    auto ring = std::make_shared<ScopeKit::SampleRing>(2, 48000);
-    std::vector<float> block(4800, 0.25f);
-    for (int c = 0; c < 2; ++c)
-        ring->write(c, block.data(), std::int64_t(block.size()), 0);
-    ring->advance(std::int64_t(block.size()));
-    model.engine().reset(ring, 48000);
-    model.engine().acquirer.acquire(*ring);
+    ActionFixtures::captureStep(model, *ActionFixtures::giveRing(model));
     ASSERT_TRUE(model.engine().acquirer.frame());
 
     controller.perform(LiveAction::keepReference(1));
