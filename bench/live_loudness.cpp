@@ -1,8 +1,9 @@
 // What one Live loudness reading costs as a session grows: a LiveLoudness fed
-// stereo noise of slowly changing level, fed as Live's status tick feeds it,
-// and read after each hour. A reading is asked for on every tick, on the main
-// thread, so its cost is what a long session adds to each tick.
-// Run by hand: build/bin/bench_live_loudness [hours]
+// stereo noise whose level wanders slowly over 24 dB, fed as Live's status
+// tick feeds it, and read after 1 h and after 24 h. A reading is asked for on
+// every tick, on the main thread, so its cost is what a long session adds to
+// each tick.
+// Run by hand: build/bin/bench_live_loudness
 #include "SonivetKit/LiveLoudness.h"
 #include "bench/support/Noise.h"
 
@@ -11,36 +12,44 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <string>
 #include <vector>
 
-int main(int argc, char** argv)
+int main()
 {
-    const int hours = argc > 1 ? std::max(1, std::stoi(argv[1])) : 3;
     // The reading's cost follows the 10 ms steps, not the sample rate: a low
     // rate keeps the feeding short.
     constexpr int rate = 8000;
     constexpr int tick = rate / 4;
-    SonivetKit::LiveLoudness live(2, rate);
-    std::vector<std::vector<float>> block(2, std::vector<float>(tick));
+    constexpr std::int64_t ticksPerHour = 3600 * 4;
+    // A day of noise made once: a set of blocks at levels 0.75 dB apart, picked
+    // tick by tick, so that feeding costs only the meter's own work.
+    constexpr int levels = 32;
+    using Block = std::vector<std::vector<float>>;
+    std::vector<Block> blocks(levels, Block(2, std::vector<float>(tick)));
     Bench::Noise noise;
-    for (std::int64_t t = 0; t < std::int64_t(hours) * 3600 * 4; ++t) {
-        const double level = 0.05 + 0.04 * std::sin(double(t) * 0.0025);
-        for (auto& channel : block)
+    for (int l = 0; l < levels; ++l)
+        for (auto& channel : blocks[std::size_t(l)])
             for (float& x : channel)
-                x = float(level * noise.next());
-        live.feed(block);
-        if ((t + 1) % (3600 * 4) == 0) {
-            double best = 1e9;
-            for (int run = 0; run < 5; ++run) {
-                const auto start = std::chrono::steady_clock::now();
-                const auto reading = live.reading();
-                best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-                if (!reading.result.integrated)
-                    std::fprintf(stderr, "no reading\n");
-            }
-            std::printf("after %lld h: one reading %.2f ms (best of 5)\n", (long long)((t + 1) / (3600 * 4)), best);
+                x = float(0.3 * std::pow(10.0, -0.75 * l / 20) * noise.next());
+
+    SonivetKit::LiveLoudness live(2, rate);
+    for (std::int64_t t = 1; t <= 24 * ticksPerHour; ++t) {
+        const double wander = 0.5 + 0.5 * std::sin(double(t) * 0.0025) * std::cos(double(t) * 0.00031);
+        live.feed(blocks[std::size_t(std::lround(wander * (levels - 1)))]);
+        if (t != ticksPerHour && t != 24 * ticksPerHour)
+            continue;
+        double best = 1e9;
+        for (int run = 0; run < 5; ++run) {
+            const auto start = std::chrono::steady_clock::now();
+            const auto reading = live.reading();
+            const auto elapsed = std::chrono::steady_clock::now() - start;
+            best = std::min(best, std::chrono::duration<double, std::milli>(elapsed).count());
+            if (!reading.result.integrated || !reading.result.loudnessRange)
+                std::fprintf(stderr, "no reading\n");
         }
+        const auto result = live.reading().result;
+        std::printf("after %2lld h: one reading %.3f ms (best of 5); integrated %.2f LUFS, range %.2f LU\n",
+                    (long long)(t / ticksPerHour), best, *result.integrated, *result.loudnessRange);
     }
     return 0;
 }
