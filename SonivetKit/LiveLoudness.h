@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SonivetKit/DeliverySpec.h"
+#include "SonivetKit/LoudnessHistogram.h"
 #include "SonivetKit/LoudnessMeter.h"
 #include "SonivetKit/LoudnessResult.h"
 #include "SonivetKit/Verdict.h"
@@ -26,6 +27,11 @@ struct LiveLoudnessReading {
 // A running loudness meter over whatever Live shows: fed the newest samples on
 // every status tick, read at any time without ending it, started over by
 // reset. Every channel weighs 1.0. One thread at a time.
+//
+// A reading costs the same however long the history: the integrated loudness
+// and loudness range come from histograms of the gating blocks and short-term
+// windows, kept up as they complete; they stay within a few thousandths of an
+// LU of the meter's exact ones (LoudnessHistogram says when they may not).
 class LiveLoudness {
 public:
     // Requires channels > 0 and sampleRate > 0.
@@ -54,7 +60,14 @@ public:
 private:
     static LoudnessMeter freshMeter(int channels, double sampleRate);
 
+    // Takes the blocks and windows completed since the last call into the histograms.
+    void advance();
+
     LoudnessMeter meter_;
+    LoudnessHistogram blocks_{LoudnessHistogram::Gate::above};       // 400 ms blocks at 100 ms hop
+    LoudnessHistogram windows_{LoudnessHistogram::Gate::atOrAbove};  // 3 s windows at 100 ms hop
+    std::int64_t blocksSeen_ = 0;
+    std::int64_t windowsSeen_ = 0;
     std::vector<const float*> pointers_;  // scratch for feeding lists
 };
 

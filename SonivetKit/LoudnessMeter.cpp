@@ -66,12 +66,6 @@ void filterPair(const Biquad& first, const Biquad& second, std::array<double, 6>
     delayB = {x1[1], x2[1], u1[1], u2[1], y1[1], y2[1]};
 }
 
-// Where the nearest-rank percentile p (0…100) of `size` ascending values lies.
-std::size_t nearestRankIndex(std::size_t size, double p)
-{
-    return std::size_t(std::round(double(size - 1) * p / 100 + 1)) - 1;
-}
-
 // Whether a window of mean square z is louder than a bound in LUFS (or as
 // loud), exactly as EnergyHistory::loudness would say, but with a logarithm
 // only for mean squares within a hair of the bound: the margin of 1e-9 is
@@ -228,6 +222,14 @@ LoudnessResult LoudnessMeter::result()
 
 LoudnessResult LoudnessMeter::summary() const
 {
+    LoudnessResult result = ungatedSummary();
+    result.integrated = integrated(history_, gates_);
+    result.loudnessRange = loudnessRange(history_, gates_);
+    return result;
+}
+
+LoudnessResult LoudnessMeter::ungatedSummary() const
+{
     auto decibels = [](double linear) -> std::optional<double> {
         if (linear > 0)
             return 20 * std::log10(linear);
@@ -243,8 +245,6 @@ LoudnessResult LoudnessMeter::summary() const
         truePeak = std::max(truePeak, detector.peak());
 
     LoudnessResult result;
-    result.integrated = integrated(history_, gates_);
-    result.loudnessRange = loudnessRange(history_, gates_);
     result.maxMomentary = finite(history_.maxMomentary());
     result.maxShortTerm = finite(history_.maxShortTerm());
     result.samplePeak = decibels(samplePeak_);
@@ -379,6 +379,11 @@ double LoudnessMeter::percentileNearestRank(const std::vector<double>& sorted, d
     require(!sorted.empty(), "a percentile needs at least one value");
     require(p >= 0 && p <= 100, "a percentile lies between 0 and 100");
     return sorted[nearestRankIndex(sorted.size(), p)];
+}
+
+std::size_t LoudnessMeter::nearestRankIndex(std::size_t size, double p)
+{
+    return std::size_t(std::round(double(size - 1) * p / 100 + 1)) - 1;
 }
 
 } // namespace SonivetKit

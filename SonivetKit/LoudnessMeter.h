@@ -49,6 +49,10 @@ public:
     LoudnessResult result();
     // The reading of everything fed so far, without the flush.
     LoudnessResult summary() const;
+    // The same without the integrated loudness and loudness range, which it
+    // leaves absent: those look at the whole history, the rest costs the same
+    // however long the stream.
+    LoudnessResult ungatedSummary() const;
 
     const EnergyHistory& history() const { return history_; }
     int channelCount() const { return int(weights_.size()); }
@@ -72,6 +76,8 @@ public:
     static std::optional<double> loudnessRange(std::vector<double> shortTermValues);
     // Nearest-rank percentile p (0…100) of an ascending, non-empty list.
     static double percentileNearestRank(const std::vector<double>& sorted, double p);
+    // Where that percentile lies among `size` ascending values, from 0.
+    static std::size_t nearestRankIndex(std::size_t size, double p);
 
 private:
     // What the absolute gates have let through so far, in order: the 400 ms

@@ -69,6 +69,67 @@ TEST(LiveLoudness, RunningReadingsFollowAnIndependentMeter)
     EXPECT_TRUE(result.truePeak);
 }
 
+// The integrated loudness and range a reading takes from its histograms stay
+// within 0.01 LU of the exact ones of the meter it feeds, tick by tick, over
+// tone sequences, programme far louder and quieter by turns, and silence; the
+// rest of the reading is the meter's own. One meter, reset between materials.
+TEST(LiveLoudness, GatedReadingsAgreeWithTheExactMeter)
+{
+    constexpr double rate = 48000;
+    auto tones = [](const std::vector<TestSupport::ToneSegment>& segments) {
+        return TestSupport::toneSequence(1000, segments, rate);
+    };
+    // Ten minutes of music and speech by turns, each minute at its own level,
+    // at a low rate that keeps making it quick: the gates see only the steps.
+    constexpr double programmeRate = 16000;
+    TestSupport::Samples programme;
+    const double gains[] = {1, 0.08, 0.5, 0.03, 1.5, 0.15, 0.2, 0.02, 1, 0.1};
+    for (unsigned minute = 0; minute < 10; ++minute) {
+        TestSupport::Samples part = minute % 2 == 0 ? TestSupport::musicLike(60, programmeRate, minute)
+                                                    : TestSupport::speechLike(60, programmeRate, minute);
+        for (double& x : part)
+            x *= gains[minute];
+        programme.insert(programme.end(), part.begin(), part.end());
+    }
+    const struct Material { const char* name; double rate; TestSupport::Samples samples; } materials[] = {
+        {"-23 dBFS", rate, tones({{-23, 20}})},
+        {"-36/-23/-36", rate, tones({{-36, 10}, {-23, 60}, {-36, 10}})},
+        {"-72/-36/-23/-36/-72", rate, tones({{-72, 10}, {-36, 10}, {-23, 60}, {-36, 10}, {-72, 10}})},
+        {"-26/-20/-26", rate, tones({{-26, 20}, {-20, 20.1}, {-26, 20}})},
+        {"-20/-30", rate, tones({{-20, 20}, {-30, 20}})},
+        {"-50/-35/-20/-35/-50", rate, tones({{-50, 20}, {-35, 20}, {-20, 20}, {-35, 20}, {-50, 20}})},
+        {"2.99 s", rate, tones({{-20, 2.99}})},
+        {"3 s", rate, tones({{-20, 3}})},
+        {"programme", programmeRate, programme},
+        {"silence", rate, TestSupport::Samples(10 * std::size_t(rate), 0.0)},
+    };
+    auto agree = [](const std::optional<double>& live, const std::optional<double>& exact) {
+        return live.has_value() == exact.has_value() && (!live || std::abs(*live - *exact) <= 0.01);
+    };
+
+    LiveLoudness live(2, rate);
+    for (const Material& m : materials) {
+        SCOPED_TRACE(m.name);
+        live.reset(m.rate);
+        const std::vector<float> x(m.samples.begin(), m.samples.end());
+        const auto tick = std::size_t(m.rate / 4);
+        for (std::size_t at = 0; at < x.size(); at += tick) {
+            const float* channels[] = {x.data() + at, x.data() + at};
+            live.feed(channels, std::int64_t(std::min(tick, x.size() - at)));
+            const LoudnessResult exact = live.meter().summary();
+            LoudnessResult reading = live.reading().result;
+            ASSERT_TRUE(agree(reading.integrated, exact.integrated))
+                << at << ": " << reading.integrated.value_or(NAN) << " against " << exact.integrated.value_or(NAN);
+            ASSERT_TRUE(agree(reading.loudnessRange, exact.loudnessRange))
+                << at << ": " << reading.loudnessRange.value_or(NAN) << " against "
+                << exact.loudnessRange.value_or(NAN);
+            reading.integrated = exact.integrated;
+            reading.loudnessRange = exact.loudnessRange;
+            ASSERT_EQ(reading, exact) << at;
+        }
+    }
+}
+
 TEST(LiveLoudness, SilenceHasNoReadings)
 {
     LiveLoudness live(2, 48000);
