@@ -1,17 +1,13 @@
 #include "tests/Vantro/ModelFixture.h"
+#include "tests/Vantro/ModelServer.h"
 
-#include "ServerDevices.h"
 #include "SinkFeed.h"
-#include "ToneMeasure.h"
 
 #include "ScopeKit/SampleRing.h"
 #include "tests/support/Files.h"
 #include "tests/support/PulseServer.h"
 
-#include <QTest>
-
 #include <algorithm>
-#include <cmath>
 #include <sstream>
 
 using Vantro::AppModel;
@@ -19,24 +15,9 @@ using Vantro::InputSource;
 using Vantro::InputState;
 using TestSupport::PulseServer;
 using Kind = InputState::Kind;
+using namespace ModelServer;
 
 namespace {
-
-bool waitFor(const std::function<bool()>& condition, int milliseconds = 5000)
-{
-    return QTest::qWaitFor(condition, milliseconds);
-}
-
-InputSource monitorSource(const std::string& sink)
-{
-    return InputSource::device(sink + ".monitor");
-}
-
-std::string monitorName(const std::string& sink)
-{
-    AudioDevices::Connection connection;
-    return ServerDevices::monitorOf(connection, sink).name;
-}
 
 // The indices of the streams the server has open, of "source-outputs" (record
 // streams) or "sink-inputs" (playback streams). The server numbers new streams
@@ -112,14 +93,51 @@ TEST_F(LiveModelTest, ADeviceSourceRecordsTheMonitorOfASine)
     EXPECT_EQ(model.engine().sampleRate(), 48000);
     EXPECT_EQ(model.engine().ring()->capacity(), 1048576);
 
+    // The status tick reads what arrived: a second of it, past the start.
     const auto& ring = *model.engine().ring();
     ASSERT_TRUE(waitFor([&] { return ring.total() >= 48000; }, 10000));
+    model.statusTick();
     for (int channel = 0; channel < 2; ++channel) {
-        const auto samples = ring.latest(channel, 24000);
-        const float peak = std::ranges::max(samples, {}, [](float s) { return std::abs(s); });
-        EXPECT_NEAR(20 * std::log10(std::abs(peak)), -6.0, 0.1);
-        EXPECT_NEAR(ToneMeasure::frequencyOf(samples, 48000), 1000, 1);
+        SCOPED_TRACE(channel);
+        EXPECT_NEAR(model.peakLevels()[std::size_t(channel)], -6.0, 0.1);
+        ASSERT_TRUE(model.stats()[std::size_t(channel)]);
+        ASSERT_TRUE(model.stats()[std::size_t(channel)]->frequency);
+        EXPECT_NEAR(*model.stats()[std::size_t(channel)]->frequency, 1000, 1);
     }
+}
+
+// The loop of a bench: the generator plays into the sink whose monitor is the
+// input. A 0 dB setup level arrives at the −6 dBFS cap, at 0 dBFS once allowed.
+TEST_F(LiveModelTest, TheGeneratorArrivesInTheInputAtItsCap)
+{
+    PulseServer::shared();
+    AppModel model(false);
+    model.selectSource(monitorSource(PulseServer::sink48));
+    model.setOutputDevice(PulseServer::sink48);
+    model.setGeneratorWarningAccepted(true);
+    ScopeKit::ScopeSetup setup = model.setup();
+    setup.generator.levelDB = 0;
+    model.setSetup(setup);
+    model.start();
+    ASSERT_TRUE(waitFor([&] { return model.inputState().isRunning(); }));
+    model.turnGenerator(true);
+    ASSERT_TRUE(model.generatorOn()) << (model.notice() ? model.notice()->toStdString() : "");
+    EXPECT_EQ(model.outputDeviceName(), QString::fromStdString(PulseServer::sink48));
+
+    // An idle null sink can hold its monitor's first data back for a while; then,
+    // past the fade-in and the stream's latency, a quarter second of steady tone.
+    const auto& ring = *model.engine().ring();
+    ASSERT_TRUE(waitFor([&] { return ring.total() >= 24000; }, 10000));
+    auto levelAfter = [&](int milliseconds) {
+        QTest::qWait(milliseconds);
+        model.statusTick();
+        return model.peakLevels();
+    };
+    for (double level : levelAfter(600))
+        EXPECT_NEAR(level, -6.0, 0.1);
+    model.setAllowFullLevel(true);
+    for (double level : levelAfter(600))
+        EXPECT_NEAR(level, 0.0, 0.1);
 }
 
 TEST_F(LiveModelTest, AnUnloadedSinkDisconnectsItsMonitorWithinASecond)
@@ -144,12 +162,18 @@ TEST_F(LiveModelTest, AKilledServerDisconnectsAndARestartedOneBringsANewList)
     auto& server = PulseServer::shared();
     AppModel model(false);
     model.selectSource(monitorSource(PulseServer::sink48));
+    model.setGeneratorWarningAccepted(true);
     model.start();
     ASSERT_TRUE(waitFor([&] { return model.inputState().isRunning(); }));
+    model.turnGenerator(true);
+    ASSERT_TRUE(model.generatorOn());
 
     server.kill();
     EXPECT_TRUE(waitFor([&] { return model.inputState().kind == Kind::disconnected; }));
     EXPECT_FALSE(model.live());
+    EXPECT_TRUE(waitFor([&] { return !model.generatorOn(); })) << "not shown on while it plays nothing";
+    ASSERT_TRUE(model.notice());
+    EXPECT_TRUE(model.notice()->startsWith("The generator couldn’t start: ")) << model.notice()->toStdString();
     ASSERT_TRUE(waitFor([&] { return model.devices().empty(); })) << "the stream's end may come first";
 
     server.restart();

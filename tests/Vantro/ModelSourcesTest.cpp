@@ -1,23 +1,18 @@
 #include "tests/Vantro/ModelFixture.h"
+#include "tests/Vantro/ModelServer.h"
 
 #include "SinkFeed.h"
 
 #include "tests/support/PulseServer.h"
-
-#include <QTest>
 
 using ScopeKit::DemoSignal;
 using Vantro::AppModel;
 using Vantro::InputSource;
 using Vantro::InputState;
 using TestSupport::PulseServer;
+using ModelServer::waitFor;
 
 namespace {
-
-bool waitFor(const std::function<bool()>& condition)
-{
-    return QTest::qWaitFor(condition, 5000);
-}
 
 // A started model playing the source; the ring it writes tells one start from the next.
 void startOn(AppModel& model, const InputSource& source)

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Vantro/Model/InputSource.h"
+
+#include "Platform/AudioDevices/Connection.h"
+#include "ServerDevices.h"
+
+#include <QTest>
+
+#include <functional>
+#include <string>
+
+// What the model tests against the private sound server share.
+namespace ModelServer {
+
+inline bool waitFor(const std::function<bool()>& condition, int milliseconds = 5000)
+{
+    return QTest::qWaitFor(condition, milliseconds);
+}
+
+// A sink's monitor, the instrument's loopback, as Live's source.
+inline Vantro::InputSource monitorSource(const std::string& sink)
+{
+    return Vantro::InputSource::device(sink + ".monitor");
+}
+
+inline std::string monitorName(const std::string& sink)
+{
+    AudioDevices::Connection connection;
+    return ServerDevices::monitorOf(connection, sink).name;
+}
+
+} // namespace ModelServer
