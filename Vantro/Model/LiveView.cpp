@@ -27,7 +27,7 @@ QString stateLine(const InputState& state)
     case InputState::Kind::permissionDenied:
         return QObject::tr("Input: the sound server refused to record");
     case InputState::Kind::running:
-        return QObject::tr("Input: %1, %2, %n channel(s)", nullptr, state.channels)
+        return (state.channels == 1 ? QObject::tr("Input: %1, %2, 1 channel") : QObject::tr("Input: %1, %2, 2 channels"))
             .arg(text(state.text), text(ScopeKit::Format::engineering(state.rate, "Hz", 3)));
     case InputState::Kind::disconnected:
         return QObject::tr("Input: %1 is disconnected").arg(text(state.text));

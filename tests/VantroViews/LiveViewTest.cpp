@@ -30,7 +30,7 @@ TEST(LiveView, ShowsWhatTheModelKnowsWithNamesAsPlainText)
 
     const QString text = view.text();
     EXPECT_TRUE(text.contains("Source: <b>Bench</b> & <i>Scope</i>")) << text.toStdString();
-    EXPECT_TRUE(text.contains("48.0 kHz")) << text.toStdString();
+    EXPECT_TRUE(text.contains("48.0 kHz, 2 channels")) << text.toStdString();
     EXPECT_TRUE(text.contains("Saved “Bench”.")) << "the view follows the model";
     const auto* label = view.findChild<QLabel*>();
     ASSERT_NE(label, nullptr);
