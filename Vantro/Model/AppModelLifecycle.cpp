@@ -48,6 +48,8 @@ void AppModel::stop()
 // Releases the hardware and starts nothing; the fields stay as they are.
 void AppModel::shutdown()
 {
+    // A start still queued (by activation, a choice or a rate change) is stale now.
+    ++startNumber_;
     saveCurrentSetup();
     if (player_)
         player_->stop();

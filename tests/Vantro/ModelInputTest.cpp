@@ -240,19 +240,23 @@ TEST_F(LiveModelTest, FileSources)
     }
 }
 
-TEST_F(LiveModelTest, AStopBeforeTheQueuedStartStartsNothing)
+// Termination too: it starts nothing, not even what activation queued.
+TEST_F(LiveModelTest, AStopOrShutdownBeforeTheQueuedStartStartsNothing)
 {
     PulseServer::shared();
     const auto before = streamCounts();
-    for (const auto& source : {monitorSource(PulseServer::sink48), InputSource::demo()}) {
-        AppModel model(false);
-        model.selectSource(source);
-        model.start();
-        model.stop();
-        wait(200);
-        EXPECT_EQ(model.inputState(), InputState::idle());
-        EXPECT_FALSE(model.live() || model.demo() || model.player());
-        EXPECT_EQ(streamCounts(), before);
+    for (auto end : {&AppModel::stop, &AppModel::shutdown}) {
+        SCOPED_TRACE(end == &AppModel::stop ? "stop" : "shutdown");
+        for (const auto& source : {monitorSource(PulseServer::sink48), InputSource::demo()}) {
+            AppModel model(false);
+            model.selectSource(source);
+            model.start();
+            (model.*end)();
+            wait(200);
+            EXPECT_EQ(model.inputState(), InputState::idle());
+            EXPECT_FALSE(model.live() || model.demo() || model.player());
+            EXPECT_EQ(streamCounts(), before);
+        }
     }
 }
 
