@@ -122,7 +122,15 @@ std::unique_ptr<Vantro::LiveController> AppModel::makeLiveController(AppModel& m
                     weak->setMode(Mode::live);
             },
     };
-    return std::make_unique<Vantro::LiveController>(std::move(host), model.persist());
+    auto controller = std::make_unique<Vantro::LiveController>(std::move(host), model.persist());
+    // Live asks for its audio file through the panels the window fills here.
+    controller->model().panels.openAudioFile =
+        [weak](const std::string& message) -> std::optional<std::filesystem::path> {
+        if (!weak || !weak->panels.openAudioFile)
+            return std::nullopt;
+        return weak->panels.openAudioFile(message);
+    };
+    return controller;
 }
 
 void AppModel::setShowWelcome(bool show)

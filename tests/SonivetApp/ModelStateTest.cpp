@@ -233,6 +233,20 @@ TEST_F(StateTest, OpeningAFileInLiveStoresTheDemoAsLivesSource)
     }
 }
 
+// The window fills the shell's panels, whichever mode asks.
+TEST_F(StateTest, LivesOpenPanelIsTheShells)
+{
+    AppModel model(false);
+    std::string message;
+    model.panels.openAudioFile = [&](const std::string& text) -> std::optional<std::filesystem::path> {
+        message = text;
+        return folder / "a.wav";
+    };
+    model.live().perform(Vantro::LiveAction::openFile);
+    EXPECT_EQ(message, "Choose an audio file to play into the scope (silently, looping).");
+    EXPECT_EQ(model.live().model().source(), Vantro::InputSource::file(folder / "a.wav"));
+}
+
 TEST_F(StateTest, TheLiveHostReachesTheModelWeakly)
 {
     auto model = std::make_unique<AppModel>(false);
