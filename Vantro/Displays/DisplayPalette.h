@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QColor>
+
+// The eight colours of every Live picture, the same under light and dark
+// desktop themes. A fainter colour is one of these with an opacity applied
+// where it is used.
+namespace Vantro::DisplayPalette {
+
+const QColor& background();
+const QColor& grid();
+const QColor& channel1();
+const QColor& channel2();
+const QColor& reference();
+const QColor& timeCursor();
+const QColor& levelCursor();
+const QColor& trigger();
+
+// channel1 for channel 0, channel2 for channel 1.
+const QColor& channel(int index);
+
+} // namespace Vantro::DisplayPalette

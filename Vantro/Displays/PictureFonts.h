@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QFont>
+
+// The two small text styles of Live's pictures, at fixed pixel sizes so that a
+// picture keeps its proportions on screen, in images and on PDF pages.
+namespace Vantro::PictureFonts {
+
+QFont caption();  // axis labels, cursor names
+QFont caption2(); // the smaller: units, colour-bar and peak labels
+
+} // namespace Vantro::PictureFonts

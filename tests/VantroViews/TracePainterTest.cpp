@@ -1,0 +1,60 @@
+#include "Vantro/Displays/TracePainter.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+using Vantro::TracePainter::strokePolyline;
+
+namespace {
+
+QImage stroked(const std::vector<QPointF>& points, Qt::PenStyle style = Qt::SolidLine)
+{
+    QImage image(100, 100, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.setPen(QPen(Qt::white, 1, style));
+    strokePolyline(painter, points, QRectF(0, 0, 100, 100));
+    return image;
+}
+
+bool lit(const QImage& image, int x, int y)
+{
+    return qGray(image.pixel(x, y)) > 128;
+}
+
+} // namespace
+
+TEST(TracePainter, APointFarOffThePlotStillDrawsTheVisiblePart)
+{
+    const QImage image = stroked({{10.5, 50.5}, {1e30, 50.5}});
+    EXPECT_TRUE(lit(image, 20, 50));
+    EXPECT_TRUE(lit(image, 95, 50));
+}
+
+TEST(TracePainter, APointThatIsNotFiniteLeavesAGap)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const QImage image = stroked({{10.5, 20.5}, {50.5, 20.5}, {nan, nan}, {60.5, 20.5}, {90.5, 20.5}});
+    EXPECT_TRUE(lit(image, 30, 20));
+    EXPECT_FALSE(lit(image, 55, 20));
+    EXPECT_TRUE(lit(image, 80, 20));
+}
+
+// Drawn in one piece per segment, a dashed line still dashes: pieces shorter
+// than a dash would otherwise each start with a dash and join into a solid line.
+TEST(TracePainter, DashesRunOnAcrossPieces)
+{
+    std::vector<QPointF> points;
+    for (int x = 0; x <= 100; ++x)
+        points.emplace_back(x + 0.5, 40.5);
+    const QImage image = stroked(points, Qt::DashLine);
+    int dark = 0;
+    for (int x = 5; x < 95; ++x)
+        dark += !lit(image, x, 40);
+    EXPECT_GT(dark, 20);
+}
