@@ -64,4 +64,10 @@ const QColor& channel(int index)
     return index == 0 ? channel1() : channel2();
 }
 
+QColor faded(QColor colour, double opacity)
+{
+    colour.setAlphaF(float(opacity));
+    return colour;
+}
+
 } // namespace Vantro::DisplayPalette

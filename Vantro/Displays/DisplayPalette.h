@@ -19,4 +19,7 @@ const QColor& trigger();
 // channel1 for channel 0, channel2 for channel 1.
 const QColor& channel(int index);
 
+// A colour of the palette at an opacity, where a drawing uses it fainter.
+QColor faded(QColor colour, double opacity);
+
 } // namespace Vantro::DisplayPalette
