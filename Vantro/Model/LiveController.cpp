@@ -68,4 +68,20 @@ bool LiveController::hasSecondChannel() const
     return !(state.isRunning() && state.channels == 1);
 }
 
+std::optional<std::filesystem::path> LiveController::fileURL() const
+{
+    const InputSource& source = model_.source();
+    if (source.kind != InputSource::Kind::file)
+        return std::nullopt;
+    return source.url;
+}
+
+void LiveController::showSafetySteps()
+{
+    if (host_.show)
+        host_.show();
+    model_.setOnboardingDone(false);
+    model_.setSheet(Sheet::onboarding());
+}
+
 } // namespace Vantro

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <filesystem>
+#include <optional>
 
 namespace Vantro {
 
@@ -37,6 +38,17 @@ public:
     bool hasBodePoints() const { return !model_.bodePoints().empty(); }
     // False only while the input runs with one channel.
     bool hasSecondChannel() const;
+
+    // What a host may ask beyond its menus.
+    std::optional<std::filesystem::path> fileURL() const;
+    QString sourceName() const { return model_.sourceName(); }
+    bool running() const { return model_.running(); }
+    bool generatorOn() const { return model_.generatorOn(); }
+    bool bodeRunning() const { return model_.bodeRunning(); }
+    bool sheetShown() const { return model_.sheet().has_value(); }
+    void closeSheet() { model_.setSheet(std::nullopt); }
+    // Shows Live and offers the safety steps of the onboarding again.
+    void showSafetySteps();
 
 private:
     LiveHost host_;

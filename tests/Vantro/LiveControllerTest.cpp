@@ -119,3 +119,24 @@ TEST_F(LiveModelTest, TheSupportFolderNamesWhereTheListsGo)
     LiveController::configure("Sonivet", "Sonivet");
     EXPECT_TRUE(std::filesystem::exists(data.path() / "Elsewhere" / "Live" / "setups.json"));
 }
+
+TEST_F(LiveModelTest, TheSafetyStepsShowLiveAndTheOnboardingAgain)
+{
+    int shown = 0;
+    LiveHost host = quietHost();
+    host.show = [&] { ++shown; };
+    LiveController controller(host, true);
+    controller.model().setOnboardingDone(true);
+    controller.showSafetySteps();
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(controller.model().onboardingDone());
+    EXPECT_EQ(stored()->value("live.onboardingDone").toBool(), false);
+    EXPECT_TRUE(controller.sheetShown());
+    controller.closeSheet();
+    EXPECT_FALSE(controller.sheetShown());
+
+    EXPECT_FALSE(controller.fileURL());
+    controller.openFile("/srv/a.wav");
+    EXPECT_EQ(controller.fileURL(), std::filesystem::path("/srv/a.wav"));
+    EXPECT_EQ(controller.sourceName(), "a.wav");
+}
