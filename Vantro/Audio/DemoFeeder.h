@@ -50,6 +50,8 @@ public:
 
     // Main thread: the signal and circuit from the next tick on.
     void post(const Command& command) { m_commands.post(command); }
+    // Main thread: the command now in the mailbox.
+    Command postedCommand() const { return m_commands.posted(); }
 
     // One tick's work: takes the newest command, then writes the frames due
     // since start. The feeder's own thread calls it once started; a test may

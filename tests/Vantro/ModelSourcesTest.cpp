@@ -3,6 +3,8 @@
 
 #include "SinkFeed.h"
 
+#include "Vantro/Audio/DemoFeeder.h"
+
 #include "tests/support/PulseServer.h"
 
 using ScopeKit::DemoSignal;
@@ -138,4 +140,27 @@ TEST_F(LiveModelTest, SourceNames)
         model.selectSource(c.source);
         EXPECT_EQ(model.sourceName(), c.name);
     }
+}
+
+// A new demo circuit reaches the running feeder and nothing else: the generator
+// keeps its command and the spectra keep averaging.
+TEST_F(LiveModelTest, ANewDemoCircuitGoesToTheFeederAlone)
+{
+    AppModel model(false);
+    startOn(model, InputSource::demo());
+    ASSERT_TRUE(model.demo());
+    ASSERT_TRUE(waitFor([&] { return model.engine().ring()->total() > 2 * model.setup().spectrum.size; }));
+    model.engine().updateSpectrum(model.setup().spectrum);
+    model.engine().updateSpectrum(model.setup().spectrum);
+    const auto averaged = model.engine().averagers()[0].count;
+    ASSERT_GT(averaged, 0);
+    const auto generator = model.generatorRenderer().postedCommand();
+
+    ScopeKit::ScopeSetup setup = model.setup();
+    setup.demoCircuit = ScopeKit::DemoCircuit::highPass;
+    model.setSetup(setup);
+    EXPECT_EQ(model.demo()->postedCommand().circuit, ScopeKit::DemoCircuit::highPass);
+    EXPECT_EQ(model.demo()->postedCommand().signal, DemoSignal::sine);
+    EXPECT_EQ(model.generatorRenderer().postedCommand(), generator);
+    EXPECT_EQ(model.engine().averagers()[0].count, averaged);
 }
