@@ -86,10 +86,8 @@ void ScopeEngine::restartAveraging()
 
 void ScopeEngine::tick(const SpectrumSettings& settings, const SpectrogramAxis& axis, double now)
 {
-    if (now - lastTick <= acquisitionInterval)
+    if (!acquireIfDue(now))
         return;
-    lastTick = now;
-    acquirer.acquire(*ring_);
 
     if (now - lastSpectrum <= spectrumInterval(settings.size))
         return;
@@ -100,6 +98,15 @@ void ScopeEngine::tick(const SpectrumSettings& settings, const SpectrogramAxis& 
         return;
     lastSpectrogramRow = now;
     spectrogram_.push(spectra_[size_t(spectrogramChannel_)], axis.logarithmic, sampleRate_, axis.low, axis.high);
+}
+
+bool ScopeEngine::acquireIfDue(double now)
+{
+    if (now - lastTick <= acquisitionInterval)
+        return false;
+    lastTick = now;
+    acquirer.acquire(*ring_);
+    return true;
 }
 
 void ScopeEngine::updateSpectrum(const SpectrumSettings& settings)
