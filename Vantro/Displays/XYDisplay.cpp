@@ -51,6 +51,7 @@ QAccessibleInterface* accessibleFactory(const QString&, QObject* object)
 
 XYDisplay::XYDisplay(AppModel& model, QWidget* parent) : QWidget(parent), model_(model)
 {
+    // Installed once per process; it answers for every XY display.
     static const bool factoryInstalled = (QAccessible::installFactory(accessibleFactory), true);
     Q_UNUSED(factoryInstalled);
 
