@@ -86,26 +86,25 @@ void ScopeEngine::restartAveraging()
 
 void ScopeEngine::tick(const SpectrumSettings& settings, const SpectrogramAxis& axis, double now)
 {
-    if (!acquireIfDue(now))
+    if (!pull(&settings, now))
         return;
-
-    if (now - lastSpectrum <= spectrumInterval(settings.size))
-        return;
-    lastSpectrum = now;
-    updateSpectrum(settings);
-
     if (now - lastSpectrogramRow <= spectrogramInterval || size_t(spectrogramChannel_) >= spectra_.size())
         return;
     lastSpectrogramRow = now;
     spectrogram_.push(spectra_[size_t(spectrogramChannel_)], axis.logarithmic, sampleRate_, axis.low, axis.high);
 }
 
-bool ScopeEngine::acquireIfDue(double now)
+bool ScopeEngine::pull(const SpectrumSettings* spectrum, double now)
 {
     if (now - lastTick <= acquisitionInterval)
         return false;
     lastTick = now;
     acquirer.acquire(*ring_);
+
+    if (!spectrum || now - lastSpectrum <= spectrumInterval(spectrum->size))
+        return false;
+    lastSpectrum = now;
+    updateSpectrum(*spectrum);
     return true;
 }
 

@@ -48,9 +48,10 @@ public:
     // spectrogram column after more than 1/30 s; a step not due ends the pull.
     void tick(const ScopeKit::SpectrumSettings& settings, const SpectrogramAxis& axis, double now);
 
-    // The first step of a pull, which the displays run from their redraws: one
-    // acquisition when more than 4 ms have passed since the last. True when it ran.
-    bool acquireIfDue(double now);
+    // A scope or spectrum display's pull: the first two steps of a tick, the
+    // spectrum step only when settings are given. True when the spectrum was
+    // recomputed.
+    bool pull(const ScopeKit::SpectrumSettings* spectrum, double now);
 
     // Brings the analyzer and averagers in line with the settings and recomputes
     // spectra, peak hold and peaks from the newest samples.

@@ -78,7 +78,7 @@ void XYDisplay::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), DisplayPalette::background());
     ScopeEngine& engine = model_.engine();
     if (model_.running())
-        engine.acquireIfDue(ScopeEngine::now());
+        engine.pull(nullptr, ScopeEngine::now());
     drawXY(painter, ScopeState(model_), engine.acquirer.frame(), size());
 }
 

@@ -130,6 +130,26 @@ TEST(ScopeEngine, APullWithin4msDoesNothingEvenWhenTheSpectrumIsDue)
     EXPECT_EQ(engine.averagers()[0].count, 2);
 }
 
+// A display that does not update the spectrum (the scope alone) still acquires,
+// and leaves the spectrum and its clock to the display that does.
+TEST(ScopeEngine, ADisplayPullWithoutSpectrumSettingsOnlyAcquires)
+{
+    ScopeEngine engine(rate);
+    Feeder feeder(*engine.ring());
+    feeder.feed(9000);
+    EXPECT_FALSE(engine.pull(nullptr, t0));
+    EXPECT_EQ(engine.lastTick, t0);
+    EXPECT_TRUE(engine.acquirer.frame().has_value());
+    EXPECT_EQ(engine.lastSpectrum, 0);
+    EXPECT_TRUE(engine.spectra().empty());
+
+    const SpectrumSettings settings;
+    EXPECT_FALSE(engine.pull(&settings, t0 + 0.003)) << "inside the 4 ms gate";
+    EXPECT_TRUE(engine.pull(&settings, t0 + 0.005));
+    EXPECT_EQ(engine.spectra().size(), 2u);
+    EXPECT_EQ(engine.spectrogram().filled, 0) << "columns come only from a tick";
+}
+
 TEST(ScopeEngine, PullsAt60PerSecondUpdateTheSpectrumAtItsOwnInterval)
 {
     // 8192 points: more than 1/45 s apart, so every second pull; above 16384
