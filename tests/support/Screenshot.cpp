@@ -8,20 +8,18 @@ namespace TestSupport {
 
 namespace {
 
-// Where pictures go; none when $SONIVET_SCREENSHOTS is not set.
-QString picturePath(const std::string& name)
+// Where a picture of that name goes; empty when pictures are not kept.
+QString destination(const std::string& name)
 {
     const QByteArray folder = qgetenv("SONIVET_SCREENSHOTS");
-    if (folder.isEmpty())
-        return {};
-    return QString::fromUtf8(folder) + "/" + QString::fromStdString(name) + ".png";
+    return folder.isEmpty() ? QString() : QString::fromUtf8(folder) + "/" + QString::fromStdString(name) + ".png";
 }
 
 } // namespace
 
 void screenshot(QWidget& widget, const std::string& name)
 {
-    const QString path = picturePath(name);
+    const QString path = destination(name);
     if (path.isEmpty())
         return;
     // Lay out what the last changes asked for, as the event loop would before painting.
@@ -31,7 +29,7 @@ void screenshot(QWidget& widget, const std::string& name)
 
 void screenshot(const QImage& image, const std::string& name)
 {
-    const QString path = picturePath(name);
+    const QString path = destination(name);
     if (!path.isEmpty())
         image.save(path);
 }
