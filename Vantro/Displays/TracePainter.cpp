@@ -44,6 +44,59 @@ std::optional<std::pair<double, double>> clipped(const QPointF& a, const QPointF
     return std::pair{t0, t1};
 }
 
+// The pen's dash pattern in points along a line, its "on" stretches handed out
+// piece by piece. QPainter would dash each piece afresh and slowly, one pen
+// change and one dasher run per segment; solid pieces go to it in one call.
+class Dashes {
+public:
+    explicit Dashes(const QPen& pen)
+    {
+        const double width = std::max(1.0, pen.widthF());
+        for (double length : pen.dashPattern())
+            lengths_.push_back(std::max(0.0, length * width));
+        for (double length : lengths_)
+            period_ += length;
+        offset_ = pen.dashOffset() * width;
+    }
+
+    // Without a pattern of some length the line is drawn solid.
+    bool valid() const { return lengths_.size() >= 2 && period_ > 0; }
+
+    // The "on" parts of the piece from a to b, which starts `at` points along the line.
+    void add(const QPointF& a, const QPointF& b, double at, std::vector<QLineF>& lines) const
+    {
+        const QLineF piece(a, b);
+        const double length = piece.length();
+        if (!(length > 0))
+            return;
+        // The phase at the piece's start, then local distances: far along a long
+        // line, absolute ones would lose the precision a dash needs.
+        double phase = std::fmod(at + offset_, period_);
+        if (phase < 0)
+            phase += period_;
+        std::size_t i = 0;
+        while (phase >= lengths_[i]) {
+            phase -= lengths_[i];
+            i = (i + 1) % lengths_.size();
+        }
+        for (double d = 0; d < length;) {
+            const double end = std::min(length, d + lengths_[i] - phase);
+            if (i % 2 == 0)
+                lines.emplace_back(piece.pointAt(d / length), piece.pointAt(end / length));
+            d = end;
+            phase = 0;
+            do
+                i = (i + 1) % lengths_.size();
+            while (lengths_[i] == 0);
+        }
+    }
+
+private:
+    std::vector<double> lengths_; // on, off, on, off …
+    double period_ = 0;
+    double offset_ = 0;
+};
+
 } // namespace
 
 void strokePolyline(QPainter& painter, std::span<const QPointF> points, const QRectF& clip)
@@ -54,7 +107,8 @@ void strokePolyline(QPainter& painter, std::span<const QPointF> points, const QR
     const double width = std::max(1.0, pen.widthF());
     const double margin = 3 * width;
     const QRectF band = clip.adjusted(-margin, -margin, margin, margin);
-    const bool dashed = pen.style() != Qt::SolidLine;
+    const Dashes dashes(pen);
+    const bool dashed = pen.style() != Qt::SolidLine && dashes.valid();
 
     std::vector<QLineF> lines;
     lines.reserve(points.size());
@@ -67,20 +121,26 @@ void strokePolyline(QPainter& painter, std::span<const QPointF> points, const QR
         const QLineF segment(a, b);
         const double length = segment.length();
         if (part) {
-            const QLineF piece(segment.pointAt(part->first), segment.pointAt(part->second));
-            if (dashed) {
-                // Each piece starts its dashes afresh: give it the phase it has on the whole line.
-                pen.setDashOffset((travelled + part->first * length) / width);
-                painter.setPen(pen);
-                painter.drawLine(piece);
-            } else {
-                lines.push_back(piece);
-            }
+            const QPointF from = segment.pointAt(part->first), to = segment.pointAt(part->second);
+            if (dashed)
+                dashes.add(from, to, travelled + part->first * length, lines);
+            else
+                lines.emplace_back(from, to);
         }
         travelled += length;
     }
-    if (!lines.empty())
-        painter.drawLines(lines.data(), int(lines.size()));
+    if (lines.empty())
+        return;
+    if (dashed) {
+        // Every dashed trace of Live has flat ends; caps here would close the gaps at each piece.
+        pen.setStyle(Qt::SolidLine);
+        pen.setCapStyle(Qt::FlatCap);
+        painter.save();
+        painter.setPen(pen);
+    }
+    painter.drawLines(lines.data(), int(lines.size()));
+    if (dashed)
+        painter.restore();
 }
 
 void fillEnvelope(QPainter& painter, std::span<const QPointF> upper, std::span<const QPointF> lower,

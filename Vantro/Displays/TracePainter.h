@@ -16,7 +16,8 @@ namespace Vantro::TracePainter {
 
 // Strokes the polyline with the painter's pen. Segments are clipped to `clip`
 // grown by a few pen widths; a point that is not finite leaves a gap. A dashed
-// pen keeps its dash phase along the whole line, pieces and gaps included.
+// pen keeps its dash phase along the whole line, pieces and gaps included, and
+// its dashes have flat ends.
 void strokePolyline(QPainter& painter, std::span<const QPointF> points, const QRectF& clip);
 
 // Fills the band between an upper and a lower edge given at the same x, one

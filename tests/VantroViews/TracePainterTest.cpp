@@ -58,3 +58,21 @@ TEST(TracePainter, DashesRunOnAcrossPieces)
         dark += !lit(image, x, 40);
     EXPECT_GT(dark, 20);
 }
+
+// The pattern's lengths hold along a line cut into pieces, and far along it.
+TEST(TracePainter, DashesKeepThePatternsLengthsAndPhase)
+{
+    QImage image(100, 100, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    QPen pen(Qt::white, 1, Qt::CustomDashLine, Qt::FlatCap);
+    pen.setDashPattern({6, 3});
+    painter.setPen(pen);
+    std::vector<QPointF> points{{-9e6, 40.5}};
+    for (int x = 0; x <= 99; x += 7)
+        points.emplace_back(x, 40.5);
+    // 9e6 points from the start, a multiple of the 9-point period: the pattern starts anew at x = 0.
+    strokePolyline(painter, points, QRectF(0, 0, 100, 100));
+    for (int x = 0; x < 90; ++x)
+        EXPECT_EQ(lit(image, x, 40), x % 9 < 6) << x;
+}
