@@ -1,26 +1,26 @@
 #include "Vantro/Displays/PictureText.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 
-namespace Vantro::PictureText {
+namespace Vantro {
 
-void draw(QPainter& painter, const QString& text, QPointF point, Edge edge)
+PictureText::PictureText(QPainter& painter) : painter_(painter), metrics_(painter.font(), painter.device()) {}
+
+void PictureText::draw(const QString& text, QPointF point, Edge edge)
 {
-    const QSizeF box = size(painter, text);
+    const QSizeF box = size(text);
     const double shift = edge == Edge::leading ? 0 : edge == Edge::centre ? box.width() / 2 : box.width();
-    drawFromTop(painter, text, {point.x() - shift, point.y() - box.height() / 2});
+    drawFromTop(text, {point.x() - shift, point.y() - box.height() / 2});
 }
 
-void drawFromTop(QPainter& painter, const QString& text, QPointF topLeft)
+void PictureText::drawFromTop(const QString& text, QPointF topLeft)
 {
-    painter.drawText(QPointF(topLeft.x(), topLeft.y() + QFontMetricsF(painter.font(), painter.device()).ascent()), text);
+    painter_.drawText(QPointF(topLeft.x(), topLeft.y() + metrics_.ascent()), text);
 }
 
-QSizeF size(const QPainter& painter, const QString& text)
+QSizeF PictureText::size(const QString& text) const
 {
-    const QFontMetricsF metrics(painter.font(), painter.device());
-    return {metrics.horizontalAdvance(text), metrics.ascent() + metrics.descent()};
+    return {metrics_.horizontalAdvance(text), metrics_.ascent() + metrics_.descent()};
 }
 
-} // namespace Vantro::PictureText
+} // namespace Vantro

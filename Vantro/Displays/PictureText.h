@@ -1,26 +1,33 @@
 #pragma once
 
+#include <QFontMetricsF>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
 
 class QPainter;
 
-// Short texts of Live's pictures placed by an anchor point, in the painter's
-// font and pen. A text's box is its advance wide and its line (ascent and
-// descent) high.
-namespace Vantro::PictureText {
+namespace Vantro {
 
-enum class Edge { leading, centre, trailing };
+// Short texts of Live's pictures placed by an anchor point, in the font the
+// painter has when this is made (its metrics measured once) and the painter's
+// pen. A text's box is its advance wide and its line (ascent and descent) high.
+class PictureText {
+public:
+    enum class Edge { leading, centre, trailing };
 
-// The text's box vertically centred on the point's y, with its leading edge,
-// centre or trailing edge at the point's x.
-void draw(QPainter& painter, const QString& text, QPointF point, Edge edge);
+    explicit PictureText(QPainter& painter);
 
-// The text's box with its top-left corner at the point.
-void drawFromTop(QPainter& painter, const QString& text, QPointF topLeft);
+    // The text's box vertically centred on the point's y, with its leading edge,
+    // centre or trailing edge at the point's x.
+    void draw(const QString& text, QPointF point, Edge edge);
+    // The text's box with its top-left corner at the point.
+    void drawFromTop(const QString& text, QPointF topLeft);
+    QSizeF size(const QString& text) const;
 
-// The size of the text's box in the painter's font.
-QSizeF size(const QPainter& painter, const QString& text);
+private:
+    QPainter& painter_;
+    QFontMetricsF metrics_;
+};
 
-} // namespace Vantro::PictureText
+} // namespace Vantro

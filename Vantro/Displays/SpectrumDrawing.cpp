@@ -19,7 +19,7 @@ namespace Vantro {
 
 namespace {
 
-using PictureText::Edge;
+using Edge = PictureText::Edge;
 
 // A stored setup may hold any finite floor and top; past this many level lines
 // they would merge into one fill anyway, and an absurd span must not stall a redraw.
@@ -51,6 +51,7 @@ void drawTrace(QPainter& painter, std::span<const float> levels, const SpectrumS
 void drawPeakLabels(QPainter& painter, const SpectrumState& state,
                     const std::vector<std::vector<ScopeKit::SpectralPeak>>& peaks, const QRectF& plot)
 {
+    PictureText texts(painter);
     std::vector<QRectF> placed;
     const std::size_t channels = std::min(peaks.size(), state.showChannel.size());
     for (std::size_t c = 0; c < channels; ++c) {
@@ -68,7 +69,7 @@ void drawPeakLabels(QPainter& painter, const SpectrumState& state,
 
             const QString label = text(ScopeKit::Format::engineering(peak.frequency, "Hz", 3) + "  "
                                        + ScopeKit::Format::oneDecimal(peak.level, "dB"));
-            const QSizeF box = PictureText::size(painter, label);
+            const QSizeF box = texts.size(label);
             const double w = box.width(), h = box.height();
             QRectF rect(x - w / 2, y - 14 - h, w, h);
             if (rect.top() < plot.top() + 2)
@@ -82,7 +83,7 @@ void drawPeakLabels(QPainter& painter, const SpectrumState& state,
                 rect.translate(0, -(h + 2));
             placed.push_back(rect);
             painter.setPen(colour);
-            PictureText::drawFromTop(painter, label, rect.topLeft());
+            texts.drawFromTop(label, rect.topLeft());
         }
     }
 }
@@ -122,6 +123,7 @@ void drawSpectrumAxes(QPainter& painter, const SpectrumState& state, const QRect
     painter.save();
     painter.setFont(PictureFonts::caption2());
     painter.setPen(DisplayPalette::grid());
+    PictureText texts(painter);
     std::vector<QLineF> lines;
 
     const double top = state.settings.topDB, floor = state.settings.floorDB;
@@ -133,7 +135,7 @@ void drawSpectrumAxes(QPainter& painter, const SpectrumState& state, const QRect
             break;
         const double y = state.y(level, plot);
         lines.emplace_back(plot.left(), y, plot.right(), y);
-        PictureText::draw(painter, text(ScopeKit::Format::plain(level)), {plot.left() - 6, y}, Edge::trailing);
+        texts.draw(text(ScopeKit::Format::plain(level)), {plot.left() - 6, y}, Edge::trailing);
     }
 
     for (double f : ScopeKit::FrequencyAxis::ticks(state.settings.logFrequency, state.lowest(), state.highest())) {
@@ -141,7 +143,7 @@ void drawSpectrumAxes(QPainter& painter, const SpectrumState& state, const QRect
         if (x < plot.left() - 0.5 || x > plot.right() + 0.5)
             continue;
         lines.emplace_back(x, plot.top(), x, plot.bottom());
-        PictureText::draw(painter, frequencyLabel(f), {x, plot.bottom() + 10}, Edge::centre);
+        texts.draw(frequencyLabel(f), {x, plot.bottom() + 10}, Edge::centre);
     }
 
     painter.setPen(dashedPen(DisplayPalette::faded(DisplayPalette::grid(), 0.4), 0.6, 1, 3));
@@ -152,8 +154,8 @@ void drawSpectrumAxes(QPainter& painter, const SpectrumState& state, const QRect
     painter.drawRect(plot);
 
     painter.setPen(DisplayPalette::grid());
-    PictureText::drawFromTop(painter, QStringLiteral("dBFS"), {plot.left() + 5, plot.top() + 3});
-    PictureText::draw(painter, QStringLiteral("Hz"), {plot.right(), plot.bottom() + 10}, Edge::trailing);
+    texts.drawFromTop(QStringLiteral("dBFS"), {plot.left() + 5, plot.top() + 3});
+    texts.draw(QStringLiteral("Hz"), {plot.right(), plot.bottom() + 10}, Edge::trailing);
     painter.restore();
 }
 
