@@ -70,4 +70,12 @@ QColor faded(QColor colour, double opacity)
     return colour;
 }
 
+QColor onBackground(const QColor& colour, double opacity)
+{
+    const auto mix = [opacity](double top, double bottom) { return float(opacity * top + (1 - opacity) * bottom); };
+    const QColor& b = background();
+    return QColor::fromRgbF(mix(colour.redF(), b.redF()), mix(colour.greenF(), b.greenF()),
+                            mix(colour.blueF(), b.blueF()));
+}
+
 } // namespace Vantro::DisplayPalette

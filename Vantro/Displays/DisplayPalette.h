@@ -22,4 +22,10 @@ const QColor& channel(int index);
 // A colour of the palette at an opacity, where a drawing uses it fainter.
 QColor faded(QColor colour, double opacity);
 
+// The same colour at that opacity laid over the background, opaque: what a
+// faint line drawn straight onto the background shows. QPainter strokes an
+// opaque set of lines piece by piece, but a translucent one as one path so that
+// crossings do not darken, which for a long trace costs tens of milliseconds.
+QColor onBackground(const QColor& colour, double opacity);
+
 } // namespace Vantro::DisplayPalette

@@ -107,7 +107,7 @@ void drawSpectrum(QPainter& painter, const SpectrumState& state, const std::vect
         const QColor& colour = DisplayPalette::channel(c);
         if (channel < peakHold.size() && !peakHold[channel].empty())
             drawTrace(painter, peakHold[channel], state, plot,
-                      QPen(DisplayPalette::faded(colour, 0.4), 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+                      QPen(DisplayPalette::onBackground(colour, 0.4), 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
         QPen live = c == 0 ? QPen(colour, 1.4, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin)
                            : dashedPen(colour, 1.4, 6, 3);
         live.setMiterLimit(10);
@@ -146,10 +146,11 @@ void drawSpectrumAxes(QPainter& painter, const SpectrumState& state, const QRect
         texts.draw(frequencyLabel(f), {x, plot.bottom() + 10}, Edge::centre);
     }
 
-    painter.setPen(dashedPen(DisplayPalette::faded(DisplayPalette::grid(), 0.4), 0.6, 1, 3));
+    // Grid lines lie on the background alone, so their faint colour can be opaque.
+    painter.setPen(dashedPen(DisplayPalette::onBackground(DisplayPalette::grid(), 0.4), 0.6, 1, 3));
     painter.drawLines(lines.data(), int(lines.size()));
 
-    painter.setPen(QPen(DisplayPalette::faded(DisplayPalette::grid(), 0.9), 1));
+    painter.setPen(QPen(DisplayPalette::onBackground(DisplayPalette::grid(), 0.9), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(plot);
 
