@@ -35,7 +35,8 @@ void feedTones(Vantro::AppModel& model)
         one[i] += second[i] + third[i] + noise(random);
         two[i] += noise(random);
     }
-    feed(*model.engine().ring(), {one, two});
+    TestRings::feed(*model.engine().ring(), std::vector<float>(one.begin(), one.end()),
+                    std::vector<float>(two.begin(), two.end()));
 }
 
 void setDisplay(Vantro::AppModel& model, DisplayMode mode)
