@@ -122,11 +122,9 @@ void ScopeDisplay::paintEvent(QPaintEvent*)
 void ScopeDisplay::pull()
 {
     const ScopeKit::ScopeSetup& setup = model_.setup();
-    std::optional<ScopeKit::SpectrumSettings> spectrum;
     // The spectrum under the scope is refreshed from here; the spectrum display beside it only draws.
-    if (setup.display == ScopeKit::DisplayMode::scopeAndSpectrum)
-        spectrum = setup.spectrum;
-    model_.engine().acquireAndAnalyse(spectrum, ScopeEngine::now());
+    const bool spectrumShown = setup.display == ScopeKit::DisplayMode::scopeAndSpectrum;
+    model_.engine().pull(spectrumShown ? &setup.spectrum : nullptr, ScopeEngine::now());
 }
 
 void ScopeDisplay::mousePressEvent(QMouseEvent* event)
