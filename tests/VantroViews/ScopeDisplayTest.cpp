@@ -59,13 +59,6 @@ QImage rendered(ScopeDisplay& display, double ratio = 1)
     return image;
 }
 
-void save(const QImage& image, const std::string& name)
-{
-    const QByteArray folder = qgetenv("SONIVET_SCREENSHOTS");
-    if (!folder.isEmpty())
-        image.save(QString::fromUtf8(folder) + "/" + QString::fromStdString(name) + ".png");
-}
-
 void drag(ScopeDisplay& display, QPoint press, const std::vector<QPoint>& moves)
 {
     QTest::mousePress(&display, Qt::LeftButton, {}, press);
@@ -343,6 +336,6 @@ TEST(ScopeDisplay, Screenshots)
     for (const double ratio : {1.0, 2.0}) {
         const QImage image = rendered(view.display, ratio);
         EXPECT_EQ(image.pixel(4, 4), Vantro::DisplayPalette::background().rgb());
-        save(image, "scope-display-at-" + std::to_string(int(ratio)));
+        TestSupport::screenshot(image, "scope-display-at-" + std::to_string(int(ratio)));
     }
 }

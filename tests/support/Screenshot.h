@@ -16,4 +16,7 @@ void screenshot(const QImage& image, const std::string& name);
 // Saves a rendered picture the same way.
 void screenshot(const QImage& image, const std::string& name);
 
+// Saves a rendered picture the same way.
+void screenshot(const QImage& image, const std::string& name);
+
 } // namespace TestSupport
