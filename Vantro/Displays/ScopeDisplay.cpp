@@ -80,6 +80,7 @@ QAccessibleInterface* accessibleScopeDisplay(const QString&, QObject* object)
 ScopeDisplay::ScopeDisplay(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model), timeline_(*this, model, redrawMilliseconds)
 {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     [[maybe_unused]] static const bool accessible = (QAccessible::installFactory(accessibleScopeDisplay), true);
     // What the snapshot reads; a new source or profile may change the calibration.
     for (auto signal : {&AppModel::setupChanged, &AppModel::referencesChanged, &AppModel::inputStateChanged,
