@@ -11,7 +11,8 @@ public:
     bool end() override { return true; }
     void updateState(const QPaintEngineState&) override {}
     void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-    // Shapes and fills are not kept.
+    // Filled shapes leave nothing to read. QPaintEngine's own polygon fallbacks
+    // call each other without end.
     void drawPath(const QPainterPath&) override {}
     void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
     Type type() const override { return QPaintEngine::User; }
