@@ -23,4 +23,10 @@ QFont caption2()
     return sized(9);
 }
 
+QFont bold(QFont font)
+{
+    font.setBold(true);
+    return font;
+}
+
 } // namespace Vantro::PictureFonts

@@ -9,4 +9,7 @@ namespace Vantro::PictureFonts {
 QFont caption();  // axis labels, cursor names
 QFont caption2(); // the smaller: units, colour-bar and peak labels
 
+// The font in its bold weight, as markers and cursor names use it.
+QFont bold(QFont font);
+
 } // namespace Vantro::PictureFonts

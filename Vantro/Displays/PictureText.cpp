@@ -23,4 +23,14 @@ QSizeF PictureText::size(const QString& text) const
     return {metrics_.horizontalAdvance(text), metrics_.ascent() + metrics_.descent()};
 }
 
+void PictureText::draw(QPainter& painter, const QString& text, const QFont& font, const QColor& colour, QPointF point,
+                       Edge edge)
+{
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(colour);
+    PictureText(painter).draw(text, point, edge);
+    painter.restore();
+}
+
 } // namespace Vantro

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QFont>
 #include <QFontMetricsF>
 #include <QPointF>
 #include <QSizeF>
@@ -24,6 +26,10 @@ public:
     // The text's box with its top-left corner at the point.
     void drawFromTop(const QString& text, QPointF topLeft);
     QSizeF size(const QString& text) const;
+
+    // One text in that font and colour, the painter left as it was.
+    static void draw(QPainter& painter, const QString& text, const QFont& font, const QColor& colour, QPointF point,
+                     Edge edge);
 
 private:
     QPainter& painter_;
