@@ -1,6 +1,7 @@
 #include "Vantro/Displays/TracePainter.h"
 
 #include <QLineF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
 
@@ -148,6 +149,14 @@ void fillEnvelope(QPainter& painter, std::span<const QPointF> upper, std::span<c
 {
     const std::size_t count = std::min(upper.size(), lower.size());
     const double half = columnWidth / 2;
+    // Qt's raster engine hands a fill of more than about a hundred pixel rows
+    // to its thread pool, whose wake-ups cost far more than the fill itself:
+    // there columns go in pieces of 64 device rows, split at whole pixels.
+    const bool raster = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster;
+    const double scale = std::abs(painter.deviceTransform().m22());
+    const auto pieceEnd = [&](double from, double bottom) {
+        return raster && scale > 0 ? std::min(bottom, (std::floor(from * scale) + 64) / scale) : bottom;
+    };
     // Whole-pixel spans, each pixel filled once, so the opacity stays even.
     double lastRight = -std::numeric_limits<double>::infinity();
     for (std::size_t j = 0; j < count; ++j) {
@@ -158,7 +167,11 @@ void fillEnvelope(QPainter& painter, std::span<const QPointF> upper, std::span<c
         const double top = std::max(std::min(upper[j].y(), lower[j].y()), clip.top());
         const double bottom = std::min(std::max(upper[j].y(), lower[j].y()), clip.bottom());
         if (right > left && bottom > top) {
-            painter.fillRect(QRectF(left, top, right - left, bottom - top), colour);
+            for (double from = top; from < bottom;) {
+                const double to = pieceEnd(from, bottom);
+                painter.fillRect(QRectF(left, from, right - left, to - from), colour);
+                from = to;
+            }
             lastRight = right;
         }
     }
