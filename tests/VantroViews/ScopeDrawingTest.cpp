@@ -417,22 +417,33 @@ TEST(ScopeDrawing, APdfPageMatchesTheImage)
     EXPECT_LT(differing, size.width() * size.height() / 100);
 }
 
-TEST(ScopeDrawing, Screenshots)
+namespace {
+
+// The demo source through the real acquirer: a frame as the scope shows it.
+ScopeKit::ScopeFrame demoFrame(ScopeKit::DemoSignal signal, double secondsPerDivision)
 {
-    // The demo's sine on both channels through the real acquirer, two references and both cursor kinds.
     constexpr double rate = 48000;
-    ScopeKit::SyntheticSource source(ScopeKit::DemoSignal::sine, ScopeKit::DemoCircuit::lowPass, rate);
-    ScopeKit::SampleRing ring(2, std::int64_t(rate));
-    ScopeKit::Acquirer acquirer(ScopeKit::TriggerSettings(), rate, ScopeKit::Timebase{0.0005});
+    ScopeKit::SyntheticSource source(signal, ScopeKit::DemoCircuit::lowPass, rate);
+    ScopeKit::SampleRing ring(2, std::int64_t(2 * rate));
+    ScopeKit::Acquirer acquirer(ScopeKit::TriggerSettings(), rate, ScopeKit::Timebase{secondsPerDivision});
     std::vector<float> l(480), r(480);
-    for (int block = 0; block < 40; ++block) {
+    for (int block = 0; block < 100; ++block) {
         source.render(480, nullptr, l.data(), r.data());
         ring.write(0, l.data(), 480, 0);
         ring.write(1, r.data(), 480, 0);
         ring.advance(480);
         acquirer.acquire(ring);
     }
-    ASSERT_TRUE(acquirer.frame());
+    EXPECT_TRUE(acquirer.frame());
+    return acquirer.frame().value_or(ScopeKit::ScopeFrame());
+}
+
+} // namespace
+
+TEST(ScopeDrawing, Screenshots)
+{
+    // Two channels, a reference a little earlier, and both cursor kinds.
+    const auto frame = demoFrame(ScopeKit::DemoSignal::sine, 0.0005);
     ScopeState state;
     state.timebase.secondsPerDivision = 0.0005;
     state.channels[1].position = -1.5;
@@ -440,15 +451,19 @@ TEST(ScopeDrawing, Screenshots)
     state.cursors.showLevel = true;
     state.cursors.t1 = -0.0012;
     state.cursors.t2 = 0.0009;
-    state.references.emplace_back("ref", 0, *acquirer.frame());
+    state.references.emplace_back("ref", 0, frame);
     state.references.back().samples.erase(state.references.back().samples.begin(),
                                           state.references.back().samples.begin() + 7);
     for (double ratio : {1.0, 2.0}) {
-        const QImage image = render(state, acquirer.frame(), QSize(800, 500), ratio);
+        const QImage image = render(state, frame, QSize(800, 500), ratio);
         TestSupport::screenshot(image, "scope-drawing@" + std::to_string(int(ratio)));
     }
-    ScopeState busy = state;
+    // Noise at 10 ms/div as envelopes, channel 2 inverted.
+    ScopeState busy;
     busy.timebase.secondsPerDivision = 0.01;
+    busy.channels[0].position = 1.5;
+    busy.channels[1].position = -1.5;
     busy.channels[1].invert = true;
-    TestSupport::screenshot(render(busy, acquirer.frame(), QSize(800, 500)), "scope-drawing-envelope");
+    TestSupport::screenshot(render(busy, demoFrame(ScopeKit::DemoSignal::noise, 0.01), QSize(800, 500)),
+                            "scope-drawing-envelope");
 }
