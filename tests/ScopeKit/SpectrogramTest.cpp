@@ -47,6 +47,22 @@ TEST(Colormap, StopsAndBetween)
     }
 }
 
+TEST(Colormap, TableKeepsTheColours)
+{
+    const auto& table = Colormap::table();
+    for (double fraction : {0.0, 0.2, 0.4, 0.5, 0.6, 0.8, 1.0})
+        EXPECT_EQ(table[size_t(std::lround(fraction * Colormap::tableIntervals))], Colormap::rgb(fraction)) << fraction;
+    // Between entries, on the steepest stretches too, a component is at most 1 off.
+    for (int k = 0; k < 100000; ++k) {
+        const double fraction = k / 99999.0;
+        const auto [r, g, b] = channels(Colormap::rgb(fraction));
+        const auto [tr, tg, tb] = channels(table[size_t(std::lround(fraction * Colormap::tableIntervals))]);
+        ASSERT_LE(std::abs(r - tr), 1) << fraction;
+        ASSERT_LE(std::abs(g - tg), 1) << fraction;
+        ASSERT_LE(std::abs(b - tb), 1) << fraction;
+    }
+}
+
 TEST(FrequencyAxis, Ticks)
 {
     using List = std::vector<double>;
@@ -200,4 +216,13 @@ TEST(Colormap, Image)
     const auto same = Colormap::image(flat, -120, -120);
     EXPECT_EQ(same[4 + 0], 252);
     EXPECT_EQ(same[0], 0); // the empty column stays dark
+
+    // A level that is not finite is dark, as rgb colours a fraction that is not.
+    SpectrogramBuffer odd(2, 2);
+    const float inf = std::numeric_limits<float>::infinity();
+    odd.push(std::vector<float>{inf, inf, inf}, false, 4, 0, 2);
+    odd.push(std::vector<float>{std::nanf(""), std::nanf(""), std::nanf("")}, false, 4, 0, 2);
+    const auto dark = Colormap::image(odd, -120, 0);
+    for (size_t p = 0; p < dark.size(); p += 4)
+        EXPECT_EQ(dark[p + 2], 5) << p / 4;
 }
