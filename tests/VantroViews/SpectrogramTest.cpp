@@ -3,12 +3,16 @@
 #include "Vantro/Audio/ScopeEngine.h"
 #include "Vantro/Displays/DisplayPalette.h"
 #include "Vantro/Displays/PictureFonts.h"
+#include "Vantro/Displays/SpectrogramDisplay.h"
 #include "Vantro/Displays/SpectrogramDrawing.h"
+#include "Vantro/Model/AppModel.h"
 
 #include "ScopeKit/Colormap.h"
 #include "ScopeKit/FrequencyAxis.h"
 
+#include "tests/support/Screenshot.h"
 
+#include <QAccessible>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -218,4 +222,45 @@ TEST(Spectrogram, LabelsAndTheirAnchors)
         expectAt(anchor(texts[k], true), {plot.left() - 6, plot.bottom() - fraction * plot.height()}, texts[k]);
     }
     EXPECT_EQ(device.texts().size(), std::size(texts) + 3) << "no other text";
+}
+
+TEST(SpectrogramDisplay, PullsTheEngineOnlyWhileRunningAndShownWhileVisible)
+{
+    Vantro::AppModel model(false);
+    model.setRunning(false);
+    writeTone(model.engine(), 1000, 16384);
+    Vantro::SpectrogramDisplay display(model);
+    display.resize(640, 360);
+    display.show();
+
+    EXPECT_FALSE(display.timeline().active());
+    display.grab();
+    EXPECT_EQ(model.engine().lastTick, 0) << "a stopped display pulls nothing";
+    EXPECT_EQ(model.engine().spectrogram().filled, 0);
+
+    model.setRunning(true);
+    EXPECT_TRUE(display.timeline().active());
+    display.grab();
+    EXPECT_GT(model.engine().lastTick, 0);
+    EXPECT_EQ(model.engine().spectrogram().filled, 1) << "the first redraw adds a column";
+    display.grab();
+    EXPECT_EQ(model.engine().spectrogram().filled, 1) << "the next one within 1/30 s does not";
+    TestSupport::screenshot(display, "spectrogram-display");
+
+    display.hide();
+    EXPECT_FALSE(display.timeline().active());
+}
+
+TEST(SpectrogramDisplay, IsOneAccessibleElementWithItsLabel)
+{
+    Vantro::AppModel model(false);
+    Vantro::SpectrogramDisplay display(model);
+    display.show();
+    QAccessibleInterface* element = QAccessible::queryAccessibleInterface(&display);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->text(QAccessible::Name), "Spectrogram: frequency up, time across, newest on the right");
+    EXPECT_TRUE(element->text(QAccessible::Value).isEmpty());
+    EXPECT_EQ(element->childCount(), 0);
+    ASSERT_NE(element->actionInterface(), nullptr);
+    EXPECT_TRUE(element->actionInterface()->actionNames().isEmpty());
 }
