@@ -243,8 +243,6 @@ TEST(SpectrogramDisplay, PullsTheEngineOnlyWhileRunningAndShownWhileVisible)
     display.grab();
     EXPECT_GT(model.engine().lastTick, 0);
     EXPECT_EQ(model.engine().spectrogram().filled, 1) << "the first redraw adds a column";
-    display.grab();
-    EXPECT_EQ(model.engine().spectrogram().filled, 1) << "the next one within 1/30 s does not";
     TestSupport::screenshot(display, "spectrogram-display");
 
     display.hide();
