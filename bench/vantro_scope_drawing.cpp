@@ -10,7 +10,6 @@
 
 #include "bench/support/Noise.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -78,12 +77,3 @@ BENCHMARK(redraw)
     ->ArgNames({"case", "ratio"})
     ->ArgsProduct({{sine, sineReferences, busy, farOff, farOffPeer}, {1, 2}})
     ->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-}

@@ -13,7 +13,6 @@
 
 #include "bench/support/ToneSecond.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -90,12 +89,3 @@ void rgbPerCell(benchmark::State& state)
 BENCHMARK(drawing)->ArgNames({"ratio", "background"})->ArgsProduct({{1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(colormapImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(rgbPerCell)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-}

@@ -8,7 +8,6 @@
 #include "Vantro/Displays/DisplayPalette.h"
 #include "Vantro/Displays/SpectrumDrawing.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -87,13 +86,3 @@ void fillOnly(benchmark::State& state)
 
 BENCHMARK(redraw)->ArgNames({"ratio"})->Arg(1)->Arg(2)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(fillOnly)->ArgNames({"ratio"})->Arg(1)->Arg(2)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -10,7 +10,6 @@
 
 #include "ScopeKit/SyntheticSource.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -59,13 +58,3 @@ void gridOnly(benchmark::State& state)
 
 BENCHMARK(figure)->ArgNames({"samples", "ratio"})->ArgsProduct({{480, 12000, 11999}, {1, 2}})->Unit(benchmark::kMillisecond);
 BENCHMARK(gridOnly)->ArgName("ratio")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

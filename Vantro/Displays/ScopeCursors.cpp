@@ -1,4 +1,5 @@
 #include "Vantro/Displays/DisplayPalette.h"
+#include "Vantro/Displays/PicturePen.h"
 #include "Vantro/Displays/PictureFonts.h"
 #include "Vantro/Displays/PictureText.h"
 #include "Vantro/Displays/ScopeDrawing.h"
@@ -41,7 +42,7 @@ void drawCursors(QPainter& painter, const ScopeState& state, const QRectF& plot)
     painter.save();
     const QFont font = PictureFonts::bold(PictureFonts::caption2());
     if (cursors.showTime) {
-        const QPen pen = ScopeStyle::pen(DisplayPalette::timeCursor(), 1.2, Qt::MiterJoin, {5, 3});
+        const QPen pen = picturePen(DisplayPalette::timeCursor(), 1.2, Qt::MiterJoin, {5, 3});
         for (const auto& [time, name] : {std::pair{cursors.t1, "t1"}, std::pair{cursors.t2, "t2"}}) {
             const double x = state.x(time, plot);
             drawLine(painter, pen, {x, plot.top()}, {x, plot.bottom()}, plot);
@@ -52,7 +53,7 @@ void drawCursors(QPainter& painter, const ScopeState& state, const QRectF& plot)
     }
     if (cursors.showLevel) {
         const int c = cursors.levelChannel;
-        const QPen pen = ScopeStyle::pen(DisplayPalette::levelCursor(), 1.2, Qt::MiterJoin, {5, 3});
+        const QPen pen = picturePen(DisplayPalette::levelCursor(), 1.2, Qt::MiterJoin, {5, 3});
         for (const auto& [value, name] : {std::pair{cursors.v1, "v1"}, std::pair{cursors.v2, "v2"}}) {
             // Cursor values are already in displayed units.
             const double y = state.y(value, c, plot);

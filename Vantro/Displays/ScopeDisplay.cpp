@@ -1,12 +1,13 @@
 #include "Vantro/Displays/ScopeDisplay.h"
 
+#include "Vantro/Displays/DisplayAccessible.h"
 #include "Vantro/Displays/DisplayPalette.h"
 #include "Vantro/Displays/ScopeDrawing.h"
 #include "Vantro/Model/AppModel.h"
 
 #include "ScopeKit/ScopeSettings.h"
 
-#include <QAccessibleWidget>
+#include <QAccessible>
 #include <QLineF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -31,48 +32,19 @@ constexpr double levelLimit = 1.5;
 
 // For assistive technologies the display is one element: the model's spoken
 // summary as its value, and the instrument's Run/Stop and Single as actions.
-class ScopeDisplayAccessible final : public QAccessibleWidget {
-public:
-    explicit ScopeDisplayAccessible(ScopeDisplay* display) : QAccessibleWidget(display, QAccessible::Canvas) {}
-
-    QString text(QAccessible::Text t) const override
-    {
-        switch (t) {
-        case QAccessible::Name: return ScopeDisplay::tr("Oscilloscope display");
-        case QAccessible::Value: return model().displaySummary();
-        default: return QAccessibleWidget::text(t);
-        }
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.animated = true; // its picture changes many times a second
-        return state;
-    }
-
-    QStringList actionNames() const override { return {runStopName(), singleName()}; }
-
-    void doAction(const QString& name) override
-    {
-        if (name == runStopName())
-            model().runStop();
-        else if (name == singleName())
-            model().singleShot();
-    }
-
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
-
-private:
-    AppModel& model() const { return static_cast<ScopeDisplay*>(widget())->model(); }
-    QString runStopName() const { return model().running() ? ScopeDisplay::tr("Stop") : ScopeDisplay::tr("Run"); }
-    static QString singleName() { return ScopeDisplay::tr("Single"); }
-};
-
 QAccessibleInterface* accessibleScopeDisplay(const QString&, QObject* object)
 {
     auto* display = qobject_cast<ScopeDisplay*>(object);
-    return display ? new ScopeDisplayAccessible(display) : nullptr;
+    if (!display)
+        return nullptr;
+    AppModel& model = display->model();
+    return new DisplayAccessible(
+        display,
+        {QAccessible::Canvas, ScopeDisplay::tr("Oscilloscope display"), [&model] { return model.displaySummary(); },
+         {{[&model] { return model.running() ? ScopeDisplay::tr("Stop") : ScopeDisplay::tr("Run"); },
+           [&model] { model.runStop(); }},
+          {[] { return ScopeDisplay::tr("Single"); }, [&model] { model.singleShot(); }}},
+         true});
 }
 
 } // namespace
@@ -82,10 +54,7 @@ ScopeDisplay::ScopeDisplay(AppModel& model, QWidget* parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     [[maybe_unused]] static const bool accessible = (QAccessible::installFactory(accessibleScopeDisplay), true);
-    // What the snapshot reads; a new source or profile may change the calibration.
-    for (auto signal : {&AppModel::setupChanged, &AppModel::referencesChanged, &AppModel::inputStateChanged,
-                        &AppModel::clippingChanged, &AppModel::profilesChanged, &AppModel::sourceChanged})
-        connect(&model_, signal, this, qOverload<>(&QWidget::update));
+    ScopeState::redrawOnChange(model_, *this);
 }
 
 std::optional<ScopeDisplay::Handle> ScopeDisplay::handleAt(const ScopeState& state, QPointF point, const QRectF& plot)

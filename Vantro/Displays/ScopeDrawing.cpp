@@ -1,6 +1,7 @@
 #include "Vantro/Displays/ScopeDrawing.h"
 
 #include "Vantro/Displays/DisplayPalette.h"
+#include "Vantro/Displays/PicturePen.h"
 #include "Vantro/Displays/ScopeStyle.h"
 #include "Vantro/Displays/TracePainter.h"
 
@@ -69,7 +70,7 @@ void drawScope(QPainter& painter, const ScopeState& state, const std::optional<S
         return ScopeKit::Decimator::shape(samples, width, firstSampleTime, sampleRate, start, state.window());
     };
 
-    const QPen referencePen = ScopeStyle::pen(DisplayPalette::reference(), 1.3, Qt::MiterJoin, {2, 3});
+    const QPen referencePen = picturePen(DisplayPalette::reference(), 1.3, Qt::MiterJoin, {2, 3});
     for (const auto& reference : state.references) {
         if (reference.channel == 0 || reference.channel == 1)
             drawShape(painter, reduce(reference.samples, reference.firstSampleTime, reference.sampleRate), state,
@@ -81,8 +82,8 @@ void drawScope(QPainter& painter, const ScopeState& state, const std::optional<S
         for (int c : {1, 0}) {
             if (!ScopeStyle::shows(state, c) || std::size_t(c) >= frame->channels.size())
                 continue;
-            const QPen pen = c == 0 ? ScopeStyle::pen(DisplayPalette::channel1(), 1.6, Qt::RoundJoin)
-                                    : ScopeStyle::pen(DisplayPalette::channel2(), 1.6, Qt::RoundJoin, {7, 4});
+            const QPen pen = c == 0 ? picturePen(DisplayPalette::channel1(), 1.6, Qt::RoundJoin)
+                                    : picturePen(DisplayPalette::channel2(), 1.6, Qt::RoundJoin, {7, 4});
             drawShape(painter, reduce(frame->channels[std::size_t(c)], frame->firstSampleTime, frame->sampleRate),
                       state, c, plot, pen);
         }

@@ -1,4 +1,6 @@
 #include "Vantro/Displays/DisplayPalette.h"
+#include "Vantro/Displays/PicturePen.h"
+#include "Vantro/Displays/PlotBorder.h"
 #include "Vantro/Displays/ScopeDrawing.h"
 
 #include <QPainter>
@@ -20,10 +22,9 @@ void drawGrid(QPainter& painter, int columns, int rows, const QRectF& rect)
         const double y = rect.top() + rect.height() * j / rows;
         lines.emplace_back(rect.left(), y, rect.right(), y);
     }
-    // Dash lengths count in pen widths: 1 and 3 points at a width of 0.6.
-    QPen dotted(DisplayPalette::faded(DisplayPalette::grid(), 0.45), 0.6, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
-    dotted.setDashPattern({1 / 0.6, 3 / 0.6});
-    painter.setPen(dotted);
+    // The grid lies on the background alone, so its faint colours can be opaque:
+    // QPainter strokes translucent lines far more slowly.
+    painter.setPen(picturePen(DisplayPalette::onBackground(DisplayPalette::grid(), 0.45), 0.6, Qt::MiterJoin, {1, 3}));
     painter.drawLines(lines.data(), int(lines.size()));
 
     lines.clear();
@@ -36,12 +37,10 @@ void drawGrid(QPainter& painter, int columns, int rows, const QRectF& rect)
         const double y = rect.top() + rect.height() * k / (5 * rows);
         lines.emplace_back(midX - 3, y, midX + 3, y);
     }
-    painter.setPen(QPen(DisplayPalette::faded(DisplayPalette::grid(), 0.7), 0.7));
+    painter.setPen(QPen(DisplayPalette::onBackground(DisplayPalette::grid(), 0.7), 0.7));
     painter.drawLines(lines.data(), int(lines.size()));
 
-    painter.setPen(QPen(DisplayPalette::faded(DisplayPalette::grid(), 0.9), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect);
+    drawBorder(painter, rect, DisplayPalette::onBackground(DisplayPalette::grid(), 0.9));
     painter.restore();
 }
 

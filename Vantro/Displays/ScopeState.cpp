@@ -2,6 +2,8 @@
 
 #include "Vantro/Model/AppModel.h"
 
+#include <QWidget>
+
 #include <algorithm>
 
 namespace Vantro {
@@ -14,6 +16,13 @@ ScopeState::ScopeState(const AppModel& model)
 {
     std::ranges::copy_if(model.references(), std::back_inserter(references),
                          [](const ScopeKit::ReferenceTrace& r) { return r.visible; });
+}
+
+void ScopeState::redrawOnChange(const AppModel& model, QWidget& view)
+{
+    for (auto signal : {&AppModel::setupChanged, &AppModel::referencesChanged, &AppModel::inputStateChanged,
+                        &AppModel::clippingChanged, &AppModel::profilesChanged, &AppModel::sourceChanged})
+        QObject::connect(&model, signal, &view, qOverload<>(&QWidget::update));
 }
 
 QRectF ScopeState::plot(QSizeF size)

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+class QWidget;
+
 namespace Vantro {
 
 class AppModel;
@@ -28,6 +30,9 @@ struct ScopeState {
 
     ScopeState() = default;
     explicit ScopeState(const AppModel& model);
+    // Repaints the view whenever something a snapshot reads changes; a new
+    // source or profile may change the calibrations.
+    static void redrawOnChange(const AppModel& model, QWidget& view);
 
     // The scope mapping. The plot in an area of that size: 26 pt margins left
     // and right, 16 pt on top and 10 pt below, at least 10 pt each way.

@@ -1,11 +1,11 @@
 #include "Vantro/Displays/SpectrogramDisplay.h"
 
+#include "Vantro/Displays/DisplayAccessible.h"
 #include "Vantro/Displays/DisplayPalette.h"
 #include "Vantro/Displays/SpectrogramDrawing.h"
 #include "Vantro/Model/AppModel.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QPainter>
 
 namespace Vantro {
@@ -15,26 +15,16 @@ namespace {
 // 1/30 s, rounded up so that every tick finds a new column due.
 constexpr int redrawMilliseconds = 34;
 
-// One element with a fixed label: no value, no children, no actions.
-class SpectrogramAccessible : public QAccessibleWidget {
-public:
-    explicit SpectrogramAccessible(QWidget* display) : QAccessibleWidget(display, QAccessible::Graphic) {}
-
-    QString text(QAccessible::Text t) const override
-    {
-        return t == QAccessible::Name ? SpectrogramDisplay::tr("Spectrogram: frequency up, time across, newest on the right")
-                                      : QString();
-    }
-    int childCount() const override { return 0; }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QStringList actionNames() const override { return {}; }
-};
-
+// One element with a fixed label: no value, no actions.
 QAccessibleInterface* accessibleSpectrogram(const QString&, QObject* object)
 {
     auto* display = qobject_cast<SpectrogramDisplay*>(object);
-    return display ? new SpectrogramAccessible(display) : nullptr;
+    if (!display)
+        return nullptr;
+    return new DisplayAccessible(
+        display,
+        {QAccessible::Graphic, SpectrogramDisplay::tr("Spectrogram: frequency up, time across, newest on the right"),
+         {}, {}, false});
 }
 
 } // namespace
@@ -45,8 +35,7 @@ SpectrogramDisplay::SpectrogramDisplay(AppModel& model, QWidget* parent)
     static const bool accessible = (QAccessible::installFactory(accessibleSpectrogram), true);
     Q_UNUSED(accessible);
     // The floor and top recolour the whole history; a new source changes the rate and empties it.
-    connect(&model_, &AppModel::setupChanged, this, qOverload<>(&QWidget::update));
-    connect(&model_, &AppModel::inputStateChanged, this, qOverload<>(&QWidget::update));
+    SpectrumState::redrawOnChange(model_, *this);
 }
 
 void SpectrogramDisplay::paintEvent(QPaintEvent*)

@@ -1,5 +1,6 @@
 #include "Vantro/Displays/SpectrumDisplay.h"
 
+#include "Vantro/Displays/DisplayAccessible.h"
 #include "Vantro/Displays/DisplayPalette.h"
 #include "Vantro/Displays/SpectrumDrawing.h"
 #include "Vantro/Displays/SpectrumState.h"
@@ -7,7 +8,7 @@
 
 #include "ScopeKit/Format.h"
 
-#include <QAccessibleWidget>
+#include <QAccessible>
 #include <QPainter>
 #include <QStringList>
 
@@ -19,31 +20,15 @@ namespace {
 // 1/45 s gate just too early on every other redraw and halve its rate.
 constexpr int redrawMilliseconds = 23;
 
-class SpectrumAccessible : public QAccessibleWidget {
-public:
-    explicit SpectrumAccessible(SpectrumDisplay* display) : QAccessibleWidget(display, QAccessible::Chart) {}
-
-    QString text(QAccessible::Text kind) const override
-    {
-        switch (kind) {
-        case QAccessible::Name:
-            return SpectrumDisplay::tr("Spectrum display");
-        case QAccessible::Value:
-            return SpectrumDisplay::peakSummary(display().model().engine().peaks());
-        default:
-            return QAccessibleWidget::text(kind);
-        }
-    }
-
-private:
-    SpectrumDisplay& display() const { return *static_cast<SpectrumDisplay*>(widget()); }
-};
-
+// The display as one element: its name, and its strongest peaks as its value.
 QAccessibleInterface* accessibleFactory(const QString&, QObject* object)
 {
-    if (auto* display = qobject_cast<SpectrumDisplay*>(object))
-        return new SpectrumAccessible(display);
-    return nullptr;
+    auto* display = qobject_cast<SpectrumDisplay*>(object);
+    if (!display)
+        return nullptr;
+    return new DisplayAccessible(
+        display, {QAccessible::Chart, SpectrumDisplay::tr("Spectrum display"),
+                  [display] { return SpectrumDisplay::peakSummary(display->model().engine().peaks()); }, {}, false});
 }
 
 } // namespace
@@ -54,8 +39,7 @@ SpectrumDisplay::SpectrumDisplay(AppModel& model, QWidget* parent)
     static const bool accessible = (QAccessible::installFactory(accessibleFactory), true);
     Q_UNUSED(accessible);
     setAttribute(Qt::WA_OpaquePaintEvent); // the background is painted whole
-    connect(&model_, &AppModel::setupChanged, this, qOverload<>(&QWidget::update));
-    connect(&model_, &AppModel::inputStateChanged, this, qOverload<>(&QWidget::update));
+    SpectrumState::redrawOnChange(model_, *this);
 }
 
 QString SpectrumDisplay::peakSummary(const std::vector<std::vector<ScopeKit::SpectralPeak>>& peaks)

@@ -1,6 +1,8 @@
 #include "Vantro/Displays/SpectrumDrawing.h"
 
 #include "Vantro/Displays/DisplayPalette.h"
+#include "Vantro/Displays/PicturePen.h"
+#include "Vantro/Displays/PlotBorder.h"
 #include "Vantro/Displays/PictureFonts.h"
 #include "Vantro/Displays/PictureText.h"
 #include "Vantro/Displays/TracePainter.h"
@@ -31,13 +33,6 @@ QString text(const std::string& utf8)
 }
 
 // Dash lengths count in pen widths.
-QPen dashedPen(const QColor& colour, double width, double dash, double gap)
-{
-    QPen pen(colour, width, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
-    pen.setDashPattern({dash / width, gap / width});
-    return pen;
-}
-
 void drawTrace(QPainter& painter, std::span<const float> levels, const SpectrumState& state, const QRectF& plot,
                const QPen& pen)
 {
@@ -109,7 +104,7 @@ void drawSpectrum(QPainter& painter, const SpectrumState& state, const std::vect
             drawTrace(painter, peakHold[channel], state, plot,
                       QPen(DisplayPalette::onBackground(colour, 0.4), 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
         QPen live = c == 0 ? QPen(colour, 1.4, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin)
-                           : dashedPen(colour, 1.4, 6, 3);
+                           : picturePen(colour, 1.4, Qt::MiterJoin, {6, 3});
         live.setMiterLimit(10);
         drawTrace(painter, spectra[channel], state, plot, live);
     }
@@ -147,12 +142,10 @@ void drawSpectrumAxes(QPainter& painter, const SpectrumState& state, const QRect
     }
 
     // Grid lines lie on the background alone, so their faint colour can be opaque.
-    painter.setPen(dashedPen(DisplayPalette::onBackground(DisplayPalette::grid(), 0.4), 0.6, 1, 3));
+    painter.setPen(picturePen(DisplayPalette::onBackground(DisplayPalette::grid(), 0.4), 0.6, Qt::MiterJoin, {1, 3}));
     painter.drawLines(lines.data(), int(lines.size()));
 
-    painter.setPen(QPen(DisplayPalette::onBackground(DisplayPalette::grid(), 0.9), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(plot);
+    drawBorder(painter, plot, DisplayPalette::onBackground(DisplayPalette::grid(), 0.9));
 
     painter.setPen(DisplayPalette::grid());
     texts.drawFromTop(QStringLiteral("dBFS"), {plot.left() + 5, plot.top() + 3});

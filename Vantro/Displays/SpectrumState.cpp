@@ -4,6 +4,8 @@
 
 #include "ScopeKit/FrequencyAxis.h"
 
+#include <QWidget>
+
 #include <algorithm>
 
 namespace Vantro {
@@ -14,6 +16,12 @@ SpectrumState::SpectrumState(const AppModel& model)
                   model.setup().channels[1].enabled
                       && !(model.inputState().isRunning() && model.inputState().channels < 2)}
 {
+}
+
+void SpectrumState::redrawOnChange(const AppModel& model, QWidget& view)
+{
+    for (auto signal : {&AppModel::setupChanged, &AppModel::inputStateChanged})
+        QObject::connect(&model, signal, &view, qOverload<>(&QWidget::update));
 }
 
 QRectF SpectrumState::plot(QSizeF size)

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+class QWidget;
+
 namespace Vantro {
 
 class AppModel;
@@ -20,6 +22,9 @@ struct SpectrumState {
 
     SpectrumState() = default;
     explicit SpectrumState(const AppModel& model);
+    // Repaints the view whenever something a snapshot reads changes: the
+    // settings, or a new input's rate and channels.
+    static void redrawOnChange(const AppModel& model, QWidget& view);
 
     // The spectrum mapping. The plot in an area of that size: 46 pt left for the
     // level labels, 14 pt right, 10 pt on top and 24 pt below for the frequency

@@ -1,5 +1,6 @@
 #include "Vantro/Displays/XYDisplay.h"
 
+#include "Vantro/Displays/DisplayAccessible.h"
 #include "Vantro/Displays/DisplayPalette.h"
 #include "Vantro/Displays/DisplayTimeline.h"
 #include "Vantro/Displays/ScopeState.h"
@@ -9,7 +10,6 @@
 #include "ScopeKit/Format.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QPainter>
 
 namespace Vantro {
@@ -20,31 +20,13 @@ namespace {
 constexpr int redrawInterval = 17; // ms
 
 // The display as one element: its name, and the phase as its value.
-class XYDisplayAccessible : public QAccessibleWidget {
-public:
-    explicit XYDisplayAccessible(XYDisplay* display) : QAccessibleWidget(display, QAccessible::Chart) {}
-
-    QString text(QAccessible::Text t) const override
-    {
-        switch (t) {
-        case QAccessible::Name:
-            return XYDisplay::tr("XY display: channel 1 across, channel 2 up");
-        case QAccessible::Value:
-            return static_cast<const XYDisplay*>(object())->accessibleValue();
-        default:
-            return QAccessibleWidget::text(t);
-        }
-    }
-
-    int childCount() const override { return 0; }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-};
-
 QAccessibleInterface* accessibleFactory(const QString&, QObject* object)
 {
-    if (auto* display = qobject_cast<XYDisplay*>(object))
-        return new XYDisplayAccessible(display);
-    return nullptr;
+    auto* display = qobject_cast<XYDisplay*>(object);
+    if (!display)
+        return nullptr;
+    return new DisplayAccessible(display, {QAccessible::Chart, XYDisplay::tr("XY display: channel 1 across, channel 2 up"),
+                                           [display] { return display->accessibleValue(); }, {}, false});
 }
 
 } // namespace
@@ -57,9 +39,7 @@ XYDisplay::XYDisplay(AppModel& model, QWidget* parent) : QWidget(parent), model_
 
     new DisplayTimeline(*this, model_, redrawInterval);
     // Stopped, the picture still follows every change of what its snapshot reads.
-    for (auto changed : {&AppModel::setupChanged, &AppModel::referencesChanged, &AppModel::inputStateChanged,
-                         &AppModel::clippingChanged, &AppModel::profilesChanged, &AppModel::sourceChanged})
-        connect(&model_, changed, this, qOverload<>(&QWidget::update));
+    ScopeState::redrawOnChange(model_, *this);
 }
 
 QString XYDisplay::accessibleValue() const
