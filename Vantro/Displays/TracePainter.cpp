@@ -1,5 +1,7 @@
 #include "Vantro/Displays/TracePainter.h"
 
+#include "Vantro/Displays/SpanRaster.h"
+
 #include <QLineF>
 #include <QPaintEngine>
 #include <QPainter>
@@ -18,6 +20,13 @@ namespace {
 bool finite(const QPointF& p)
 {
     return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
+// QLineF::length goes through std::hypot, whose care for overflow costs more
+// than the rest of a short dash; points here lie near the plot.
+double lengthOf(const QLineF& line)
+{
+    return std::sqrt(line.dx() * line.dx() + line.dy() * line.dy());
 }
 
 // Liang–Barsky: the part of the segment inside the rectangle, as fractions of
@@ -67,7 +76,7 @@ public:
     void add(const QPointF& a, const QPointF& b, double at, std::vector<QLineF>& lines) const
     {
         const QLineF piece(a, b);
-        const double length = piece.length();
+        const double length = lengthOf(piece);
         if (!(length > 0))
             return;
         // The phase at the piece's start, then local distances: far along a long
@@ -120,7 +129,7 @@ void strokePolyline(QPainter& painter, std::span<const QPointF> points, const QR
             continue;
         const auto part = clipped(a, b, band);
         const QLineF segment(a, b);
-        const double length = segment.length();
+        const double length = lengthOf(segment);
         if (part) {
             const QPointF from = segment.pointAt(part->first), to = segment.pointAt(part->second);
             if (dashed)
@@ -136,6 +145,17 @@ void strokePolyline(QPainter& painter, std::span<const QPointF> points, const QR
         // Every dashed trace of Live has flat ends; caps here would close the gaps at each piece.
         pen.setStyle(Qt::SolidLine);
         pen.setCapStyle(Qt::FlatCap);
+    }
+    // Dashes go straight into an image where the painter allows it: QPainter
+    // strokes each alone. Solid traces stay with its drawLines, as fast here.
+    if (dashed && pen.brush().style() == Qt::SolidPattern && !pen.isCosmetic()
+        && painter.testRenderHint(QPainter::Antialiasing)) {
+        if (const auto target = SpanRaster::target(painter)) {
+            SpanRaster::strokeLines(*target, lines, pen.widthF(), pen.color());
+            return;
+        }
+    }
+    if (dashed) {
         painter.save();
         painter.setPen(pen);
     }
@@ -149,9 +169,11 @@ void fillEnvelope(QPainter& painter, std::span<const QPointF> upper, std::span<c
 {
     const std::size_t count = std::min(upper.size(), lower.size());
     const double half = columnWidth / 2;
-    // Qt's raster engine hands a fill of more than about a hundred pixel rows
-    // to its thread pool, whose wake-ups cost far more than the fill itself:
-    // there columns go in pieces of 64 device rows, split at whole pixels.
+    // Straight into the image where the painter allows it. Elsewhere Qt's raster
+    // engine hands a fill of more than about a hundred pixel rows to its thread
+    // pool, whose wake-ups cost far more than the fill itself: there columns go
+    // in pieces of 64 device rows, split at whole pixels.
+    const auto target = painter.testRenderHint(QPainter::Antialiasing) ? SpanRaster::target(painter) : std::nullopt;
     const bool raster = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster;
     const double scale = std::abs(painter.deviceTransform().m22());
     const auto pieceEnd = [&](double from, double bottom) {
@@ -166,7 +188,10 @@ void fillEnvelope(QPainter& painter, std::span<const QPointF> upper, std::span<c
         const double right = std::min(std::round(upper[j].x() + half), std::ceil(clip.right()));
         const double top = std::max(std::min(upper[j].y(), lower[j].y()), clip.top());
         const double bottom = std::min(std::max(upper[j].y(), lower[j].y()), clip.bottom());
-        if (right > left && bottom > top) {
+        if (right > left && bottom > top && target) {
+            SpanRaster::fillRect(*target, QRectF(left, top, right - left, bottom - top), colour);
+            lastRight = right;
+        } else if (right > left && bottom > top) {
             for (double from = top; from < bottom;) {
                 const double to = pieceEnd(from, bottom);
                 painter.fillRect(QRectF(left, from, right - left, to - from), colour);

@@ -76,3 +76,53 @@ TEST(TracePainter, DashesKeepThePatternsLengthsAndPhase)
     for (int x = 0; x < 90; ++x)
         EXPECT_EQ(lit(image, x, 40), x % 9 < 6) << x;
 }
+
+// Into a premultiplied or RGB image the trace painter writes pixels itself;
+// a plain ARGB image still goes through QPainter. Both must show the same
+// dashed trace and envelope fill, clipped alike, at either pixel ratio.
+TEST(TracePainter, WrittenPixelsMatchQPaintersOwn)
+{
+    std::vector<QPointF> points, upper, lower;
+    for (int i = 0; i <= 160; ++i) {
+        const double x = 5 + i * 0.75, y = 60 + 40 * std::sin(i * 0.09);
+        points.emplace_back(x, y);
+        upper.emplace_back(x, y - 12 - 5 * std::cos(i * 1.7));
+        lower.emplace_back(x, y + 9);
+    }
+    const QRectF plot(10, 20, 100, 80);
+    const auto draw = [&](QImage::Format format, double ratio) {
+        QImage image((QSizeF(130, 120) * ratio).toSize(), format);
+        image.setDevicePixelRatio(ratio);
+        image.fill(QColor(13, 18, 20));
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipRect(plot);
+        Vantro::TracePainter::fillEnvelope(painter, upper, lower, 0.75, QColor(80, 190, 240, 70), plot);
+        QPen pen(QColor(250, 204, 41), 1.3, Qt::CustomDashLine, Qt::FlatCap);
+        pen.setDashPattern({2 / 1.3, 3 / 1.3});
+        painter.setPen(pen);
+        strokePolyline(painter, points, plot);
+        painter.end();
+        return image.convertToFormat(QImage::Format_RGB32);
+    };
+    for (double ratio : {1.0, 2.0})
+        for (auto format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+            const QImage ours = draw(format, ratio), qt = draw(QImage::Format_ARGB32, ratio);
+            const QRect inside = QRectF(plot.topLeft() * ratio, plot.size() * ratio).toRect();
+            const int ground = qGray(qRgb(13, 18, 20));
+            long inkOurs = 0, inkQt = 0;
+            int far = 0;
+            for (int y = 0; y < ours.height(); ++y)
+                for (int x = 0; x < ours.width(); ++x) {
+                    const int a = qGray(ours.pixel(x, y)), b = qGray(qt.pixel(x, y));
+                    inkOurs += a - ground;
+                    inkQt += b - ground;
+                    far += std::abs(a - b) > 48;
+                    if (!inside.contains(x, y)) {
+                        ASSERT_EQ(ours.pixel(x, y), qRgb(13, 18, 20)) << x << ", " << y;
+                    }
+                }
+            EXPECT_NEAR(double(inkOurs) / double(inkQt), 1, 0.02) << ratio;
+            EXPECT_LT(far, ours.width() * ours.height() / 200) << ratio;
+        }
+}
