@@ -80,6 +80,9 @@ void strokeLines(const Target& target, std::span<const QLineF> lines, double wid
     const double h = width * target.scale / 2;
     const float alpha = float(colour.alphaF() * target.opacity * 255);
     const std::uint32_t source = colour.rgb() | 0xff000000;
+    // Most pixels of a wide line lie wholly inside it: their blend is worked out once.
+    const auto full = std::uint32_t(alpha + 0.5f);
+    const std::uint32_t fullAdd = byteMul(source, full), fullKeep = 255 - full;
     const QRect& clip = target.clip;
     uchar* bits = target.image->bits();
     const qsizetype stride = target.image->bytesPerLine();
@@ -127,7 +130,9 @@ void strokeLines(const Target& target, std::span<const QLineF> lines, double wid
             const float most = std::min(2 * half, 1.0f), mostAlong = std::min(2 * halfLength, 1.0f);
             for (int x = first; x <= last; ++x) {
                 const float coverage = share(across, half, most) * share(along, halfLength, mostAlong);
-                if (coverage > 0)
+                if (coverage >= 1)
+                    pixels[x] = fullAdd + byteMul(pixels[x], fullKeep);
+                else if (coverage > 0)
                     blend(pixels[x], source, std::uint32_t(alpha * coverage + 0.5f));
                 across += stepAcross;
                 along += stepAlong;
