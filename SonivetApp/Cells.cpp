@@ -24,7 +24,7 @@ Cell doneCell(const FileItem::FixState::Done& done, const SonivetKit::DeliverySp
 
     Cell cell;
     cell.text = loudness + " LUFS, " + peak + " dBTP";
-    cell.symbol = passes ? Symbol::checkmarkCircle : Symbol::xmarkOctagon;
+    cell.symbol = passes ? Desktop::Symbol::checkmarkCircle : Desktop::Symbol::xmarkOctagon;
     cell.tone = passes ? Tone::pass : Tone::fail;
     cell.help = "Wrote " + name + " and measured it again.";
     if (done.note)
@@ -34,7 +34,7 @@ Cell doneCell(const FileItem::FixState::Done& done, const SonivetKit::DeliverySp
     if (done.limit) {
         const bool squashed = done.limit->maxReduction > SonivetKit::squashThreshold;
         cell.badge = Cell::Badge{"Limited " + Fmt::oneDecimal(done.limit->maxReduction) + " dB",
-                                 squashed ? Symbol::exclamationmarkTriangleFill : Symbol::waveform,
+                                 squashed ? Desktop::Symbol::exclamationmarkTriangleFill : Desktop::Symbol::waveform,
                                  squashed ? Tone::caution : Tone::secondary};
         cell.help += " " + limiterSentence(*done.limit);
         cell.accessibility += ". " + limiterSentence(*done.limit);
@@ -69,7 +69,7 @@ Cell statusCell(const FileItem& item, const std::optional<Verdict>& verdict)
     const auto& reading = item.reading;
     if (reading.as<FileItem::Reading::Waiting>()) {
         cell.text = "Waiting";
-        cell.symbol = Symbol::clock;
+        cell.symbol = Desktop::Symbol::clock;
         cell.tone = Tone::secondary;
         cell.accessibility = cell.text;
     } else if (const auto* measuring = reading.as<FileItem::Reading::Measuring>()) {
@@ -80,7 +80,7 @@ Cell statusCell(const FileItem& item, const std::optional<Verdict>& verdict)
         cell.accessibility = "Measuring, " + std::to_string(percent) + " percent";
     } else if (const auto* failed = reading.as<FileItem::Reading::Failed>()) {
         cell.text = "Can’t read";
-        cell.symbol = Symbol::exclamationmarkTriangle;
+        cell.symbol = Desktop::Symbol::exclamationmarkTriangle;
         cell.tone = Tone::caution;
         cell.help = failed->sentence;
         cell.accessibility = "Can’t read: " + failed->sentence;
@@ -89,15 +89,15 @@ Cell statusCell(const FileItem& item, const std::optional<Verdict>& verdict)
         cell.semibold = true;
         switch (verdict->status) {
         case Verdict::Status::pass:
-            cell.symbol = Symbol::checkmarkCircleFill;
+            cell.symbol = Desktop::Symbol::checkmarkCircleFill;
             cell.tone = Tone::pass;
             break;
         case Verdict::Status::fail:
-            cell.symbol = Symbol::xmarkOctagonFill;
+            cell.symbol = Desktop::Symbol::xmarkOctagonFill;
             cell.tone = Tone::fail;
             break;
         case Verdict::Status::unmeasurable:
-            cell.symbol = Symbol::minusCircle;
+            cell.symbol = Desktop::Symbol::minusCircle;
             cell.tone = Tone::secondary;
             break;
         }
@@ -141,13 +141,13 @@ Cell fixCell(const FileItem& item, const std::string& specID, const SonivetKit::
             cell.accessibility = cell.text;
         } else if (const auto* refused = fix.as<FileItem::FixState::Refused>()) {
             cell.text = "Not fixed";
-            cell.symbol = Symbol::handRaised;
+            cell.symbol = Desktop::Symbol::handRaised;
             cell.tone = Tone::caution;
             cell.help = refused->reason;
             cell.accessibility = "Not fixed: " + refused->reason;
         } else if (const auto* failed = fix.as<FileItem::FixState::Failed>()) {
             cell.text = "Not written";
-            cell.symbol = Symbol::exclamationmarkTriangle;
+            cell.symbol = Desktop::Symbol::exclamationmarkTriangle;
             cell.tone = Tone::caution;
             cell.help = failed->error;
             cell.accessibility = "Not written: " + failed->error;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SonivetApp/FileItem.h"
-#include "SonivetApp/Symbol.h"
+#include "Platform/Desktop/Symbol.h"
 #include "SonivetApp/Tone.h"
 
 #include "SonivetKit/DeliverySpec.h"
@@ -18,7 +18,7 @@ namespace SonivetApp {
 struct Cell {
     std::string text;
     Tone tone = Tone::primary;          // of the text and the symbol
-    std::optional<Symbol> symbol;
+    std::optional<Desktop::Symbol> symbol;
     std::optional<double> progress;     // a circular progress indicator instead of a symbol
     bool busy = false;                  // an indicator of work of unknown length instead
     bool semibold = false;
@@ -28,7 +28,7 @@ struct Cell {
     // The done row of a fixed copy adds a caption label and a reveal button.
     struct Badge {
         std::string text;
-        Symbol symbol;
+        Desktop::Symbol symbol;
         Tone tone;
     };
     std::optional<Badge> badge;

@@ -2,7 +2,7 @@
 
 #include "SonivetApp/AppModel.h"
 #include "SonivetApp/SymbolLabel.h"
-#include "SonivetApp/TextStyle.h"
+#include "Platform/Desktop/TextStyle.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -17,7 +17,7 @@ namespace SonivetApp {
 DropZone::DropZone(AppModel& model, QWidget* parent)
     : QWidget(parent),
       model_(model),
-      icon_(new SymbolLabel(Symbol::waveformBadgeMagnifyingglass, Tone::secondary, 52, this)),
+      icon_(new SymbolLabel(Desktop::Symbol::waveformBadgeMagnifyingglass, Tone::secondary, 52, this)),
       title_(new QLabel(tr("Drop audio files or a folder"), this)),
       explanation_(new QLabel(this)),
       choose_(new QPushButton(tr("Choose Files or Folders…"), this)),
@@ -25,7 +25,7 @@ DropZone::DropZone(AppModel& model, QWidget* parent)
 {
     setAccessibleName(tr("Drop audio files or a folder here"));
 
-    QFont title = textFont(TextStyle::title2, font());
+    QFont title = Desktop::textFont(Desktop::TextStyle::title2, font());
     title.setWeight(QFont::DemiBold);
     title_->setFont(title);
     // The preset's name comes from the data, so no label reads markup.
@@ -35,7 +35,7 @@ DropZone::DropZone(AppModel& model, QWidget* parent)
     }
     explanation_->setWordWrap(true);
     explanation_->setFixedWidth(460);
-    formats_->setFont(textFont(TextStyle::callout, font()));
+    formats_->setFont(Desktop::textFont(Desktop::TextStyle::callout, font()));
 
     QFont large = choose_->font();
     large.setPointSizeF(large.pointSizeF() * 1.1);

@@ -1,7 +1,7 @@
 #include "SonivetApp/FilesToolbar.h"
 
 #include "SonivetApp/AppModel.h"
-#include "SonivetApp/Symbol.h"
+#include "Platform/Desktop/Symbol.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -81,9 +81,9 @@ FilesToolbar::FilesToolbar(AppModel& model, QWidget* parent)
 void FilesToolbar::showIcons()
 {
     const QColor ink = palette().color(QPalette::ButtonText);
-    add_->setIcon(symbolIcon(Symbol::plus, ink));
-    fix_->setIcon(symbolIcon(Symbol::sliderHorizontal3, ink));
-    export_->setIcon(symbolIcon(Symbol::squareAndArrowUp, ink));
+    add_->setIcon(Desktop::symbolIcon(Desktop::Symbol::plus, ink));
+    fix_->setIcon(Desktop::symbolIcon(Desktop::Symbol::sliderHorizontal3, ink));
+    export_->setIcon(Desktop::symbolIcon(Desktop::Symbol::squareAndArrowUp, ink));
 }
 
 void FilesToolbar::changeEvent(QEvent* event)

@@ -1,7 +1,7 @@
 #include "SonivetApp/ModePicker.h"
 
 #include "SonivetApp/AppModel.h"
-#include "SonivetApp/Symbol.h"
+#include "Platform/Desktop/Symbol.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -43,8 +43,8 @@ ModePicker::ModePicker(AppModel& model, QWidget* parent)
 void ModePicker::showIcons()
 {
     const QColor ink = palette().color(QPalette::ButtonText);
-    files_->setIcon(symbolIcon(Symbol::docOnDoc, ink));
-    live_->setIcon(symbolIcon(Symbol::waveformPath, ink));
+    files_->setIcon(Desktop::symbolIcon(Desktop::Symbol::docOnDoc, ink));
+    live_->setIcon(Desktop::symbolIcon(Desktop::Symbol::waveformPath, ink));
 }
 
 void ModePicker::changeEvent(QEvent* event)

@@ -2,7 +2,7 @@
 
 #include "SonivetApp/AppModel.h"
 #include "SonivetApp/SymbolLabel.h"
-#include "SonivetApp/TextStyle.h"
+#include "Platform/Desktop/TextStyle.h"
 
 #include <QHBoxLayout>
 #include <QEvent>
@@ -15,11 +15,11 @@ namespace SonivetApp {
 NoticeBar::NoticeBar(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model), text_(new QLabel(this)), dismiss_(new QToolButton(this))
 {
-    auto* info = new SymbolLabel(Symbol::infoCircle, Tone::accent, 16, this);
+    auto* info = new SymbolLabel(Desktop::Symbol::infoCircle, Tone::accent, 16, this);
     // Notices carry file names and error sentences: never markup.
     text_->setTextFormat(Qt::PlainText);
     text_->setWordWrap(true);
-    text_->setFont(textFont(TextStyle::callout, font()));
+    text_->setFont(Desktop::textFont(Desktop::TextStyle::callout, font()));
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     text_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
@@ -43,7 +43,7 @@ NoticeBar::NoticeBar(AppModel& model, QWidget* parent)
 void NoticeBar::showModel()
 {
     text_->setText(QString::fromStdString(model_.notice().value_or("")));
-    dismiss_->setIcon(symbolIcon(Symbol::xmark, palette().color(QPalette::ButtonText)));
+    dismiss_->setIcon(Desktop::symbolIcon(Desktop::Symbol::xmark, palette().color(QPalette::ButtonText)));
 }
 
 void NoticeBar::paintEvent(QPaintEvent*)

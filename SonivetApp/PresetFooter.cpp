@@ -2,7 +2,7 @@
 
 #include "SonivetApp/AppModel.h"
 #include "SonivetApp/SymbolLabel.h"
-#include "SonivetApp/TextStyle.h"
+#include "Platform/Desktop/TextStyle.h"
 
 #include "SonivetKit/Report.h"
 
@@ -16,11 +16,11 @@
 namespace SonivetApp {
 namespace {
 
-QLabel* plainLabel(QWidget* parent, TextStyle style, bool wraps = false)
+QLabel* plainLabel(QWidget* parent, Desktop::TextStyle style, bool wraps = false)
 {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(textFont(style, parent->font()));
+    label->setFont(Desktop::textFont(style, parent->font()));
     label->setWordWrap(wraps);
     return label;
 }
@@ -41,21 +41,21 @@ std::optional<QUrl> webAddress(const std::optional<std::string>& text)
 PresetFooter::PresetFooter(AppModel& model, QWidget* parent)
     : QWidget(parent),
       model_(model),
-      name_(plainLabel(this, TextStyle::headline)),
-      rule_(plainLabel(this, TextStyle::callout)),
-      summary_(plainLabel(this, TextStyle::callout, true)),
+      name_(plainLabel(this, Desktop::TextStyle::headline)),
+      rule_(plainLabel(this, Desktop::TextStyle::callout)),
+      summary_(plainLabel(this, Desktop::TextStyle::callout, true)),
       cautionRow_(new QWidget(this)),
-      cautionIcon_(new SymbolLabel(Symbol::exclamationmarkTriangleFill, Tone::caution, 14, cautionRow_)),
-      caution_(plainLabel(cautionRow_, TextStyle::callout, true)),
-      sourceTitle_(plainLabel(this, TextStyle::caption)),
-      source_(plainLabel(this, TextStyle::caption)),
+      cautionIcon_(new SymbolLabel(Desktop::Symbol::exclamationmarkTriangleFill, Tone::caution, 14, cautionRow_)),
+      caution_(plainLabel(cautionRow_, Desktop::TextStyle::callout, true)),
+      sourceTitle_(plainLabel(this, Desktop::TextStyle::caption)),
+      source_(plainLabel(this, Desktop::TextStyle::caption)),
       totals_(new QWidget(this)),
-      count_(plainLabel(totals_, TextStyle::headline)),
-      passIcon_(new SymbolLabel(Symbol::checkmarkCircleFill, Tone::pass, 14, totals_)),
-      pass_(plainLabel(totals_, TextStyle::callout)),
-      failIcon_(new SymbolLabel(Symbol::xmarkOctagonFill, Tone::fail, 14, totals_)),
-      fail_(plainLabel(totals_, TextStyle::callout)),
-      activity_(plainLabel(totals_, TextStyle::caption))
+      count_(plainLabel(totals_, Desktop::TextStyle::headline)),
+      passIcon_(new SymbolLabel(Desktop::Symbol::checkmarkCircleFill, Tone::pass, 14, totals_)),
+      pass_(plainLabel(totals_, Desktop::TextStyle::callout)),
+      failIcon_(new SymbolLabel(Desktop::Symbol::xmarkOctagonFill, Tone::fail, 14, totals_)),
+      fail_(plainLabel(totals_, Desktop::TextStyle::callout)),
+      activity_(plainLabel(totals_, Desktop::TextStyle::caption))
 {
     sourceTitle_->setText(tr("Source:"));
     source_->setOpenExternalLinks(true);

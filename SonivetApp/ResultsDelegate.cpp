@@ -1,8 +1,8 @@
 #include "SonivetApp/ResultsDelegate.h"
 
 #include "SonivetApp/ResultsTableModel.h"
-#include "SonivetApp/Symbol.h"
-#include "SonivetApp/TextStyle.h"
+#include "Platform/Desktop/Symbol.h"
+#include "Platform/Desktop/TextStyle.h"
 #include "SonivetApp/Tone.h"
 
 #include <QAbstractItemView>
@@ -17,7 +17,7 @@ namespace {
 
 QFont captionFont(const QFont& base)
 {
-    return textFont(TextStyle::caption, base);
+    return Desktop::textFont(Desktop::TextStyle::caption, base);
 }
 
 constexpr int margin = 6;
@@ -124,7 +124,7 @@ void ResultsDelegate::paintDone(QPainter* painter, const QStyleOptionViewItem& o
     const QColor buttonColor =
         option.state & QStyle::State_Selected ? option.palette.color(QPalette::HighlightedText)
                                               : option.palette.color(QPalette::ButtonText);
-    paintSymbol(*painter, button.adjusted(2, 2, -2, -2), Symbol::magnifyingglass, buttonColor);
+    Desktop::paintSymbol(*painter, button.adjusted(2, 2, -2, -2), Desktop::Symbol::magnifyingglass, buttonColor);
     painter->restore();
 
     // The reading itself, with its symbol, in what is left of the cell.

@@ -169,13 +169,13 @@ QVariant ResultsTableModel::data(const QModelIndex& index, int role) const
     }
     case Qt::DecorationRole:
         if (c.progress || c.busy)
-            return progressIcon(c.progress, toneColor(c.tone, palette));
+            return Desktop::progressIcon(c.progress, toneColor(c.tone, palette));
         if (c.symbol)
-            return symbolIcon(*c.symbol, toneColor(c.tone, palette));
+            return Desktop::symbolIcon(*c.symbol, toneColor(c.tone, palette));
         return {};
     case badgeTextRole: return c.badge ? QVariant(text(c.badge->text)) : QVariant();
     case badgeIconRole:
-        return c.badge ? QVariant(symbolIcon(c.badge->symbol, toneColor(c.badge->tone, palette))) : QVariant();
+        return c.badge ? QVariant(Desktop::symbolIcon(c.badge->symbol, toneColor(c.badge->tone, palette))) : QVariant();
     case revealRole: return c.reveal ? QVariant(Desktop::pathUrl(*c.reveal)) : QVariant();
     case revealHelpRole: return text(c.revealHelp);
     default: return {};

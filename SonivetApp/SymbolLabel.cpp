@@ -4,7 +4,7 @@
 
 namespace SonivetApp {
 
-SymbolLabel::SymbolLabel(Symbol symbol, Tone tone, int side, QWidget* parent)
+SymbolLabel::SymbolLabel(Desktop::Symbol symbol, Tone tone, int side, QWidget* parent)
     : QWidget(parent), symbol_(symbol), tone_(tone), side_(side)
 {
     setFixedSize(side, side);
@@ -23,7 +23,7 @@ void SymbolLabel::setTone(Tone tone)
 void SymbolLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    paintSymbol(painter, rect(), symbol_, color());
+    Desktop::paintSymbol(painter, rect(), symbol_, color());
 }
 
 } // namespace SonivetApp

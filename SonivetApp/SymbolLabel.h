@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonivetApp/Symbol.h"
+#include "Platform/Desktop/Symbol.h"
 #include "SonivetApp/Tone.h"
 
 #include <QWidget>
@@ -12,7 +12,7 @@ namespace SonivetApp {
 class SymbolLabel : public QWidget {
     Q_OBJECT
 public:
-    SymbolLabel(Symbol symbol, Tone tone, int side, QWidget* parent = nullptr);
+    SymbolLabel(Desktop::Symbol symbol, Tone tone, int side, QWidget* parent = nullptr);
 
     Tone tone() const { return tone_; }
     void setTone(Tone tone);
@@ -24,7 +24,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    Symbol symbol_;
+    Desktop::Symbol symbol_;
     Tone tone_;
     int side_;
 };

@@ -2,34 +2,24 @@
 
 namespace SonivetApp {
 
-QColor StatusColor::in(const QPalette& palette) const
-{
-    return Theme::isDark(palette) ? dark : light;
-}
-
 namespace Theme {
 
-const StatusColor& pass()
+const Desktop::AdaptiveColor& pass()
 {
-    static const StatusColor color{QColor::fromRgbF(0.10f, 0.55f, 0.25f), QColor::fromRgbF(0.35f, 0.85f, 0.50f)};
+    static const Desktop::AdaptiveColor color{QColor::fromRgbF(0.10f, 0.55f, 0.25f), QColor::fromRgbF(0.35f, 0.85f, 0.50f)};
     return color;
 }
 
-const StatusColor& fail()
+const Desktop::AdaptiveColor& fail()
 {
-    static const StatusColor color{QColor::fromRgbF(0.78f, 0.12f, 0.10f), QColor::fromRgbF(1.00f, 0.45f, 0.42f)};
+    static const Desktop::AdaptiveColor color{QColor::fromRgbF(0.78f, 0.12f, 0.10f), QColor::fromRgbF(1.00f, 0.45f, 0.42f)};
     return color;
 }
 
-const StatusColor& caution()
+const Desktop::AdaptiveColor& caution()
 {
-    static const StatusColor color{QColor::fromRgbF(0.60f, 0.38f, 0.00f), QColor::fromRgbF(1.00f, 0.75f, 0.30f)};
+    static const Desktop::AdaptiveColor color{QColor::fromRgbF(0.60f, 0.38f, 0.00f), QColor::fromRgbF(1.00f, 0.75f, 0.30f)};
     return color;
-}
-
-bool isDark(const QPalette& palette)
-{
-    return palette.color(QPalette::Window).lightnessF() < palette.color(QPalette::WindowText).lightnessF();
 }
 
 } // namespace Theme

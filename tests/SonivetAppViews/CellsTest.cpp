@@ -46,11 +46,11 @@ TEST(StatusColours, TakeTheirDarkValueOnDarkPalettes)
 {
     const QPalette light = paletteOf(Qt::white, Qt::black);
     const QPalette dark = paletteOf(QColor(30, 30, 30), QColor(230, 230, 230));
-    ASSERT_FALSE(Theme::isDark(light));
-    ASSERT_TRUE(Theme::isDark(dark));
+    ASSERT_FALSE(Desktop::isDark(light));
+    ASSERT_TRUE(Desktop::isDark(dark));
 
     struct Case {
-        const StatusColor& color;
+        const Desktop::AdaptiveColor& color;
         QColor light, dark;
     };
     const Case cases[] = {
@@ -167,24 +167,24 @@ TEST(FixCell, DoneRowOfAFixedCopy)
     struct Case {
         LoudnessResult copy;
         std::optional<LimitReport> limit;
-        Symbol symbol;
+        Desktop::Symbol symbol;
         std::string spokenEnd;
-        std::optional<Symbol> badge;
+        std::optional<Desktop::Symbol> badge;
         std::string helpEnd;
     };
     const Case cases[] = {
-        {reading(-23.0, -7.5), std::nullopt, Symbol::checkmarkCircle, "passes", std::nullopt,
+        {reading(-23.0, -7.5), std::nullopt, Desktop::Symbol::checkmarkCircle, "passes", std::nullopt,
          "and measured it again."},
-        {reading(-18.0, -1.2), std::nullopt, Symbol::xmarkOctagon, "fails", std::nullopt, "and measured it again."},
-        {reading(-23.0, -1.1), LimitReport{-7, 3.0, 0.0005, 1}, Symbol::checkmarkCircle,
-         "passes. The true-peak limiter turned peaks down by up to 3.0 dB (<0.1% of the time).", Symbol::waveform,
+        {reading(-18.0, -1.2), std::nullopt, Desktop::Symbol::xmarkOctagon, "fails", std::nullopt, "and measured it again."},
+        {reading(-23.0, -1.1), LimitReport{-7, 3.0, 0.0005, 1}, Desktop::Symbol::checkmarkCircle,
+         "passes. The true-peak limiter turned peaks down by up to 3.0 dB (<0.1% of the time).", Desktop::Symbol::waveform,
          "(<0.1% of the time)."},
-        {reading(-23.0, -1.1), LimitReport{-7, 3.1, 0.05, 1}, Symbol::checkmarkCircle,
+        {reading(-23.0, -1.1), LimitReport{-7, 3.1, 0.05, 1}, Desktop::Symbol::checkmarkCircle,
          "passes. The true-peak limiter turned peaks down by up to 3.1 dB (5.0% of the time). More than 3.0 dB of "
          "limiting may audibly squash the sound; listen to the copy before delivering it.",
-         Symbol::exclamationmarkTriangleFill, "listen to the copy before delivering it."},
-        {reading(-23.0, -1.1), LimitReport{-7, 1.0, 0.25, 1}, Symbol::checkmarkCircle,
-         "passes. The true-peak limiter turned peaks down by up to 1.0 dB (25% of the time).", Symbol::waveform,
+         Desktop::Symbol::exclamationmarkTriangleFill, "listen to the copy before delivering it."},
+        {reading(-23.0, -1.1), LimitReport{-7, 1.0, 0.25, 1}, Desktop::Symbol::checkmarkCircle,
+         "passes. The true-peak limiter turned peaks down by up to 1.0 dB (25% of the time).", Desktop::Symbol::waveform,
          "(25% of the time)."},
     };
     for (const Case& c : cases) {

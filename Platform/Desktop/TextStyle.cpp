@@ -1,6 +1,6 @@
-#include "SonivetApp/TextStyle.h"
+#include "Platform/Desktop/TextStyle.h"
 
-namespace SonivetApp {
+namespace Desktop {
 
 QFont textFont(TextStyle style, const QFont& base)
 {
@@ -19,8 +19,11 @@ QFont textFont(TextStyle style, const QFont& base)
     case TextStyle::caption:
         font.setPointSizeF(size * 0.85);
         break;
+    case TextStyle::caption2:
+        font.setPointSizeF(size * 0.78);
+        break;
     }
     return font;
 }
 
-} // namespace SonivetApp
+} // namespace Desktop

@@ -8,9 +8,9 @@
 
 class QPainter;
 
-namespace SonivetApp {
+namespace Desktop {
 
-// The small pictures the Files views show, drawn as vectors in one colour so
+// The small pictures the views of both modes show, drawn as vectors in one colour so
 // they look the same on every desktop, whatever icon theme it has.
 enum class Symbol {
     clock,
@@ -29,6 +29,9 @@ enum class Symbol {
     infoCircle,
     xmark,
     plus,
+    minus,
+    boltTrianglebadgeExclamationmarkFill,
+    gaugeWithNeedle,
     sliderHorizontal3,
     squareAndArrowUp,
     docOnDoc,
@@ -44,4 +47,4 @@ QIcon symbolIcon(Symbol symbol, const QColor& color);
 // fraction, an open ring that stands for work of unknown length.
 QIcon progressIcon(std::optional<double> fraction, const QColor& color);
 
-} // namespace SonivetApp
+} // namespace Desktop

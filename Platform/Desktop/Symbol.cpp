@@ -1,4 +1,4 @@
-#include "SonivetApp/Symbol.h"
+#include "Platform/Desktop/Symbol.h"
 
 #include <QIconEngine>
 #include <QPainter>
@@ -7,7 +7,7 @@
 #include <functional>
 #include <numbers>
 
-namespace SonivetApp {
+namespace Desktop {
 namespace {
 
 // Every symbol is drawn on a 16 × 16 grid scaled to the target square.
@@ -157,6 +157,44 @@ void draw(QPainter& p, Symbol symbol, const QColor& color)
         p.drawLine(QPointF(8, 2.5), QPointF(8, 13.5));
         p.drawLine(QPointF(2.5, 8), QPointF(13.5, 8));
         break;
+    case Symbol::minus:
+        p.drawLine(QPointF(2.5, 8), QPointF(13.5, 8));
+        break;
+    case Symbol::boltTrianglebadgeExclamationmarkFill: {
+        // A filled bolt with a small warning triangle at its lower right, the bolt cut back around the badge.
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawPolygon(QPolygonF{{QPointF(9.5, 0.5), QPointF(2.5, 9), QPointF(7, 9), QPointF(5.5, 15.5),
+                                 QPointF(12.5, 6.5), QPointF(8, 6.5)}});
+        const QPolygonF badge{{QPointF(12, 7.5), QPointF(16, 15.8), QPointF(8, 15.8)}};
+        p.setCompositionMode(QPainter::CompositionMode_Clear);
+        p.setPen(QPen(Qt::black, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolygon(badge);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.setPen(Qt::NoPen);
+        p.drawPolygon(badge);
+        p.setCompositionMode(QPainter::CompositionMode_Clear);
+        p.setPen(QPen(Qt::black, 1.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(12, 10.6), QPointF(12, 13));
+        p.drawPoint(QPointF(12, 14.6));
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        break;
+    }
+    case Symbol::gaugeWithNeedle: {
+        // An open dial over three quarters of a circle with its needle pointing up and to the right.
+        QPainterPath dial;
+        dial.arcMoveTo(QRectF(1.5, 1.5, 13, 13), 225);
+        dial.arcTo(QRectF(1.5, 1.5, 13, 13), 225, -270);
+        p.drawPath(dial);
+        for (double angle : {180.0, 135.0, 90.0, 45.0, 0.0}) {
+            const double a = angle * std::numbers::pi / 180;
+            p.drawPoint(QPointF(8 + 4.3 * std::cos(a), 8 - 4.3 * std::sin(a)));
+        }
+        p.setBrush(color);
+        p.drawEllipse(QPointF(8, 8), 1.3, 1.3);
+        p.drawLine(QPointF(8, 8), QPointF(10.8, 5.2));
+        break;
+    }
     case Symbol::sliderHorizontal3:
         for (auto [y, knob] : {std::pair{3.5, 10.5}, {8.0, 5.0}, {12.5, 9.0}}) {
             p.drawLine(QPointF(1.5, y), QPointF(14.5, y));
@@ -250,4 +288,4 @@ QIcon progressIcon(std::optional<double> fraction, const QColor& color)
     }));
 }
 
-} // namespace SonivetApp
+} // namespace Desktop

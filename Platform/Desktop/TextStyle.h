@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QFont>
+
+namespace Desktop {
+
+// The text styles of the views of both modes, derived from the desktop's font.
+enum class TextStyle { title2, headline, callout, caption, caption2 };
+
+QFont textFont(TextStyle style, const QFont& base);
+
+} // namespace Desktop
