@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Platform/Desktop/AdaptiveColor.h"
+
+// The six interface colours of Live's cards, banners, chips and status, each
+// with a light and a dark value resolved from the palette when drawn. Each is
+// built once, on first use, and shared.
+namespace Vantro::Theme {
+
+const Desktop::AdaptiveColor& orange(); // warnings, the "auto" acquisition status
+const Desktop::AdaptiveColor& green();  // good states: calibrated, triggered
+const Desktop::AdaptiveColor& red();    // clipping, errors, a stopped acquisition
+const Desktop::AdaptiveColor& yellow(); // waiting for a trigger
+const Desktop::AdaptiveColor& blue();   // the acquire card, "stopped"
+const Desktop::AdaptiveColor& teal();   // the generator card
+
+} // namespace Vantro::Theme

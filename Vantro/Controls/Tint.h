@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Platform/Desktop/AdaptiveColor.h"
+
+#include <QColor>
+#include <QPalette>
+
+#include <functional>
+
+namespace Vantro {
+
+// The colour of a text or symbol, resolved from the widget's palette each time
+// it is painted, so a switch between light and dark repaints without a rebuild.
+using Tint = std::function<QColor(const QPalette&)>;
+
+Tint tint(const Desktop::AdaptiveColor& color);
+Tint tint(const QColor& color);
+
+// Dimmed text, readable on light and dark backgrounds alike (the secondary style).
+Tint secondaryTint();
+
+} // namespace Vantro
