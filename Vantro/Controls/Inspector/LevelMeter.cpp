@@ -1,0 +1,186 @@
+#include "Vantro/Controls/Inspector/LevelMeter.h"
+
+#include "Vantro/Controls/Theme.h"
+#include "Vantro/Displays/DisplayAccessible.h"
+#include "Vantro/Displays/DisplayPalette.h"
+
+#include "Platform/Desktop/Symbol.h"
+#include "Platform/Desktop/TextStyle.h"
+#include "ScopeKit/Format.h"
+
+#include <QAccessible>
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace Vantro {
+
+namespace {
+
+constexpr double spacing = 6;
+constexpr double barHeight = 6;
+constexpr double textWidth = 78;
+constexpr double minimumBarWidth = 24;
+constexpr double preferredBarWidth = 120;
+
+// The CLIP mark: a filled capsule, white symbol and text on red.
+constexpr double chipSpacing = 4;
+constexpr double chipMarginX = 8;
+constexpr double chipMarginY = 3;
+const QColor clipRed = QColor::fromRgbF(0.7f, 0.1f, 0.1f);
+
+// The share of the bar a level fills. A level that is not a number fills none:
+// its width in pixels would be undefined.
+double fillFraction(double dBFS)
+{
+    const double fraction = (dBFS + 60) / 60;
+    if (!(fraction > 0))
+        return 0;
+    return std::min(fraction, 1.0);
+}
+
+QFont levelFont(const QFont& base)
+{
+    return Desktop::textFont(Desktop::TextStyle::caption, base);
+}
+
+QFont chipFont(const QFont& base)
+{
+    QFont font = Desktop::textFont(Desktop::TextStyle::caption, base);
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+// The CLIP mark's parts for a font: its symbol's side and its whole size.
+struct ChipMetrics {
+    double symbolSide;
+    QSizeF size;
+};
+
+ChipMetrics chipMetrics(const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    const double side = std::round(metrics.ascent());
+    const double text = metrics.horizontalAdvance(LevelMeter::tr("CLIP"));
+    return {side, QSizeF(chipMarginX + side + chipSpacing + text + chipMarginX, metrics.height() + 2 * chipMarginY)};
+}
+
+// The CLIP mark with its right end at `right`, centred on `middle`; returns its left end.
+double paintClipMark(QPainter& painter, const QFont& font, double right, double middle)
+{
+    const ChipMetrics chip = chipMetrics(font);
+    const QRectF box(QPointF(right - chip.size.width(), middle - chip.size.height() / 2), chip.size);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(clipRed);
+    painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    const QRectF symbol(box.left() + chipMarginX, middle - chip.symbolSide / 2, chip.symbolSide, chip.symbolSide);
+    Desktop::paintSymbol(painter, symbol, Desktop::Symbol::exclamationmarkTriangleFill, Qt::white);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    const QRectF text(QPointF(symbol.right() + chipSpacing, box.top()),
+                      QPointF(box.right() - chipMarginX, box.bottom()));
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, LevelMeter::tr("CLIP"));
+    return box.left();
+}
+
+QAccessibleInterface* accessibleFactory(const QString&, QObject* object)
+{
+    auto* meter = qobject_cast<LevelMeter*>(object);
+    if (!meter)
+        return nullptr;
+    return new DisplayAccessible(meter, {QAccessible::ProgressBar, LevelMeter::tr("Input peak level"),
+                                         [meter] { return meter->accessibleValue(); }, {}, false});
+}
+
+} // namespace
+
+LevelMeter::LevelMeter(Tint tint, QWidget* parent) : QWidget(parent), tint_(std::move(tint))
+{
+    // Installed once per process; it answers for every meter.
+    static const bool factoryInstalled = (QAccessible::installFactory(accessibleFactory), true);
+    Q_UNUSED(factoryInstalled);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void LevelMeter::setLevel(double dBFS)
+{
+    if (dBFS == level_ || (std::isnan(dBFS) && std::isnan(level_)))
+        return;
+    level_ = dBFS;
+    update();
+}
+
+void LevelMeter::setClipping(bool clipping)
+{
+    if (clipping == clipping_)
+        return;
+    clipping_ = clipping;
+    update();
+}
+
+void LevelMeter::setTint(Tint tint)
+{
+    tint_ = std::move(tint);
+    update();
+}
+
+QString LevelMeter::levelText() const
+{
+    return QString::fromStdString(ScopeKit::Format::oneDecimal(level_, "dBFS"));
+}
+
+QString LevelMeter::accessibleValue() const
+{
+    return clipping_ ? tr("%1, clipping").arg(levelText()) : levelText();
+}
+
+QSize LevelMeter::minimumSizeHint() const
+{
+    // The CLIP mark's room is always kept, so a clip never changes the height.
+    const QSizeF chip = chipMetrics(chipFont(font())).size;
+    const double height = std::max({barHeight, QFontMetricsF(levelFont(font())).height(), chip.height()});
+    const double width = minimumBarWidth + spacing + textWidth + spacing + chip.width();
+    return QSize(int(std::ceil(width)), int(std::ceil(height)));
+}
+
+QSize LevelMeter::sizeHint() const
+{
+    return minimumSizeHint() + QSize(int(preferredBarWidth - minimumBarWidth), 0);
+}
+
+void LevelMeter::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPalette& colors = palette();
+    const double middle = height() / 2.0;
+
+    // From the right: the CLIP mark while clipping, then the level text; the bar takes the rest.
+    double right = width();
+    if (clipping_)
+        right = paintClipMark(painter, chipFont(font()), right, middle) - spacing;
+
+    painter.setFont(levelFont(font()));
+    painter.setPen(colors.color(QPalette::WindowText));
+    const QRectF text(right - textWidth, 0, textWidth, height());
+    painter.drawText(text, Qt::AlignRight | Qt::AlignVCenter, levelText());
+
+    // The track ends on a whole pixel, so its end stays crisp whatever the texts' widths.
+    const double barWidth = std::max(0.0, std::floor(text.left() - spacing));
+    const double radius = barHeight / 2;
+    const QRectF track(0, middle - radius, barWidth, barHeight);
+    painter.setPen(Qt::NoPen);
+    // The platform's faintest fill: the text colour barely over the background.
+    painter.setBrush(DisplayPalette::faded(colors.color(QPalette::WindowText), 0.12));
+    painter.drawRoundedRect(track, radius, radius);
+    const double filled = barWidth * fillFraction(level_);
+    if (filled > 0) {
+        const QRectF bar(0, track.top(), filled, barHeight);
+        const double corner = std::min(filled, barHeight) / 2;
+        painter.setBrush(clipping_ ? Theme::red().in(colors) : tint_(colors));
+        painter.drawRoundedRect(bar, corner, corner);
+    }
+}
+
+} // namespace Vantro
