@@ -19,6 +19,8 @@
 #include "SonivetKit/FixPlan.h"
 #include "SonivetKit/Fmt.h"
 
+#include "tests/support/DarkPalette.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -107,19 +109,6 @@ protected:
     }
 
     QUuid idOf(int row) const { return model->items().at(row).id; }
-
-    // What a dark desktop theme gives the window.
-    static QPalette darkPalette(QPalette dark)
-    {
-        dark.setColor(QPalette::Window, QColor(40, 40, 40));
-        dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
-        dark.setColor(QPalette::Base, QColor(30, 30, 30));
-        dark.setColor(QPalette::AlternateBase, QColor(45, 45, 45));
-        dark.setColor(QPalette::Text, QColor(230, 230, 230));
-        dark.setColor(QPalette::Button, QColor(50, 50, 50));
-        dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
-        return dark;
-    }
 
     std::unique_ptr<MainWindow> window;
     std::vector<std::filesystem::path> revealed;
@@ -556,7 +545,7 @@ TEST_F(WindowTest, StatusColoursFollowTheDesktopTheme)
     };
     EXPECT_EQ(failColour(), Theme::fail().light);
 
-    window->setPalette(darkPalette(window->palette()));
+    window->setPalette(TestSupport::darkPalette(window->palette()));
     EXPECT_EQ(failColour(), Theme::fail().dark);
     EXPECT_EQ(footer().failLabel()->palette().color(QPalette::WindowText), Theme::fail().dark);
     screenshot(*window, "5-dark");
@@ -605,7 +594,7 @@ TEST_F(WindowTest, ColumnTitlesThatDoNotFitAreElided)
 
     for (bool dark : {false, true}) {
         if (dark)
-            window->setPalette(darkPalette(window->palette()));
+            window->setPalette(TestSupport::darkPalette(window->palette()));
         drawn->titles.clear();
         header->grab();
         ASSERT_EQ(drawn->titles.size(), size_t(ResultsTableModel::columns));

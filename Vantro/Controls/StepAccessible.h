@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QAccessible>
+
+#include <functional>
+
+class QLabel;
+class QWidget;
+
+namespace Vantro {
+
+// A control that steps a value, as assistive technologies see it: one element
+// named by its label and valued by the caller's text, whose increase and
+// decrease actions run `up` and `down`.
+QAccessibleInterface* stepAccessible(QWidget* widget, QAccessible::Role role, const QString& label,
+                                     std::function<QString()> value, std::function<void()> up,
+                                     std::function<void()> down);
+
+// Shows the value text in `shown` and, when it changed, tells assistive
+// technologies that `element`'s value did.
+void showValueText(QLabel& shown, QWidget& element, const QString& text);
+
+} // namespace Vantro
