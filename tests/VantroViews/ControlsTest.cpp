@@ -137,6 +137,7 @@ TEST(Banner, ActionsInOrderAndDismiss)
     std::vector<QString> ran;
     Banner banner(Desktop::Symbol::exclamationmarkTriangleFill, tint(Theme::orange()));
     banner.setText("The input device was disconnected.");
+    EXPECT_TRUE(banner.actionButtons().empty());
     EXPECT_TRUE(banner.dismissButton()->isHidden());
 
     banner.setActions({{"Retry", [&] { ran.push_back("Retry"); }},
