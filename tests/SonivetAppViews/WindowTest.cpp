@@ -19,7 +19,7 @@
 #include "SonivetKit/FixPlan.h"
 #include "SonivetKit/Fmt.h"
 
-#include "tests/support/DarkPalette.h"
+#include "tests/support/Palettes.h"
 
 #include <QAccessible>
 #include <QApplication>

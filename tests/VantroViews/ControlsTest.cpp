@@ -6,7 +6,7 @@
 #include "Vantro/Controls/SymbolButton.h"
 #include "Vantro/Controls/Theme.h"
 #include "Vantro/Controls/ValueSlider.h"
-#include "tests/support/DarkPalette.h"
+#include "tests/support/Palettes.h"
 #include "tests/support/Screenshot.h"
 
 #include <QAccessible>

@@ -1,4 +1,4 @@
-#include "DesktopPalettes.h"
+#include "tests/support/Palettes.h"
 
 #include "Vantro/Controls/Inspector/LevelMeter.h"
 #include "Vantro/Controls/Theme.h"
@@ -75,7 +75,7 @@ private:
 
 TEST(LevelMeter, FillsItsBarFromMinus60ToZeroDBFS)
 {
-    DesktopPalettes::Scope light(DesktopPalettes::light());
+    TestSupport::PaletteScope light(TestSupport::lightPalette());
     const QColor tint = Vantro::DisplayPalette::channel1();
     LevelMeter meter(Vantro::tint(tint));
     meter.resize(300, meter.sizeHint().height());
@@ -97,8 +97,8 @@ TEST(LevelMeter, FillsItsBarFromMinus60ToZeroDBFS)
 TEST(LevelMeter, ClippingTurnsTheBarRedBesideTheClipMarkInEitherTheme)
 {
     const QColor tint = Vantro::DisplayPalette::channel2();
-    for (const QPalette& palette : {DesktopPalettes::light(), DesktopPalettes::dark()}) {
-        DesktopPalettes::Scope theme(palette);
+    for (const QPalette& palette : {TestSupport::lightPalette(), TestSupport::darkPalette()}) {
+        TestSupport::PaletteScope theme(palette);
         LevelMeter meter(Vantro::tint(tint));
         meter.resize(300, meter.sizeHint().height());
         meter.show();
@@ -161,9 +161,9 @@ TEST(LevelMeter, ReadsOutItsLevelAndClippingInAnyLocale)
 
 TEST(LevelMeter, Pictures)
 {
-    for (const auto& [palette, name] : {std::pair{DesktopPalettes::light(), "levelmeter-light"},
-                                        std::pair{DesktopPalettes::dark(), "levelmeter-dark"}}) {
-        DesktopPalettes::Scope theme(palette);
+    for (const auto& [palette, name] : {std::pair{TestSupport::lightPalette(), "levelmeter-light"},
+                                        std::pair{TestSupport::darkPalette(), "levelmeter-dark"}}) {
+        TestSupport::PaletteScope theme(palette);
         QWidget column;
         auto* layout = new QVBoxLayout(&column);
         struct Row {

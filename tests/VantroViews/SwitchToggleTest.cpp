@@ -1,4 +1,4 @@
-#include "DesktopPalettes.h"
+#include "tests/support/Palettes.h"
 
 #include "Vantro/Controls/Inspector/SwitchToggle.h"
 
@@ -42,7 +42,7 @@ TEST(SwitchToggle, ClickAndSpaceToggleAndReportOnceUnlessDisabled)
 
 TEST(SwitchToggle, ModelSyncMovesTheKnobAndReportsNothing)
 {
-    DesktopPalettes::Scope light(DesktopPalettes::light());
+    TestSupport::PaletteScope light(TestSupport::lightPalette());
     SwitchToggle toggle("Show channel 2");
     toggle.show();
     QSignalSpy toggled(&toggle, &SwitchToggle::toggled);
@@ -51,7 +51,7 @@ TEST(SwitchToggle, ModelSyncMovesTheKnobAndReportsNothing)
     const QSize size = toggle.size();
     const QPoint left(size.width() / 2 - 6, size.height() / 2);
     const QPoint right(size.width() / 2 + 6, size.height() / 2);
-    const QRgb highlight = DesktopPalettes::light().color(QPalette::Highlight).rgb();
+    const QRgb highlight = TestSupport::lightPalette().color(QPalette::Highlight).rgb();
     for (bool on : {true, false}) {
         {
             const QSignalBlocker blocker(toggle);
@@ -81,9 +81,9 @@ TEST(SwitchToggle, IsACheckBoxNamedByItsHiddenLabel)
 
 TEST(SwitchToggle, Pictures)
 {
-    for (const auto& [palette, name] : {std::pair{DesktopPalettes::light(), "switchtoggle-light"},
-                                        std::pair{DesktopPalettes::dark(), "switchtoggle-dark"}}) {
-        DesktopPalettes::Scope theme(palette);
+    for (const auto& [palette, name] : {std::pair{TestSupport::lightPalette(), "switchtoggle-light"},
+                                        std::pair{TestSupport::darkPalette(), "switchtoggle-dark"}}) {
+        TestSupport::PaletteScope theme(palette);
         QWidget row;
         auto* layout = new QHBoxLayout(&row);
         SwitchToggle* focused = nullptr;

@@ -1,6 +1,15 @@
-#include "tests/support/DarkPalette.h"
+#include "tests/support/Palettes.h"
+
+#include <QApplication>
 
 namespace TestSupport {
+
+QPalette lightPalette()
+{
+    QPalette palette(Qt::black, QColor(246, 245, 244));
+    palette.setColor(QPalette::Highlight, QColor(53, 132, 228));
+    return palette;
+}
 
 QPalette darkPalette(QPalette dark)
 {
@@ -13,6 +22,16 @@ QPalette darkPalette(QPalette dark)
     dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
     dark.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
     return dark;
+}
+
+PaletteScope::PaletteScope(const QPalette& palette) : before_(QApplication::palette())
+{
+    QApplication::setPalette(palette);
+}
+
+PaletteScope::~PaletteScope()
+{
+    QApplication::setPalette(before_);
 }
 
 } // namespace TestSupport
