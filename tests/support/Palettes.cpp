@@ -6,7 +6,8 @@ namespace TestSupport {
 
 QPalette lightPalette()
 {
-    QPalette palette(Qt::black, QColor(246, 245, 244));
+    // Qt derives the other roles from the button colour; text stays black.
+    QPalette palette(QColor(246, 245, 244));
     palette.setColor(QPalette::Highlight, QColor(53, 132, 228));
     return palette;
 }
