@@ -88,6 +88,8 @@ public:
     DemoFeeder* demo() const { return demo_.get(); }
     FilePlayer* player() const { return player_.get(); }
     SonivetKit::LiveLoudness& loudness() { return loudness_; }
+    // The ring frame the next loudness feed starts from.
+    void setLoudnessRead(std::int64_t frame) { loudnessRead_ = frame; }
     bool started() const { return started_; }
 
     // Observed settings and state.

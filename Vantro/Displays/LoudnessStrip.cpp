@@ -1,0 +1,243 @@
+#include "Vantro/Displays/LoudnessStrip.h"
+
+#include "Vantro/Controls/SymbolView.h"
+#include "Vantro/Controls/Theme.h"
+#include "Vantro/Controls/TintLabel.h"
+#include "Vantro/Displays/ReadingCell.h"
+#include "Vantro/Model/AppModel.h"
+
+#include "Platform/Desktop/TextStyle.h"
+#include "ScopeKit/SampleRing.h"
+#include "SonivetKit/Fmt.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+using SonivetKit::Fmt::signedText;
+
+namespace Vantro {
+
+namespace {
+
+// The preset is read again at least this often while the strip shows.
+constexpr int presetInterval = 250; // ms
+
+QColor primary(const QPalette& palette)
+{
+    return palette.color(QPalette::WindowText);
+}
+
+// "−23.4 LUFS", or "—" without a number.
+QString readingText(std::optional<double> value, const QString& unit)
+{
+    if (!value)
+        return QStringLiteral("—");
+    return QString::fromStdString(signedText(*value)) + ' ' + unit;
+}
+
+void setAccessibleNameOnChange(QWidget& widget, const QString& name)
+{
+    if (widget.accessibleName() != name)
+        widget.setAccessibleName(name);
+}
+
+// A horizontal row without margins, its items vertically centred.
+QHBoxLayout* stack(QWidget* owner, int spacing, std::initializer_list<QWidget*> items)
+{
+    auto* row = new QHBoxLayout(owner);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    for (QWidget* item : items)
+        row->addWidget(item, 0, Qt::AlignVCenter);
+    return row;
+}
+
+} // namespace
+
+LoudnessStrip::LoudnessStrip(AppModel& model, QWidget* parent) : QWidget(parent), model_(model)
+{
+    setAccessibleName(tr("Loudness"));
+    const QFont callout = Desktop::textFont(Desktop::TextStyle::callout, font());
+    const int symbolSide = QFontMetrics(callout).height();
+
+    auto* label = new QWidget(this);
+    QFont labelFont = callout;
+    labelFont.setWeight(QFont::DemiBold);
+    auto* labelText = new QLabel(tr("Loudness"), label);
+    labelText->setTextFormat(Qt::PlainText);
+    labelText->setFont(labelFont);
+    stack(label, 5, {new SymbolView(Desktop::Symbol::gaugeWithNeedle, primary, symbolSide, label), labelText});
+    label->setToolTip(tr("The Files loudness meter (ITU-R BS.1770) on channels 1 and 2, as left and right"));
+
+    momentary_ = new ReadingCell(tr("Momentary"), callout, this);
+    shortTerm_ = new ReadingCell(tr("Short-term"), callout, this);
+    integrated_ = new ReadingCell(tr("Integrated"), callout, this);
+    truePeak_ = new ReadingCell(tr("True peak"), callout, this);
+    range_ = new ReadingCell(tr("Range"), callout, this);
+    time_ = new TintLabel(secondaryTint(), this);
+    time_->setFont(callout);
+    time_->setObjectName("time");
+
+    auto* space = new QWidget(this);
+    space->setMinimumWidth(8);
+    space->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+
+    verdictCell_ = new QWidget(this);
+    specName_ = new TintLabel(secondaryTint(), verdictCell_);
+    verdictIcon_ = new SymbolView(Desktop::Symbol::exclamationmarkTriangleFill, tint(Theme::orange()), symbolSide,
+                                  verdictCell_);
+    verdict_ = new TintLabel(secondaryTint(), verdictCell_);
+    for (QLabel* text : {static_cast<QLabel*>(specName_), static_cast<QLabel*>(verdict_)})
+        text->setFont(callout);
+    specName_->setObjectName("preset");
+    verdictIcon_->setObjectName("verdictIcon");
+    verdict_->setObjectName("verdict");
+    stack(verdictCell_, 5, {specName_, verdictIcon_, verdict_});
+    verdictIcon_->hide();
+
+    auto* resetButton = new QPushButton(tr("Reset"), this);
+    resetButton->setFont(Desktop::textFont(Desktop::TextStyle::caption, font()));
+    resetButton->setToolTip(tr("Start the integrated reading over"));
+    connect(resetButton, &QPushButton::clicked, this, [this] { reset(model_); });
+
+    row_ = stack(this, 14,
+                 {label, momentary_, shortTerm_, integrated_, truePeak_, range_, time_, space, verdictCell_, resetButton});
+    row_->setContentsMargins(12, 5, 12, 5);
+    // The row may be narrower than the wide layout needs: fit() drops items instead.
+    row_->setSizeConstraint(QLayout::SetNoConstraint);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+
+    connect(&model_, &AppModel::loudnessReadingChanged, this, &LoudnessStrip::refresh);
+    // No reading may come while the input is stopped, yet a preset chosen in
+    // Files must reach the verdict.
+    presetTimer_.setInterval(presetInterval);
+    presetTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&presetTimer_, &QTimer::timeout, this, &LoudnessStrip::refresh);
+    refresh();
+}
+
+QString LoudnessStrip::verdictText(bool loudnessOK, bool peakOK, double delta, double ceiling)
+{
+    if (!peakOK)
+        return tr("True peak over %1 dBTP").arg(QString::fromStdString(signedText(ceiling)));
+    if (loudnessOK)
+        return tr("On target (%1 LU)").arg(QString::fromStdString(signedText(delta, true)));
+    const QString amount = QString::fromStdString(SonivetKit::Fmt::oneDecimal(std::abs(delta)));
+    return delta < 0 ? tr("%1 LU too quiet").arg(amount) : tr("%1 LU too loud").arg(amount);
+}
+
+void LoudnessStrip::reset(AppModel& model)
+{
+    model.loudness().reset();
+    model.setLoudnessRead(model.engine().ring()->total());
+    model.setLoudnessReading(std::nullopt);
+}
+
+bool LoudnessStrip::wide() const
+{
+    return !range_->isHidden();
+}
+
+QSize LoudnessStrip::sizeHint() const
+{
+    return {rowWidth(true), row_->sizeHint().height()};
+}
+
+QSize LoudnessStrip::minimumSizeHint() const
+{
+    return {rowWidth(false), row_->sizeHint().height()};
+}
+
+void LoudnessStrip::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    refresh();
+    presetTimer_.start();
+}
+
+void LoudnessStrip::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    presetTimer_.stop();
+}
+
+void LoudnessStrip::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fit();
+}
+
+void LoudnessStrip::refresh()
+{
+    const auto& reading = model_.loudnessReading();
+    const SonivetKit::DeliverySpec spec = model_.spec();
+    const SonivetKit::LoudnessResult* result = reading ? &reading->result : nullptr;
+    momentary_->setValue(readingText(reading ? reading->momentary : std::nullopt, tr("LUFS")));
+    shortTerm_->setValue(readingText(reading ? reading->shortTerm : std::nullopt, tr("LUFS")));
+    integrated_->setValue(readingText(result ? result->integrated : std::nullopt, tr("LUFS")));
+    truePeak_->setValue(readingText(result ? result->truePeak : std::nullopt, tr("dBTP")));
+    range_->setValue(readingText(result ? result->loudnessRange : std::nullopt, tr("LU")));
+    const QString time = QString::fromStdString(SonivetKit::Fmt::duration(result ? result->duration : 0));
+    time_->setText(time);
+    setAccessibleNameOnChange(*time_, tr("Measured for %1").arg(time));
+
+    const QString name = QString::fromStdString(spec.name);
+    specName_->setText(tr("%1:").arg(name));
+    verdictCell_->setToolTip(tr("Integrated loudness and true peak so far against %1 (%2), the preset chosen in Files")
+                                 .arg(name, QString::fromStdString(spec.oneLine())));
+    const auto verdict = reading ? std::optional(reading->verdict(spec)) : std::nullopt;
+    if (verdict && verdict->delta) {
+        showVerdict(false, verdict->loudnessOK && verdict->peakOK);
+        verdict_->setText(verdictText(verdict->loudnessOK, verdict->peakOK, *verdict->delta, verdict->ceiling));
+    } else {
+        showVerdict(true, false);
+        verdict_->setText(tr("Measuring…"));
+    }
+    fit();
+}
+
+void LoudnessStrip::showVerdict(bool measuring, bool passing)
+{
+    if (measuring != measuring_) {
+        measuring_ = measuring;
+        verdict_->setTint(measuring ? secondaryTint() : Tint(primary));
+        verdictIcon_->setVisible(!measuring);
+    }
+    if (passing != passing_) {
+        passing_ = passing;
+        verdictIcon_->setSymbol(passing ? Desktop::Symbol::checkmarkCircleFill
+                                        : Desktop::Symbol::exclamationmarkTriangleFill);
+        verdictIcon_->setTint(tint(passing ? Theme::green() : Theme::orange()));
+    }
+}
+
+int LoudnessStrip::rowWidth(bool wide) const
+{
+    const QMargins margins = row_->contentsMargins();
+    int width = margins.left() + margins.right();
+    int items = 0;
+    for (int i = 0; i < row_->count(); ++i) {
+        const QWidget* item = row_->itemAt(i)->widget();
+        if (!wide && (item == range_ || item == time_))
+            continue;
+        width += std::max(item->sizeHint().width(), item->minimumWidth());
+        ++items;
+    }
+    return width + row_->spacing() * (items - 1);
+}
+
+void LoudnessStrip::fit()
+{
+    const bool fitsWide = width() >= rowWidth(true);
+    if (fitsWide == wide())
+        return;
+    range_->setVisible(fitsWide);
+    time_->setVisible(fitsWide);
+}
+
+} // namespace Vantro

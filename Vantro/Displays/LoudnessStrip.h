@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+class QHBoxLayout;
+
+namespace Vantro {
+
+class AppModel;
+class ReadingCell;
+class SymbolView;
+class TintLabel;
+
+// The one-line bar that meters what Live shows with the Files loudness meter
+// and judges the integrated loudness and true peak so far against the preset
+// chosen in Files. It follows the status tick's reading, and while shown reads
+// the preset four times a second, so a preset chosen in Files reaches the
+// verdict even when no reading comes. The row drops its range and measuring
+// time when the strip is too narrow for all of it.
+class LoudnessStrip : public QWidget {
+    Q_OBJECT
+public:
+    explicit LoudnessStrip(AppModel& model, QWidget* parent = nullptr);
+
+    // The verdict sentence; a true peak over its ceiling is named first.
+    static QString verdictText(bool loudnessOK, bool peakOK, double delta, double ceiling);
+    // Starts the reading over from the newest captured frame, keeping the
+    // meter's rate and channel count.
+    static void reset(AppModel& model);
+
+    // Whether the row shows the range and the measuring time.
+    bool wide() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void refresh();
+    void showVerdict(bool measuring, bool passing);
+    // The width the row needs with or without the range and the time.
+    int rowWidth(bool wide) const;
+    void fit();
+
+    AppModel& model_;
+    QHBoxLayout* row_;
+    ReadingCell* momentary_;
+    ReadingCell* shortTerm_;
+    ReadingCell* integrated_;
+    ReadingCell* truePeak_;
+    ReadingCell* range_;
+    TintLabel* time_;
+    QWidget* verdictCell_;
+    TintLabel* specName_;
+    SymbolView* verdictIcon_;
+    TintLabel* verdict_;
+    // What the verdict cell shows now, so its colours change only when it changes.
+    bool measuring_ = true;
+    bool passing_ = false;
+    QTimer presetTimer_{this};
+};
+
+} // namespace Vantro
