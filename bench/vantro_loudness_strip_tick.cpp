@@ -1,0 +1,79 @@
+// The loudness strip's share of one status tick on Qt's offscreen platform,
+// the strip shown at its wide width: the tick publishes a reading, the strip
+// reads the preset, judges the reading and sets its texts, and the layout and
+// repaint this posts run. newTexts alternates two readings whose every number
+// and the verdict's length differ, so the row is laid out again and each
+// changed label repaints; sameTexts alternates two that differ only below the
+// shown decimal, so no text changes and nothing is laid out or painted. The
+// peer, paintAll, draws the whole strip into an image.
+#include "Vantro/Displays/LoudnessStrip.h"
+#include "Vantro/Model/AppModel.h"
+
+#include <QApplication>
+#include <QImage>
+#include <benchmark/benchmark.h>
+
+#include <array>
+
+namespace {
+
+SonivetKit::LiveLoudnessReading reading(double loudness, double seconds)
+{
+    SonivetKit::LiveLoudnessReading reading;
+    reading.momentary = loudness + 0.3;
+    reading.shortTerm = loudness - 0.2;
+    reading.result.integrated = loudness;
+    reading.result.truePeak = loudness + 3;
+    reading.result.loudnessRange = 4.2;
+    reading.result.duration = seconds;
+    return reading;
+}
+
+struct Shown {
+    Vantro::AppModel model{false};
+    Vantro::LoudnessStrip strip{model};
+
+    explicit Shown(const SonivetKit::LiveLoudnessReading& first)
+    {
+        model.setLoudnessReading(first);
+        strip.show();
+        strip.resize(strip.sizeHint());
+        QApplication::processEvents();
+    }
+};
+
+void tick(benchmark::State& state, const std::array<SonivetKit::LiveLoudnessReading, 2>& readings)
+{
+    Shown shown(readings[1]);
+    std::size_t next = 0;
+    for (auto _ : state) {
+        shown.model.setLoudnessReading(readings[next]);
+        QCoreApplication::sendPostedEvents();
+        next = 1 - next;
+    }
+}
+
+void newTexts(benchmark::State& state)
+{
+    tick(state, {reading(-23.4, 65), reading(-21.2, 66)});
+}
+
+void sameTexts(benchmark::State& state)
+{
+    tick(state, {reading(-23.41, 65.1), reading(-23.42, 65.2)});
+}
+
+void paintAll(benchmark::State& state)
+{
+    Shown shown(reading(-23.4, 65));
+    QImage image(shown.strip.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state)
+        shown.strip.render(&image);
+    benchmark::DoNotOptimize(image.constBits());
+}
+
+} // namespace
+
+BENCHMARK(newTexts)->Unit(benchmark::kMicrosecond);
+BENCHMARK(sameTexts)->Unit(benchmark::kMicrosecond);
+BENCHMARK(paintAll)->Unit(benchmark::kMicrosecond);
