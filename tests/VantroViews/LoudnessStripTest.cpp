@@ -8,6 +8,7 @@
 #include "ScopeKit/SampleRing.h"
 #include "SonivetKit/DeliverySpec.h"
 #include "SonivetKit/LiveLoudness.h"
+#include "tests/support/Palettes.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/Signals.h"
 
@@ -95,15 +96,6 @@ void publishTone(AppModel& model, double peakDb, double seconds)
     const std::vector<float> samples = tone(peakDb, seconds);
     model.loudness().feed({samples, samples});
     model.setLoudnessReading(model.loudness().reading());
-}
-
-QPalette desktopPalette(bool dark)
-{
-    const QColor window = dark ? QColor(36, 31, 49) : QColor(246, 245, 244);
-    QPalette palette(window);
-    palette.setColor(QPalette::WindowText, dark ? Qt::white : Qt::black);
-    palette.setColor(QPalette::ButtonText, dark ? Qt::white : Qt::black);
-    return palette;
 }
 
 } // namespace
@@ -360,9 +352,8 @@ TEST(LoudnessStrip, ResetMeasuresOnlyWhatFollowsThePress)
 
 TEST(LoudnessStrip, Screenshots)
 {
-    const QPalette original = QApplication::palette();
     for (bool dark : {false, true}) {
-        QApplication::setPalette(desktopPalette(dark));
+        TestSupport::PaletteScope theme(dark ? TestSupport::darkPalette() : TestSupport::lightPalette());
         for (double level : {-23.4, -21.2}) {
             AppModel model(false);
             LoudnessStrip strip(model);
@@ -378,5 +369,4 @@ TEST(LoudnessStrip, Screenshots)
             TestSupport::screenshot(strip, name + "-compact");
         }
     }
-    QApplication::setPalette(original);
 }
