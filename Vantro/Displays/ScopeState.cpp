@@ -11,7 +11,7 @@ namespace Vantro {
 ScopeState::ScopeState(const AppModel& model)
     : timebase(model.setup().timebase), channels(model.setup().channels), trigger(model.setup().trigger),
       cursors(model.setup().cursors), calibrations{model.channelCalibration(0), model.channelCalibration(1)},
-      hasSecond(!(model.inputState().isRunning() && model.inputState().channels < 2)),
+      hasSecond(!model.inputState().isMono()),
       clipping{model.clipping()[0], model.clipping()[1]}
 {
     std::ranges::copy_if(model.references(), std::back_inserter(references),

@@ -14,7 +14,7 @@ SpectrumState::SpectrumState(const AppModel& model)
     : settings(model.setup().spectrum), sampleRate(model.engine().sampleRate()),
       showChannel{model.setup().channels[0].enabled,
                   model.setup().channels[1].enabled
-                      && !(model.inputState().isRunning() && model.inputState().channels < 2)}
+                      && !model.inputState().isMono()}
 {
 }
 
