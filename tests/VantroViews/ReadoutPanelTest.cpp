@@ -144,6 +144,29 @@ TEST(ReadoutPanel, ATickThatChangesNoTextLaysNothingOut)
     EXPECT_GT(requests.count, 0);
 }
 
+TEST(ReadoutPanel, FollowsASwitchBetweenLightAndDark)
+{
+    const QPalette original = QApplication::palette();
+    AppModel model(false);
+    Vantro::ReadoutPanel panel(model);
+    panel.show();
+    settle();
+    // Painted without the window background Qt would lay under it, so the colour is the panel's own.
+    const auto corner = [&panel] {
+        QImage image(panel.size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        panel.render(&image, {}, {}, QWidget::DrawChildren);
+        return image.pixelColor(2, 2);
+    };
+    const QColor light = corner();
+    QApplication::setPalette(darkPalette());
+    settle();
+    const QColor dark = corner();
+    QApplication::setPalette(original);
+    EXPECT_EQ(light, original.color(QPalette::Window));
+    EXPECT_EQ(dark, darkPalette().color(QPalette::Window)) << "the same panel, painted anew";
+}
+
 TEST(ReadoutPanel, Screenshots)
 {
     const QPalette original = QApplication::palette();
