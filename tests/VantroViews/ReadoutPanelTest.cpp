@@ -5,6 +5,7 @@
 
 #include "SetupChange.h"
 #include "ShownTexts.h"
+#include "tests/support/Palettes.h"
 #include "tests/support/Screenshot.h"
 
 #include <QAbstractButton>
@@ -68,16 +69,6 @@ void settle()
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
-}
-
-QPalette darkPalette()
-{
-    QPalette dark(QColor(40, 40, 40));
-    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
-    dark.setColor(QPalette::Text, QColor(230, 230, 230));
-    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
-    dark.setColor(QPalette::Link, QColor(100, 165, 255));
-    return dark;
 }
 
 } // namespace
@@ -146,7 +137,7 @@ TEST(ReadoutPanel, ATickThatChangesNoTextLaysNothingOut)
 
 TEST(ReadoutPanel, FollowsASwitchBetweenLightAndDark)
 {
-    const QPalette original = QApplication::palette();
+    TestSupport::PaletteScope light(TestSupport::lightPalette());
     AppModel model(false);
     Vantro::ReadoutPanel panel(model);
     panel.show();
@@ -158,20 +149,19 @@ TEST(ReadoutPanel, FollowsASwitchBetweenLightAndDark)
         panel.render(&image, {}, {}, QWidget::DrawChildren);
         return image.pixelColor(2, 2);
     };
-    const QColor light = corner();
-    QApplication::setPalette(darkPalette());
+    const QColor before = corner();
+    TestSupport::PaletteScope dark(TestSupport::darkPalette());
     settle();
-    const QColor dark = corner();
-    QApplication::setPalette(original);
-    EXPECT_EQ(light, original.color(QPalette::Window));
-    EXPECT_EQ(dark, darkPalette().color(QPalette::Window)) << "the same panel, painted anew";
+    const QColor after = corner();
+    EXPECT_EQ(before, TestSupport::lightPalette().color(QPalette::Window));
+    EXPECT_EQ(after, TestSupport::darkPalette().color(QPalette::Window)) << "the same panel, painted anew";
 }
 
 TEST(ReadoutPanel, Screenshots)
 {
-    const QPalette original = QApplication::palette();
-    for (const auto& [name, palette] : {std::pair{"light", original}, std::pair{"dark", darkPalette()}}) {
-        QApplication::setPalette(palette);
+    for (const auto& [name, palette] :
+         {std::pair{"light", TestSupport::lightPalette()}, std::pair{"dark", TestSupport::darkPalette()}}) {
+        TestSupport::PaletteScope theme(palette);
         AppModel model(false);
         measure(model);
         changeSetup(model, [](ScopeSetup& s) {
@@ -190,5 +180,4 @@ TEST(ReadoutPanel, Screenshots)
         table.show();
         TestSupport::screenshot(table, std::string("measurements-table-") + name);
     }
-    QApplication::setPalette(original);
 }

@@ -22,6 +22,7 @@ QPalette darkPalette(QPalette dark)
     dark.setColor(QPalette::Button, QColor(50, 50, 50));
     dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
     dark.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
+    dark.setColor(QPalette::Link, QColor(100, 165, 255));
     return dark;
 }
 
