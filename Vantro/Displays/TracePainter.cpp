@@ -1,5 +1,6 @@
 #include "Vantro/Displays/TracePainter.h"
 
+#include "Vantro/Displays/DashPattern.h"
 #include "Vantro/Displays/SpanRaster.h"
 
 #include <QLineF>
@@ -54,59 +55,6 @@ std::optional<std::pair<double, double>> clipped(const QPointF& a, const QPointF
     return std::pair{t0, t1};
 }
 
-// The pen's dash pattern in points along a line, its "on" stretches handed out
-// piece by piece. QPainter would dash each piece afresh and slowly, one pen
-// change and one dasher run per segment; solid pieces go to it in one call.
-class Dashes {
-public:
-    explicit Dashes(const QPen& pen)
-    {
-        const double width = std::max(1.0, pen.widthF());
-        for (double length : pen.dashPattern())
-            lengths_.push_back(std::max(0.0, length * width));
-        for (double length : lengths_)
-            period_ += length;
-        offset_ = pen.dashOffset() * width;
-    }
-
-    // Without a pattern of some length the line is drawn solid.
-    bool valid() const { return lengths_.size() >= 2 && period_ > 0; }
-
-    // The "on" parts of the piece from a to b, which starts `at` points along the line.
-    void add(const QPointF& a, const QPointF& b, double at, std::vector<QLineF>& lines) const
-    {
-        const QLineF piece(a, b);
-        const double length = lengthOf(piece);
-        if (!(length > 0))
-            return;
-        // The phase at the piece's start, then local distances: far along a long
-        // line, absolute ones would lose the precision a dash needs.
-        double phase = std::fmod(at + offset_, period_);
-        if (phase < 0)
-            phase += period_;
-        std::size_t i = 0;
-        while (phase >= lengths_[i]) {
-            phase -= lengths_[i];
-            i = (i + 1) % lengths_.size();
-        }
-        for (double d = 0; d < length;) {
-            const double end = std::min(length, d + lengths_[i] - phase);
-            if (i % 2 == 0)
-                lines.emplace_back(piece.pointAt(d / length), piece.pointAt(end / length));
-            d = end;
-            phase = 0;
-            do
-                i = (i + 1) % lengths_.size();
-            while (lengths_[i] == 0);
-        }
-    }
-
-private:
-    std::vector<double> lengths_; // on, off, on, off …
-    double period_ = 0;
-    double offset_ = 0;
-};
-
 } // namespace
 
 void strokePolyline(QPainter& painter, std::span<const QPointF> points, const QRectF& clip)
@@ -117,12 +65,13 @@ void strokePolyline(QPainter& painter, std::span<const QPointF> points, const QR
     const double width = std::max(1.0, pen.widthF());
     const double margin = 3 * width;
     const QRectF band = clip.adjusted(-margin, -margin, margin, margin);
-    const Dashes dashes(pen);
+    const DashPattern dashes(pen);
     const bool dashed = pen.style() != Qt::SolidLine && dashes.valid();
 
-    std::vector<QLineF> lines;
-    lines.reserve(points.size());
-    double travelled = 0; // along the whole line, for the dash phase
+    // The parts of the segments inside the band, each with its distance along the whole line.
+    std::vector<SpanRaster::TraceSegment> pieces;
+    pieces.reserve(points.size());
+    double travelled = 0, drawn = 0;
     for (std::size_t i = 1; i < points.size(); ++i) {
         const QPointF a = points[i - 1], b = points[i];
         if (!finite(a) || !finite(b))
@@ -131,13 +80,40 @@ void strokePolyline(QPainter& painter, std::span<const QPointF> points, const QR
         const QLineF segment(a, b);
         const double length = lengthOf(segment);
         if (part) {
-            const QPointF from = segment.pointAt(part->first), to = segment.pointAt(part->second);
-            if (dashed)
-                dashes.add(from, to, travelled + part->first * length, lines);
-            else
-                lines.emplace_back(from, to);
+            pieces.push_back({QLineF(segment.pointAt(part->first), segment.pointAt(part->second)),
+                              travelled + part->first * length});
+            drawn += (part->second - part->first) * length;
         }
         travelled += length;
+    }
+    if (pieces.empty())
+        return;
+    // Dashes, and the pieces of a solid trace when they are short (a
+    // spectrum's steps of a pixel), go straight into an image where the
+    // painter allows it: QPainter's stroker costs some 0.4 µs a line, however
+    // short, but fills a long line faster than the writer, and an XY figure's
+    // lines of tens of pixels took half as long again there.
+    constexpr double shortPiece = 16; // device pixels, on average
+    const double scale = std::abs(painter.deviceTransform().m22());
+    const bool writable = dashed || drawn * scale < shortPiece * double(pieces.size());
+    if (writable && pen.brush().style() == Qt::SolidPattern && !pen.isCosmetic()
+        && painter.testRenderHint(QPainter::Antialiasing)) {
+        if (const auto target = SpanRaster::target(painter)) {
+            SpanRaster::strokeTrace(*target, pieces, pen.widthF(), pen.color(), dashed ? &dashes : nullptr);
+            return;
+        }
+    }
+    std::vector<QLineF> lines;
+    lines.reserve(pieces.size());
+    for (const auto& piece : pieces) {
+        if (!dashed) {
+            lines.push_back(piece.line);
+            continue;
+        }
+        const double length = lengthOf(piece.line);
+        dashes.dashes(dashes.place(piece.start), piece.start, length, [&](double from, double to) {
+            lines.emplace_back(piece.line.pointAt(from / length), piece.line.pointAt(to / length));
+        });
     }
     if (lines.empty())
         return;
@@ -145,17 +121,6 @@ void strokePolyline(QPainter& painter, std::span<const QPointF> points, const QR
         // Every dashed trace of Live has flat ends; caps here would close the gaps at each piece.
         pen.setStyle(Qt::SolidLine);
         pen.setCapStyle(Qt::FlatCap);
-    }
-    // Dashes go straight into an image where the painter allows it: QPainter
-    // strokes each alone. Solid traces stay with its drawLines, as fast here.
-    if (dashed && pen.brush().style() == Qt::SolidPattern && !pen.isCosmetic()
-        && painter.testRenderHint(QPainter::Antialiasing)) {
-        if (const auto target = SpanRaster::target(painter)) {
-            SpanRaster::strokeLines(*target, lines, pen.widthF(), pen.color());
-            return;
-        }
-    }
-    if (dashed) {
         painter.save();
         painter.setPen(pen);
     }
