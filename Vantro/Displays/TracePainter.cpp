@@ -71,7 +71,7 @@ void strokePolyline(QPainter& painter, std::span<const QPointF> points, const QR
     // The parts of the segments inside the band, each with its distance along the whole line.
     std::vector<SpanRaster::TraceSegment> pieces;
     pieces.reserve(points.size());
-    double travelled = 0, drawn = 0;
+    double travelled = 0, across = 0;
     for (std::size_t i = 1; i < points.size(); ++i) {
         const QPointF a = points[i - 1], b = points[i];
         if (!finite(a) || !finite(b))
@@ -82,20 +82,20 @@ void strokePolyline(QPainter& painter, std::span<const QPointF> points, const QR
         if (part) {
             pieces.push_back({QLineF(segment.pointAt(part->first), segment.pointAt(part->second)),
                               travelled + part->first * length});
-            drawn += (part->second - part->first) * length;
+            across += (part->second - part->first) * std::abs(b.x() - a.x());
         }
         travelled += length;
     }
     if (pieces.empty())
         return;
-    // Dashes, and the pieces of a solid trace when they are short (a
-    // spectrum's steps of a pixel), go straight into an image where the
-    // painter allows it: QPainter's stroker costs some 0.4 µs a line, however
-    // short, but fills a long line faster than the writer, and an XY figure's
-    // lines of tens of pixels took half as long again there.
-    constexpr double shortPiece = 16; // device pixels, on average
-    const double scale = std::abs(painter.deviceTransform().m22());
-    const bool writable = dashed || drawn * scale < shortPiece * double(pieces.size());
+    // Dashes, and the pieces of a solid trace when they are narrow (a
+    // spectrum's or an envelope's steps of a pixel), go straight into an
+    // image where the painter allows it: QPainter's stroker costs some 0.4 µs
+    // a line, however short, but fills a line across many pixels faster than
+    // the writer, and an XY figure's lines took half as long again there.
+    constexpr double narrowPiece = 2.5; // device pixels across, on average: a column at ratio 1 or 2
+    const double scale = std::abs(painter.deviceTransform().m11());
+    const bool writable = dashed || across * scale < narrowPiece * double(pieces.size());
     if (writable && pen.brush().style() == Qt::SolidPattern && !pen.isCosmetic()
         && painter.testRenderHint(QPainter::Antialiasing)) {
         if (const auto target = SpanRaster::target(painter)) {
