@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -25,6 +26,42 @@ QImage stroked(const std::vector<QPointF>& points, Qt::PenStyle style = Qt::Soli
 bool lit(const QImage& image, int x, int y)
 {
     return qGray(image.pixel(x, y)) > 128;
+}
+
+// A 130 × 120 picture on the dark background, antialiased and clipped to the
+// plot, in that format and at that ratio, as RGB32.
+QImage drawn(QImage::Format format, double ratio, const QRectF& plot, const std::function<void(QPainter&)>& draw)
+{
+    QImage image((QSizeF(130, 120) * ratio).toSize(), format);
+    image.setDevicePixelRatio(ratio);
+    image.fill(QColor(13, 18, 20));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRect(plot);
+    draw(painter);
+    painter.end();
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// The picture our pixel writer drew shows the same ink as QPainter's, few
+// pixels far apart, and the background untouched outside the plot.
+void expectSamePicture(const QImage& ours, const QImage& qt, const QRect& inside)
+{
+    const int ground = qGray(qRgb(13, 18, 20));
+    long inkOurs = 0, inkQt = 0;
+    int far = 0;
+    for (int y = 0; y < ours.height(); ++y)
+        for (int x = 0; x < ours.width(); ++x) {
+            const int a = qGray(ours.pixel(x, y)), b = qGray(qt.pixel(x, y));
+            inkOurs += a - ground;
+            inkQt += b - ground;
+            far += std::abs(a - b) > 48;
+            if (!inside.contains(x, y)) {
+                ASSERT_EQ(ours.pixel(x, y), qRgb(13, 18, 20)) << x << ", " << y;
+            }
+        }
+    EXPECT_NEAR(double(inkOurs) / double(inkQt), 1, 0.02);
+    EXPECT_LT(far, ours.width() * ours.height() / 200);
 }
 
 } // namespace
@@ -91,38 +128,39 @@ TEST(TracePainter, WrittenPixelsMatchQPaintersOwn)
     }
     const QRectF plot(10, 20, 100, 80);
     const auto draw = [&](QImage::Format format, double ratio) {
-        QImage image((QSizeF(130, 120) * ratio).toSize(), format);
-        image.setDevicePixelRatio(ratio);
-        image.fill(QColor(13, 18, 20));
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setClipRect(plot);
-        Vantro::TracePainter::fillEnvelope(painter, upper, lower, 0.75, QColor(80, 190, 240, 70), plot);
-        QPen pen(QColor(250, 204, 41), 1.3, Qt::CustomDashLine, Qt::FlatCap);
-        pen.setDashPattern({2 / 1.3, 3 / 1.3});
-        painter.setPen(pen);
-        strokePolyline(painter, points, plot);
-        painter.end();
-        return image.convertToFormat(QImage::Format_RGB32);
+        return drawn(format, ratio, plot, [&](QPainter& painter) {
+            Vantro::TracePainter::fillEnvelope(painter, upper, lower, 0.75, QColor(80, 190, 240, 70), plot);
+            QPen pen(QColor(250, 204, 41), 1.3, Qt::CustomDashLine, Qt::FlatCap);
+            pen.setDashPattern({2 / 1.3, 3 / 1.3});
+            painter.setPen(pen);
+            strokePolyline(painter, points, plot);
+        });
     };
     for (double ratio : {1.0, 2.0})
         for (auto format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
-            const QImage ours = draw(format, ratio), qt = draw(QImage::Format_ARGB32, ratio);
-            const QRect inside = QRectF(plot.topLeft() * ratio, plot.size() * ratio).toRect();
-            const int ground = qGray(qRgb(13, 18, 20));
-            long inkOurs = 0, inkQt = 0;
-            int far = 0;
-            for (int y = 0; y < ours.height(); ++y)
-                for (int x = 0; x < ours.width(); ++x) {
-                    const int a = qGray(ours.pixel(x, y)), b = qGray(qt.pixel(x, y));
-                    inkOurs += a - ground;
-                    inkQt += b - ground;
-                    far += std::abs(a - b) > 48;
-                    if (!inside.contains(x, y)) {
-                        ASSERT_EQ(ours.pixel(x, y), qRgb(13, 18, 20)) << x << ", " << y;
-                    }
-                }
-            EXPECT_NEAR(double(inkOurs) / double(inkQt), 1, 0.02) << ratio;
-            EXPECT_LT(far, ours.width() * ours.height() / 200) << ratio;
+            SCOPED_TRACE(ratio);
+            expectSamePicture(draw(format, ratio), draw(QImage::Format_ARGB32, ratio),
+                              QRectF(plot.topLeft() * ratio, plot.size() * ratio).toRect());
         }
+}
+
+// A solid trace of one-column steps, as a spectrum's, is written straight into
+// the image too, up to the image's right edge, and must match QPainter's own.
+TEST(TracePainter, SolidStepsOfAColumnMatchQPaintersOwn)
+{
+    std::vector<QPointF> points;
+    for (int i = 0; i <= 130; ++i)
+        points.emplace_back(i, 60 + 30 * std::sin(i * 0.2) + 12 * std::sin(i * 2.3));
+    const QRectF plot(10, 20, 120, 80);
+    const auto draw = [&](QImage::Format format, double ratio) {
+        return drawn(format, ratio, plot, [&](QPainter& painter) {
+            painter.setPen(QPen(QColor(250, 204, 41), 1.4, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+            strokePolyline(painter, points, plot);
+        });
+    };
+    for (double ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        expectSamePicture(draw(QImage::Format_RGB32, ratio), draw(QImage::Format_ARGB32, ratio),
+                          QRectF(plot.topLeft() * ratio, plot.size() * ratio).toRect());
+    }
 }
