@@ -204,6 +204,8 @@ public:
     void autoSet();
 
     // Calibration.
+    // The calibration profile of the current source: a device's uid, "demo" for the demo and a file.
+    QString profileId() const;
     ScopeKit::ChannelCalibration channelCalibration(int channel) const;
     void storeCalibration(int channel, const ScopeKit::ChannelCalibration& calibration);
     void saveCalibrations();
@@ -267,8 +269,6 @@ private:
     // The generator off, with the reason in the notice.
     void generatorOutputFailed(const QString& error);
     void restoreDefaults();
-    // The calibration profile of the current source: a device's uid, "demo" for the demo and a file.
-    QString profileId() const;
     // Runs a list file's save when persisting; a failure sets the notice. False only when it failed.
     bool writeListFile(const std::function<void()>& save);
     // The sound-server layer's hooks: nothing may use an old server's connection

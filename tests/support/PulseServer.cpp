@@ -21,10 +21,10 @@ namespace TestSupport {
 
 namespace {
 
-std::string nullSinkArguments(const std::string& name, int rate, int channels)
+std::string nullSinkArguments(const std::string& name, int rate, int channels, const std::string& description)
 {
     return "sink_name=" + name + " rate=" + std::to_string(rate) + " channels=" + std::to_string(channels)
-        + " format=float32le sink_properties=device.description=" + name;
+        + " format=float32le sink_properties=device.description=" + description;
 }
 
 } // namespace
@@ -72,8 +72,8 @@ void PulseServer::start()
         "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "--realtime=no",
         "--high-priority=no", "--log-target=stderr",
         "-L", "module-native-protocol-unix socket=" + (folder_ / "native").string() + " auth-anonymous=1",
-        "-L", "module-null-sink " + nullSinkArguments(sink48, 48000, 2),
-        "-L", "module-null-sink " + nullSinkArguments(sink44, 44100, 2)};
+        "-L", "module-null-sink " + nullSinkArguments(sink48, 48000, 2, sink48),
+        "-L", "module-null-sink " + nullSinkArguments(sink44, 44100, 2, sink44)};
 
     std::vector<char*> argv, envp;
     for (auto& a : arguments)
@@ -120,9 +120,10 @@ std::string PulseServer::pactl(const std::vector<std::string>& arguments)
     return result.out;
 }
 
-int PulseServer::loadNullSink(const std::string& name, int rate, int channels)
+int PulseServer::loadNullSink(const std::string& name, int rate, int channels, const std::string& description)
 {
-    std::string out = pactl({"load-module", "module-null-sink", nullSinkArguments(name, rate, channels)});
+    std::string out = pactl({"load-module", "module-null-sink",
+                             nullSinkArguments(name, rate, channels, description.empty() ? name : description)});
     return std::atoi(out.c_str());
 }
 

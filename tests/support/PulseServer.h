@@ -23,9 +23,9 @@ public:
     PulseServer(const PulseServer&) = delete;
     PulseServer& operator=(const PulseServer&) = delete;
 
-    // A float32 null sink named name (its description is name too); the
-    // module's index, for unloadModule.
-    int loadNullSink(const std::string& name, int rate, int channels);
+    // A float32 null sink named name, described as description (else as name,
+    // which makes its device name); the module's index, for unloadModule.
+    int loadNullSink(const std::string& name, int rate, int channels, const std::string& description = {});
     void unloadModule(int module);
 
     void kill();     // SIGKILL: the server vanishes without a word
