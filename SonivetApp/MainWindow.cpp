@@ -6,6 +6,8 @@
 
 #include "Platform/Desktop/DialogPanels.h"
 
+#include <QMenuBar>
+
 namespace SonivetApp {
 
 MainWindow::MainWindow(AppModel& model, QWidget* parent) : QMainWindow(parent), root_(new RootView(model, this))
@@ -17,6 +19,10 @@ MainWindow::MainWindow(AppModel& model, QWidget* parent) : QMainWindow(parent), 
     resize(1280, 800);
     connect(root_, &RootView::titleChanged, this, [this] { setWindowTitle(root_->title()); });
     Desktop::installDialogPanels(model.panels, this);
+
+    QAction* settings = menuBar()->addMenu(tr("Edit"))->addAction(tr("Settings…"));
+    settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    connect(settings, &QAction::triggered, &model, [&model] { model.openSettings(QStringLiteral("live")); });
 }
 
 } // namespace SonivetApp

@@ -9,7 +9,8 @@ class RootView;
 
 // The main window ("main"): the root view at 1280 × 800 by default, never
 // smaller than 1080 × 640 of content. It fills the model's panels with the
-// desktop's file dialogs, parented to itself.
+// desktop's file dialogs, parented to itself. Its menu bar holds "Edit ›
+// Settings…" (Ctrl+,) until the application's menus are built.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:

@@ -4,6 +4,7 @@
 #include "SonivetApp/FilesToolbar.h"
 #include "SonivetApp/FilesView.h"
 #include "SonivetApp/ModePicker.h"
+#include "SonivetApp/SettingsWindow.h"
 #include "Vantro/Model/LiveView.h"
 
 #include <QToolBar>
@@ -24,9 +25,17 @@ RootView::RootView(AppModel& model, QWidget* parent)
     stack->addWidget(toolbar_);
 
     connect(&model_, &AppModel::modeChanged, this, &RootView::showMode);
-    // The help and settings windows come later; until then their requests
-    // open nothing.
+    // The help window comes later; until then its requests open nothing.
+    connect(&model_, &AppModel::settingsRequestChanged, this, &RootView::openSettings);
     showMode();
+}
+
+void RootView::openSettings()
+{
+    // A window of the main window's: it closes with it and never keeps the application running.
+    if (!settings_)
+        settings_ = new SettingsWindow(model_.live(), window());
+    settings_->present();
 }
 
 void RootView::showMode()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SonivetApp/SettingsWindow.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -12,7 +14,8 @@ class FilesView;
 class ModePicker;
 
 // The content of the main window: a toolbar with the mode picker, and the
-// Files view or Live's view below it, by the model's mode.
+// Files view or Live's view below it, by the model's mode. It opens the
+// settings window on every settings request.
 class RootView : public QWidget {
     Q_OBJECT
 public:
@@ -24,6 +27,8 @@ public:
     FilesView* filesView() const { return files_; }
     // Live's view while the mode is Live, else none.
     QWidget* liveView() const { return live_; }
+    // The settings window once a request has opened it, else none.
+    SettingsWindow* settingsWindow() const { return settings_; }
 
     // The window's title: the product name, after the Files view's subtitle
     // while it shows ("EBU R 128 — Sonivet"). A title bar has no line of its
@@ -38,12 +43,14 @@ protected:
 
 private:
     void showMode();
+    void openSettings();
 
     AppModel& model_;
     QToolBar* toolbar_;
     ModePicker* picker_;
     QPointer<FilesView> files_;
     QPointer<QWidget> live_;
+    QPointer<SettingsWindow> settings_;
 };
 
 } // namespace SonivetApp

@@ -11,10 +11,12 @@
 #include "SonivetApp/ResultsTable.h"
 #include "SonivetApp/ResultsTableModel.h"
 #include "SonivetApp/RootView.h"
+#include "SonivetApp/SettingsWindow.h"
 #include "SonivetApp/SymbolLabel.h"
 #include "SonivetApp/Theme.h"
 
 #include "Platform/Desktop/PathText.h"
+#include "Vantro/Controls/LiveSettingsForm.h"
 
 #include "SonivetKit/FixPlan.h"
 #include "SonivetKit/Fmt.h"
@@ -27,12 +29,15 @@
 #include <QHeaderView>
 #include <QDragEnterEvent>
 #include <QLabel>
+#include <QMenuBar>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -318,6 +323,57 @@ TEST_F(WindowTest, AWindowOpeningInLiveStartsLive)
     opening.hide();
     opening.show();
     EXPECT_FALSE(live.model().sheet());
+}
+
+// Edit › Settings… and Live's settings hook each open the settings window on
+// its Live tab, again after it was closed.
+TEST_F(WindowTest, SettingsRequestsOpenTheSettingsWindowOnItsLiveTab)
+{
+    QAction* item = nullptr;
+    for (QAction* menu : window->menuBar()->actions()) {
+        if (menu->text() == "Edit" && menu->menu())
+            item = menu->menu()->actions().value(0);
+    }
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), "Settings…");
+    EXPECT_EQ(item->shortcut(), QKeySequence("Ctrl+,"));
+    EXPECT_EQ(window->rootView()->settingsWindow(), nullptr) << "nothing asked for it yet";
+
+    QApplication::setActiveWindow(window.get());
+    QTest::keyClick(window.get(), Qt::Key_Comma, Qt::ControlModifier);
+    SettingsWindow* settings = window->rootView()->settingsWindow();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->isVisible());
+    EXPECT_EQ(settings->tabs()->count(), 1);
+    EXPECT_EQ(settings->tabs()->tabText(0), "Live");
+    EXPECT_EQ(settings->tabs()->tabBar()->tabData(0).toString(), "live");
+    EXPECT_NE(settings->tabs()->widget(0)->findChild<Vantro::LiveSettingsForm*>(), nullptr);
+    screenshot(*settings, "settings-window");
+
+    settings->close();
+    model->live().host().settings();
+    EXPECT_EQ(window->rootView()->settingsWindow(), settings);
+    EXPECT_TRUE(settings->isVisible());
+}
+
+// Pressed while Files shows and the main window is active: the settings window
+// closes, the main window stays and shows Live with the onboarding sheet asked for.
+TEST_F(WindowTest, SafetyStepsCloseOnlyTheSettingsWindow)
+{
+    Vantro::AppModel& live = model->live().model();
+    live.setOnboardingDone(true);
+    model->openSettings("live");
+    SettingsWindow* settings = window->rootView()->settingsWindow();
+    ASSERT_NE(settings, nullptr);
+    QApplication::setActiveWindow(window.get());
+
+    auto* form = settings->findChild<Vantro::LiveSettingsForm*>();
+    QTest::mouseClick(form->safetyStepsButton(), Qt::LeftButton);
+    EXPECT_FALSE(settings->isVisible());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(model->mode(), Mode::live);
+    EXPECT_FALSE(live.onboardingDone());
+    EXPECT_EQ(live.sheet(), Vantro::Sheet::onboarding());
 }
 
 TEST_F(WindowTest, AlertShowsItsTextsAsTheyAreAndClosesWithOkOrEscape)
