@@ -1,4 +1,4 @@
-#include "DesktopPalettes.h"
+#include "tests/support/Palettes.h"
 
 #include "Vantro/Controls/Inspector/SwitchToggle.h"
 #include "Vantro/Controls/LiveSettingsForm.h"
@@ -349,9 +349,9 @@ TEST_F(LiveSettingsFormTest, Pictures)
     model().selectSource(InputSource::device("usb.in"));
     model().setOutputDevice("usb.out");
     model().setAllowFullLevel(true);
-    for (const auto& [palette, name] : {std::pair{DesktopPalettes::light(), "livesettings-light"},
-                                        std::pair{DesktopPalettes::dark(), "livesettings-dark"}}) {
-        DesktopPalettes::Scope theme(palette);
+    for (const auto& [palette, name] : {std::pair{TestSupport::lightPalette(), "livesettings-light"},
+                                        std::pair{TestSupport::darkPalette(), "livesettings-dark"}}) {
+        TestSupport::PaletteScope theme(palette);
         Vantro::LiveSettingsTab tab(*controller);
         tab.resize(540, 620);
         tab.show();
