@@ -231,6 +231,8 @@ public:
     void exportMeasurementsCSV();
     void exportPDFReport();
     void startBodeSweep();
+    // Cancels the running sweep's task, if any; the sweep then reports its own stop.
+    void cancelBodeSweep();
 
 signals:
     void setupChanged();

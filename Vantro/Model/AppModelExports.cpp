@@ -40,4 +40,9 @@ void AppModel::startBodeSweep()
     setNotice(tr("The Bode sweep comes in a later version."));
 }
 
+void AppModel::cancelBodeSweep()
+{
+    // No sweep task runs until the sweep comes, so there is none to cancel.
+}
+
 } // namespace Vantro
