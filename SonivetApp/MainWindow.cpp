@@ -5,6 +5,7 @@
 #include "SonivetApp/RootView.h"
 
 #include "Platform/Desktop/DialogPanels.h"
+#include "Vantro/Controls/LiveCommands.h"
 
 #include <QMenuBar>
 
@@ -23,6 +24,10 @@ MainWindow::MainWindow(AppModel& model, QWidget* parent) : QMainWindow(parent), 
     QAction* settings = menuBar()->addMenu(tr("Edit"))->addAction(tr("Settings…"));
     settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     connect(settings, &QAction::triggered, &model, [&model] { model.openSettings(QStringLiteral("live")); });
+
+    // Live's menus stand in the bar in both modes; only in Live do they act.
+    auto* live = new Vantro::LiveCommands(model.live(), model.mode() == Mode::live, *menuBar());
+    connect(&model, &AppModel::modeChanged, live, [live, &model] { live->setActive(model.mode() == Mode::live); });
 }
 
 } // namespace SonivetApp

@@ -10,7 +10,7 @@ class RootView;
 // The main window ("main"): the root view at 1280 × 800 by default, never
 // smaller than 1080 × 640 of content. It fills the model's panels with the
 // desktop's file dialogs, parented to itself. Its menu bar holds "Edit ›
-// Settings…" (Ctrl+,) until the application's menus are built.
+// Settings…" (Ctrl+,) until the application's menus are built, and Live's menus.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:

@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
 #include <QProxyStyle>
@@ -42,6 +43,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 
@@ -297,6 +299,50 @@ TEST_F(WindowTest, ModePickerWritesTheModeAndSwapsTheView)
     EXPECT_FALSE(model->live().model().started());
     ASSERT_NE(window->rootView()->filesView(), nullptr);
     EXPECT_EQ(window->windowTitle(), "EBU R 128 — Sonivet");
+}
+
+// Live's menus stand in the bar in both modes, but act only in Live: in Files
+// mode every item is greyed out, has no key, and Live's keys change nothing.
+TEST_F(WindowTest, LiveMenusActOnlyInLive)
+{
+    // The items of the bar's menus, and how many of them act: enabled, with a key.
+    auto itemsOf = [](MainWindow& w) {
+        QList<QAction*> items;
+        for (QAction* menu : w.menuBar()->actions())
+            for (QAction* action : menu->menu()->actions())
+                if (!action->isSeparator())
+                    items << action;
+        return items;
+    };
+    auto acting = [](const QList<QAction*>& items) {
+        return std::ranges::count_if(items, [](QAction* a) { return a->isEnabled() && !a->shortcut().isEmpty(); });
+    };
+    const QList<QAction*> items = itemsOf(*window);
+    ASSERT_EQ(items.size(), 13 + 4 + 7) << "Scope, Generator and the View group";
+    EXPECT_EQ(std::ranges::count_if(items, [](QAction* a) { return a->isEnabled() || !a->shortcut().isEmpty(); }), 0);
+
+    Vantro::AppModel& live = model->live().model();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const ScopeKit::ScopeSetup before = live.setup();
+    ASSERT_NE(before.timebase.secondsPerDivision, 0.5) << "Ctrl+] would show";
+    for (const char* key : {"Ctrl+1", "Ctrl+]", "Ctrl+Shift+G"})
+        QTest::keySequence(window.get(), QKeySequence(key));
+    EXPECT_EQ(live.setup(), before);
+    EXPECT_FALSE(live.generatorOn());
+    EXPECT_EQ(model->mode(), Mode::files);
+
+    model->setMode(Mode::live);
+    const int keyed = 13 + 4 + 7 - 4; // all but the four items without a key
+    EXPECT_EQ(acting(items), keyed);
+    QTest::keySequence(window.get(), QKeySequence("Ctrl+4"));
+    EXPECT_EQ(live.setup().display, ScopeKit::DisplayMode::xy);
+    MainWindow opening(*model);
+    EXPECT_EQ(acting(itemsOf(opening)), keyed) << "a window made in Live mode";
+
+    model->setMode(Mode::files);
+    EXPECT_EQ(acting(items), 0);
+    EXPECT_EQ(acting(itemsOf(opening)), 0);
 }
 
 // A window that opens in Live mode starts Live, even one stopped since the mode
