@@ -305,11 +305,11 @@ TEST_F(WindowTest, ModePickerWritesTheModeAndSwapsTheView)
 // mode every item is greyed out, has no key, and Live's keys change nothing.
 TEST_F(WindowTest, LiveMenusActOnlyInLive)
 {
-    // The items of the bar's menus, and how many of them act: enabled, with a key.
+    // The items of Live's menus (all but the stand-in Edit menu), and how many of them act: enabled, with a key.
     auto itemsOf = [](MainWindow& w) {
         QList<QAction*> items;
         for (QAction* menu : w.menuBar()->actions())
-            for (QAction* action : menu->menu()->actions())
+            for (QAction* action : menu->text() == "Edit" ? QList<QAction*>() : menu->menu()->actions())
                 if (!action->isSeparator())
                     items << action;
         return items;
@@ -333,7 +333,7 @@ TEST_F(WindowTest, LiveMenusActOnlyInLive)
     EXPECT_EQ(model->mode(), Mode::files);
 
     model->setMode(Mode::live);
-    const int keyed = 13 + 4 + 7 - 4; // all but the four items without a key
+    const int keyed = 13 + 4 + 7 - 5; // all but the five items without a key
     EXPECT_EQ(acting(items), keyed);
     QTest::keySequence(window.get(), QKeySequence("Ctrl+4"));
     EXPECT_EQ(live.setup().display, ScopeKit::DisplayMode::xy);
