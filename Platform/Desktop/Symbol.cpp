@@ -29,6 +29,31 @@ QPolygonF triangle()
     return QPolygonF{{QPointF(8, 1.5), QPointF(15, 14.5), QPointF(1, 14.5)}};
 }
 
+// A lightning bolt standing upright.
+QPolygonF bolt()
+{
+    return QPolygonF{{QPointF(9.5, 0.5), QPointF(2.5, 9), QPointF(7, 9), QPointF(5.5, 15.5), QPointF(12.5, 6.5),
+                      QPointF(8, 6.5)}};
+}
+
+// An arc of the circle round the centre from `start` through `span` degrees
+// (counter-clockwise from three o'clock), with an arrowhead at its end.
+void arrowArc(QPainter& p, double radius, double start, double span)
+{
+    const QRectF circle(8 - radius, 8 - radius, 2 * radius, 2 * radius);
+    QPainterPath arc;
+    arc.arcMoveTo(circle, start);
+    arc.arcTo(circle, start, span);
+    p.drawPath(arc);
+    const double end = (start + span) * std::numbers::pi / 180;
+    const QPointF tip(8 + radius * std::cos(end), 8 - radius * std::sin(end));
+    // The tangent along which the arc leaves its end, in y-down coordinates.
+    const double sign = span < 0 ? -1 : 1;
+    const QPointF along(-std::sin(end) * sign, -std::cos(end) * sign);
+    const QPointF across(along.y(), -along.x());
+    p.drawPolyline(QPolygonF{{tip - 2.6 * along + 2.2 * across, tip, tip - 2.6 * along - 2.2 * across}});
+}
+
 void waveformLines(QPainter& p, double left, double width, double scale)
 {
     static constexpr double heights[] = {3, 7, 11, 6, 9, 4, 7, 2};
@@ -164,8 +189,7 @@ void draw(QPainter& p, Symbol symbol, const QColor& color)
         // A filled bolt with a small warning triangle at its lower right, the bolt cut back around the badge.
         p.setPen(Qt::NoPen);
         p.setBrush(color);
-        p.drawPolygon(QPolygonF{{QPointF(9.5, 0.5), QPointF(2.5, 9), QPointF(7, 9), QPointF(5.5, 15.5),
-                                 QPointF(12.5, 6.5), QPointF(8, 6.5)}});
+        p.drawPolygon(bolt());
         const QPolygonF badge{{QPointF(12, 7.5), QPointF(16, 15.8), QPointF(8, 15.8)}};
         p.setCompositionMode(QPainter::CompositionMode_Clear);
         p.setPen(QPen(Qt::black, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -213,6 +237,49 @@ void draw(QPainter& p, Symbol symbol, const QColor& color)
         p.drawRoundedRect(QRectF(5.5, 4.5, 8.5, 10.5), 1.2, 1.2);
         p.drawPolyline(QPolygonF{{QPointF(3.5, 12), QPointF(2, 12), QPointF(2, 1.5), QPointF(10, 1.5),
                                   QPointF(10, 3)}});
+        break;
+    case Symbol::stopFill:
+        p.setBrush(color);
+        p.drawRoundedRect(QRectF(3, 3, 10, 10), 1.5, 1.5);
+        break;
+    case Symbol::playFill:
+        p.setBrush(color);
+        p.drawPolygon(QPolygonF{{QPointF(4.5, 2.5), QPointF(13.5, 8), QPointF(4.5, 13.5)}});
+        break;
+    case Symbol::pauseFill:
+        p.setBrush(color);
+        p.drawRoundedRect(QRectF(3.5, 2.5, 3, 11), 1, 1);
+        p.drawRoundedRect(QRectF(9.5, 2.5, 3, 11), 1, 1);
+        break;
+    case Symbol::arrowTriangle2Circlepath:
+        // Two arrows chasing each other round a circle.
+        arrowArc(p, 5.8, 160, -130);
+        arrowArc(p, 5.8, 340, -130);
+        break;
+    case Symbol::hourglass:
+        p.drawLine(QPointF(3.5, 1.5), QPointF(12.5, 1.5));
+        p.drawLine(QPointF(3.5, 14.5), QPointF(12.5, 14.5));
+        p.drawPolyline(QPolygonF{{QPointF(4.8, 1.5), QPointF(4.8, 3.5), QPointF(8, 8), QPointF(4.8, 12.5),
+                                  QPointF(4.8, 14.5)}});
+        p.drawPolyline(QPolygonF{{QPointF(11.2, 1.5), QPointF(11.2, 3.5), QPointF(8, 8), QPointF(11.2, 12.5),
+                                  QPointF(11.2, 14.5)}});
+        break;
+    case Symbol::oneCircleFill:
+        p.setBrush(color);
+        p.drawEllipse(QPointF(8, 8), 7, 7);
+        knockOut([&] {
+            p.drawPolyline(QPolygonF{{QPointF(6.3, 5.6), QPointF(8.4, 4.2), QPointF(8.4, 11.8)}});
+            p.drawLine(QPointF(6.4, 11.8), QPointF(10.4, 11.8));
+        });
+        break;
+    case Symbol::boltHorizontalFill:
+        // The bolt laid on its side.
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.translate(8, 8);
+        p.rotate(90);
+        p.translate(-8, -8);
+        p.drawPolygon(bolt());
         break;
     }
 }

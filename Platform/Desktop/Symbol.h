@@ -35,6 +35,13 @@ enum class Symbol {
     sliderHorizontal3,
     squareAndArrowUp,
     docOnDoc,
+    stopFill,
+    playFill,
+    pauseFill,
+    arrowTriangle2Circlepath,
+    hourglass,
+    oneCircleFill,
+    boltHorizontalFill,
 };
 
 // Draws the symbol into the square centred in `rect`.
