@@ -42,6 +42,9 @@ TEST_F(AcquireCardTest, ControlsWriteTheSetupOnce)
         {"Normal segment", [](ScopeSetup&) {},
          [](AcquireCard& c) { QTest::mouseClick(c.modePicker()->segment(1), Qt::LeftButton); },
          [](const ScopeSetup& s) { EXPECT_EQ(s.trigger.mode, TriggerMode::normal); }, 1},
+        {"Single segment", [](ScopeSetup&) {},
+         [](AcquireCard& c) { QTest::mouseClick(c.modePicker()->segment(2), Qt::LeftButton); },
+         [](const ScopeSetup& s) { EXPECT_EQ(s.trigger.mode, TriggerMode::single); }, 1},
         {"Auto segment", [](ScopeSetup& s) { s.trigger.mode = TriggerMode::normal; },
          [](AcquireCard& c) { QTest::keyClick(c.modePicker()->segment(0), Qt::Key_Space); },
          [](const ScopeSetup& s) { EXPECT_EQ(s.trigger.mode, TriggerMode::auto_); }, 1},
@@ -74,12 +77,12 @@ TEST_F(AcquireCardTest, ControlsWriteTheSetupOnce)
     for (const Case& c : cases) {
         model().setSetup(start);
         edit(c.before);
-        const bool running = model().running();
+        model().setRunning(false);
         QSignalSpy writes(&model(), &Vantro::AppModel::setupChanged);
         c.operate(card());
         EXPECT_EQ(writes.count(), c.writes) << c.name;
         c.check(model().setup());
-        EXPECT_EQ(model().running(), running) << c.name << ": the setting alone changes";
+        EXPECT_FALSE(model().running()) << c.name << ": the setting alone changes";
     }
 }
 

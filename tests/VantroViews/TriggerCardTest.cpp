@@ -123,11 +123,15 @@ TEST_F(TriggerCardTest, LevelAndNoiseReadInTheChannelsUnits)
     EXPECT_EQ(card().levelSlider()->text(), "\u2212500 mV");
     EXPECT_EQ(card().levelSlider()->slider()->value(), 375) << "−0.25 on the slider from −1 to 1";
     EXPECT_EQ(card().noiseSlider()->text(), "400 mV") << "a width has no sign";
+    // The slider moves with the trace: to the right is down in stored units.
+    press(card().levelSlider(), Qt::Key_Right);
+    EXPECT_NEAR(model().setup().trigger.level, 0.23, 1e-12);
+    EXPECT_EQ(card().levelSlider()->text(), "\u2212460 mV");
 
     // Channel 2 is neither calibrated nor inverted.
     edit([](ScopeSetup& s) { s.trigger.source = 1; });
-    EXPECT_EQ(card().levelSlider()->text(), "250 mFS");
-    EXPECT_EQ(writes.count(), 2);
+    EXPECT_EQ(card().levelSlider()->text(), "230 mFS");
+    EXPECT_EQ(writes.count(), 3);
 }
 
 // Values written on the model's side show at once and are never written back;
