@@ -31,6 +31,21 @@ constexpr TriggerSlope slopes[] = {TriggerSlope::rising, TriggerSlope::falling};
 // Below this slider position the holdoff is off.
 constexpr double holdoffOff = 0.01;
 
+// The holdoff slider's logarithmic map, from about 11 µs to 1 s, with 0 off.
+double holdoffPosition(double seconds)
+{
+    if (!(seconds > 0))
+        return 0;
+    return std::clamp((std::log10(seconds) + 5) / 5, holdoffOff, 1.0);
+}
+
+double holdoffSeconds(double position)
+{
+    if (position < holdoffOff)
+        return 0;
+    return std::pow(10.0, 5 * position - 5);
+}
+
 QString text(const std::string& utf8)
 {
     return QString::fromStdString(utf8);
@@ -104,20 +119,6 @@ TriggerCard::TriggerCard(AppModel& model, QWidget* parent)
     });
     showSources();
     showModel();
-}
-
-double TriggerCard::holdoffPosition(double seconds)
-{
-    if (!(seconds > 0))
-        return 0;
-    return std::clamp((std::log10(seconds) + 5) / 5, holdoffOff, 1.0);
-}
-
-double TriggerCard::holdoffSeconds(double position)
-{
-    if (position < holdoffOff)
-        return 0;
-    return std::pow(10.0, 5 * position - 5);
 }
 
 // "Channel 2" is offered unless a mono input runs.

@@ -28,10 +28,6 @@ public:
     ValueSlider* holdoffSlider() const { return holdoff_; }
     ValueSlider* noiseSlider() const { return noise_; }
 
-    // The holdoff slider's logarithmic map, 0 being off.
-    static double holdoffPosition(double seconds);
-    static double holdoffSeconds(double position);
-
 private:
     void showModel();
     void showSources();
