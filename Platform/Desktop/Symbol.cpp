@@ -281,6 +281,19 @@ void draw(QPainter& p, Symbol symbol, const QColor& color)
         p.translate(-8, -8);
         p.drawPolygon(bolt());
         break;
+    case Symbol::speakerWave2: {
+        // A filled speaker facing right with two sound waves in front of it.
+        p.setBrush(color);
+        p.drawPolygon(QPolygonF{{QPointF(1.5, 6), QPointF(4, 6), QPointF(7.5, 3), QPointF(7.5, 13),
+                                 QPointF(4, 10), QPointF(1.5, 10)}});
+        p.setBrush(Qt::NoBrush);
+        for (double radius : {2.6, 5.2}) {
+            const QRectF circle(7.5 - radius, 8 - radius, 2 * radius, 2 * radius);
+            // Qt's angles are in sixteenths of a degree, counter-clockwise from three o'clock.
+            p.drawArc(circle, -50 * 16, 100 * 16);
+        }
+        break;
+    }
     }
 }
 

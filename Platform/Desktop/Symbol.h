@@ -42,6 +42,7 @@ enum class Symbol {
     hourglass,
     oneCircleFill,
     boltHorizontalFill,
+    speakerWave2,
 };
 
 // Draws the symbol into the square centred in `rect`.
