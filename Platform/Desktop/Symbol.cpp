@@ -294,6 +294,27 @@ void draw(QPainter& p, Symbol symbol, const QColor& color)
         }
         break;
     }
+    case Symbol::chartBarXaxis:
+        // Four bars of different heights standing on the axis.
+        p.drawLine(QPointF(1.5, 14.5), QPointF(14.5, 14.5));
+        p.setBrush(color);
+        for (auto [x, top] : {std::pair{2.5, 8.0}, {5.7, 3.0}, {8.9, 6.0}, {12.1, 10.0}})
+            p.drawRect(QRectF(x, top, 1.4, 12.5 - top));
+        break;
+    case Symbol::squareOnSquareDashed:
+        // A dashed square behind a solid one, offset up and to the left.
+        p.setPen(QPen(color, 1.2, Qt::DashLine, Qt::FlatCap, Qt::MiterJoin));
+        p.drawRoundedRect(QRectF(1.5, 1.5, 9, 9), 1.2, 1.2);
+        p.setPen(pen);
+        p.drawRoundedRect(QRectF(5.5, 5.5, 9, 9), 1.2, 1.2);
+        break;
+    case Symbol::trash:
+        p.drawLine(QPointF(2, 3.8), QPointF(14, 3.8));
+        p.drawPolyline(QPolygonF{{QPointF(6, 3.8), QPointF(6, 1.8), QPointF(10, 1.8), QPointF(10, 3.8)}});
+        p.drawPolygon(QPolygonF{{QPointF(3.5, 3.8), QPointF(4.5, 14.5), QPointF(11.5, 14.5), QPointF(12.5, 3.8)}});
+        for (double x : {6.4, 9.6})
+            p.drawLine(QPointF(x, 6.5), QPointF(x, 12));
+        break;
     }
 }
 

@@ -43,6 +43,9 @@ enum class Symbol {
     oneCircleFill,
     boltHorizontalFill,
     speakerWave2,
+    chartBarXaxis,
+    squareOnSquareDashed,
+    trash,
 };
 
 // Draws the symbol into the square centred in `rect`.

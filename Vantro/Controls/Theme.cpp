@@ -47,4 +47,11 @@ const Desktop::AdaptiveColor& teal()
     return color;
 }
 
+// The common purple of desktop palettes, a shade lighter in the dark.
+const Desktop::AdaptiveColor& purple()
+{
+    static const Desktop::AdaptiveColor color{QColor(175, 82, 222), QColor(191, 90, 242)};
+    return color;
+}
+
 } // namespace Vantro::Theme

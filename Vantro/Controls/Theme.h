@@ -13,5 +13,6 @@ const Desktop::AdaptiveColor& red();    // clipping, errors, a stopped acquisiti
 const Desktop::AdaptiveColor& yellow(); // waiting for a trigger
 const Desktop::AdaptiveColor& blue();   // the acquire card, "stopped"
 const Desktop::AdaptiveColor& teal();   // the generator card
+const Desktop::AdaptiveColor& purple(); // the desktop's standard purple: the spectrum card
 
 } // namespace Vantro::Theme
