@@ -1,0 +1,80 @@
+#include "Vantro/Controls/Inspector/ReferenceCard.h"
+
+#include "Platform/Desktop/TextStyle.h"
+#include "Vantro/Controls/Inspector/ReferenceRow.h"
+#include "Vantro/Controls/TintLabel.h"
+#include "Vantro/Displays/DisplayPalette.h"
+#include "Vantro/Model/AppModel.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace Vantro {
+
+ReferenceCard::ReferenceCard(AppModel& model, QWidget* parent)
+    : Card(tr("Reference traces"), Desktop::Symbol::squareOnSquareDashed, tint(DisplayPalette::reference()), parent),
+      model_(model), keep1_(new QPushButton(tr("Keep Channel 1"), this)),
+      keep2_(new QPushButton(tr("Keep Channel 2"), this)), empty_(new TintLabel(secondaryTint(), this)),
+      rows_(new QVBoxLayout)
+{
+    auto* keepRow = new QHBoxLayout;
+    keepRow->addStretch();
+    for (QPushButton* keep : {keep1_, keep2_}) {
+        keep->setFont(Desktop::textFont(Desktop::TextStyle::callout, font()));
+        keepRow->addWidget(keep);
+    }
+    keepRow->addStretch();
+    empty_->setText(tr("Keep a trace to compare against later, like before and after a change."));
+    empty_->setFont(Desktop::textFont(Desktop::TextStyle::caption, font()));
+    empty_->setWordWrap(true);
+    rows_->setContentsMargins(0, 0, 0, 0);
+    content()->addLayout(keepRow);
+    content()->addWidget(empty_);
+    content()->addLayout(rows_);
+
+    connect(keep1_, &QPushButton::clicked, this, [this] { model_.keepReference(0); });
+    connect(keep2_, &QPushButton::clicked, this, [this] { model_.keepReference(1); });
+    connect(&model_, &AppModel::referencesChanged, this, &ReferenceCard::showReferences);
+    connect(&model_, &AppModel::inputStateChanged, this, &ReferenceCard::showKeepable);
+    showReferences();
+    showKeepable();
+}
+
+void ReferenceCard::showReferences()
+{
+    const auto& traces = model_.references();
+    std::vector<ReferenceRow*> kept;
+    for (ReferenceRow* row : shown_) {
+        if (std::ranges::find(traces, row->id(), &ScopeKit::ReferenceTrace::id) != traces.end()) {
+            kept.push_back(row);
+        } else {
+            rows_->removeWidget(row);
+            row->hide();
+            row->deleteLater();
+        }
+    }
+    shown_.clear();
+    for (const ScopeKit::ReferenceTrace& trace : traces) {
+        const auto found = std::ranges::find(kept, trace.id, &ReferenceRow::id);
+        ReferenceRow* row = found != kept.end() ? *found : new ReferenceRow(model_, trace, this);
+        row->showTrace(trace);
+        // In list order: a row moves only when the list's order changed.
+        if (rows_->indexOf(row) != int(shown_.size())) {
+            rows_->removeWidget(row);
+            rows_->insertWidget(int(shown_.size()), row);
+        }
+        shown_.push_back(row);
+    }
+    empty_->setVisible(traces.empty());
+}
+
+void ReferenceCard::showKeepable()
+{
+    const InputState& input = model_.inputState();
+    keep2_->setEnabled(!input.isRunning() || input.channels >= 2);
+}
+
+} // namespace Vantro
