@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QSignalBlocker>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -47,7 +48,8 @@ void ReferenceRow::showTrace(const ScopeKit::ReferenceTrace& trace)
     }
     const QString deleteLabel = tr("Delete %1").arg(trace.name);
     delete_->setAccessibleName(deleteLabel);
-    delete_->setToolTip(deleteLabel);
+    // A tooltip reads markup in any text that looks like it; the name is data.
+    delete_->setToolTip(Qt::convertFromPlainText(deleteLabel));
 }
 
 } // namespace Vantro
