@@ -29,6 +29,8 @@ Card::Card(const QString& title, Desktop::Symbol symbol, Tint tint, QWidget* par
     stack->setContentsMargins(12, 12, 12, 12);
     stack->setSpacing(10);
     stack->addLayout(heading_);
+    // The controls lie as far apart as the heading from them.
+    content_->setSpacing(10);
     stack->addLayout(content_);
 }
 
