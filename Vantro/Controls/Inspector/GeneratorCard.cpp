@@ -34,7 +34,7 @@ namespace {
 constexpr double highestFrequency = 96000;
 // Frequencies of the preset buttons, in Hz.
 constexpr double presets[] = {100, 440, 1000, 10000};
-// The card's controls, its groups' and the preset buttons' spacing.
+// The spacing of a group's rows, as the card's own, and of the preset buttons.
 constexpr int spacing = 10;
 constexpr int presetSpacing = 4;
 constexpr int outputSymbolSide = 14;
@@ -98,7 +98,6 @@ GeneratorCard::GeneratorCard(AppModel& model, QWidget* parent)
     });
 
     QVBoxLayout* stack = content();
-    stack->setSpacing(spacing);
 
     waveform_ = picker(this, stack, tr("Waveform"),
                        {tr("Sine"), tr("Square"), tr("Triangle"), tr("Sawtooth"), tr("White noise"), tr("Pink noise")});
