@@ -2,7 +2,9 @@
 
 #include "Platform/Desktop/TextStyle.h"
 #include "ScopeKit/Format.h"
+#include "Vantro/Controls/Inspector/Picker.h"
 #include "Vantro/Controls/Inspector/SegmentedPicker.h"
+#include "Vantro/Controls/Inspector/SetupEdit.h"
 #include "Vantro/Controls/Inspector/SwitchToggle.h"
 #include "Vantro/Controls/LabelledRow.h"
 #include "Vantro/Controls/NumberField.h"
@@ -21,6 +23,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace Vantro {
 
@@ -44,16 +48,15 @@ QString text(const std::string& utf8)
     return QString::fromStdString(utf8);
 }
 
-// A picker with its label shown at the left, as a row of `parent`'s layout.
+// A picker with its label shown at the left, as a row of `parent`'s layout;
+// each item stands for its position in `items`.
 QComboBox* picker(QWidget* parent, QLayout* layout, const QString& label, const QStringList& items)
 {
     auto* row = new QWidget(parent);
-    auto* combo = new QComboBox(row);
-    combo->addItems(items);
-    labelledRow(*row, label)->addWidget(combo);
-    // Assistive technologies on Linux read a combo box's current item as its
-    // name and its label through the buddy relation.
-    row->findChild<QLabel*>()->setBuddy(combo);
+    std::vector<std::pair<QString, int>> numbered;
+    for (int index = 0; index < items.size(); ++index)
+        numbered.emplace_back(items[index], index);
+    QComboBox* combo = addPicker(*row, label, numbered);
     layout->addWidget(row);
     return combo;
 }
@@ -197,19 +200,14 @@ GeneratorCard::GeneratorCard(AppModel& model, QWidget* parent)
 
 void GeneratorCard::write(const std::function<void(GeneratorSettings&)>& change)
 {
-    ScopeKit::ScopeSetup setup = model_.setup();
-    change(setup.generator);
-    model_.setSetup(setup);
+    editSetup(model_, [&change](ScopeKit::ScopeSetup& s) { change(s.generator); });
 }
 
 void GeneratorCard::syncSettings()
 {
     const GeneratorSettings& g = model_.setup().generator;
     const bool noise = ScopeKit::isNoise(g.waveform);
-    {
-        const QSignalBlocker quiet(waveform_);
-        waveform_->setCurrentIndex(int(g.waveform));
-    }
+    showPicked(*waveform_, int(g.waveform));
     mode_->setSelected(int(g.mode));
     // Noise has no period to sweep or count: the mode waits, still shown.
     mode_->setEnabled(!noise);
@@ -229,10 +227,7 @@ void GeneratorCard::syncSettings()
     duty_->setText(text(ScopeKit::Format::percent(g.duty)));
 
     syncLevel();
-    {
-        const QSignalBlocker quiet(channels_);
-        channels_->setCurrentIndex(int(g.channels));
-    }
+    showPicked(*channels_, int(g.channels));
 }
 
 void GeneratorCard::syncLevel()

@@ -3,6 +3,7 @@
 #include "Platform/Desktop/TextStyle.h"
 #include "ScopeKit/Format.h"
 #include "Vantro/Controls/Inspector/Picker.h"
+#include "Vantro/Controls/Inspector/SetupEdit.h"
 #include "Vantro/Controls/Theme.h"
 #include "Vantro/Controls/TintLabel.h"
 #include "Vantro/Controls/ValueSlider.h"
@@ -105,9 +106,7 @@ SpectrumCard::SpectrumCard(AppModel& model, QWidget* parent)
 
 void SpectrumCard::write(const std::function<void(SpectrumSettings&)>& change)
 {
-    ScopeKit::ScopeSetup setup = model_.setup();
-    change(setup.spectrum);
-    model_.setSetup(setup);
+    editSetup(model_, [&change](ScopeKit::ScopeSetup& s) { change(s.spectrum); });
 }
 
 void SpectrumCard::showSettings()
