@@ -1,9 +1,10 @@
 #include "CardChecks.h"
 
+#include "CardProbe.h"
+
 #include "tests/support/Palettes.h"
 #include "tests/support/Screenshot.h"
 
-#include <QAccessible>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
@@ -16,9 +17,7 @@ QStringList focusableNames(QWidget& card)
     for (QWidget* widget = card.nextInFocusChain(); widget != &card; widget = widget->nextInFocusChain()) {
         if (!card.isAncestorOf(widget) || !widget->isVisibleTo(&card) || !(widget->focusPolicy() & Qt::TabFocus))
             continue;
-        QAccessibleInterface* element = QAccessible::queryAccessibleInterface(widget);
-        const auto labels = element->relations(QAccessible::Label);
-        names << (labels.isEmpty() ? element : labels.first().first)->text(QAccessible::Name);
+        names << CardProbe::accessibleName(widget);
     }
     return names;
 }

@@ -50,9 +50,4 @@ QStringList unnamedFocusable(QWidget& root)
     return unnamed;
 }
 
-int objectCount(QWidget& root)
-{
-    return int(root.findChildren<QObject*>().size());
-}
-
 } // namespace CardProbe

@@ -38,7 +38,4 @@ QStringList items(const QComboBox& picker);
 // Every control under `root` that takes the keyboard focus but has no name.
 QStringList unnamedFocusable(QWidget& root);
 
-// The number of objects under `root`, to see that syncing creates and destroys none.
-int objectCount(QWidget& root);
-
 } // namespace CardProbe

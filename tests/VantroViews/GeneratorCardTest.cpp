@@ -1,8 +1,10 @@
+#include "CardProbe.h"
 #include "DemoModel.h"
 
 #include "ScopeKit/Format.h"
 #include "Vantro/Controls/Inspector/GeneratorCard.h"
 #include "Vantro/Controls/Inspector/SegmentedPicker.h"
+#include "Vantro/Controls/Inspector/SetupEdit.h"
 #include "Vantro/Controls/Inspector/SwitchToggle.h"
 #include "Vantro/Controls/NumberField.h"
 #include "Vantro/Controls/Theme.h"
@@ -11,7 +13,6 @@
 #include "tests/support/Palettes.h"
 #include "tests/support/Screenshot.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -33,28 +34,15 @@ using ScopeKit::Waveform;
 
 namespace {
 
-// What a screen reader announces a control as: its name, or for a combo box,
-// whose name is its current item, the label it is labelled by.
-QString accessibleName(QWidget* widget)
-{
-    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
-    if (!accessible)
-        return {};
-    if (accessible->role() == QAccessible::ComboBox) {
-        const auto labels = accessible->relations(QAccessible::Label);
-        return labels.isEmpty() ? QString() : labels.front().first->text(QAccessible::Name);
-    }
-    return accessible->text(QAccessible::Name);
-}
+using CardProbe::accessibleName;
 
 template<typename T>
 T* named(QWidget& root, const QString& name)
 {
-    for (T* widget : root.findChildren<T*>())
-        if (accessibleName(widget) == name)
-            return widget;
-    ADD_FAILURE() << "no control named " << name.toStdString();
-    return nullptr;
+    T* widget = CardProbe::named<T>(root, name);
+    if (!widget)
+        ADD_FAILURE() << "no control named " << name.toStdString();
+    return widget;
 }
 
 NumberField* field(QWidget& root, const QString& label)
@@ -102,9 +90,7 @@ class GeneratorCardTest : public DemoModelTest {
 protected:
     void setGenerator(const std::function<void(GeneratorSettings&)>& change)
     {
-        ScopeKit::ScopeSetup setup = model().setup();
-        change(setup.generator);
-        model().setSetup(setup);
+        editSetup(model(), [&change](ScopeKit::ScopeSetup& s) { change(s.generator); });
     }
 };
 

@@ -1,3 +1,4 @@
+#include "CardChecks.h"
 #include "CardProbe.h"
 #include "DemoModel.h"
 
@@ -5,7 +6,6 @@
 #include "Vantro/Controls/Inspector/ReferenceCard.h"
 #include "Vantro/Controls/SymbolButton.h"
 #include "Vantro/Model/LiveConfiguration.h"
-#include "tests/support/Palettes.h"
 #include "tests/support/Screenshot.h"
 
 #include <QCheckBox>
@@ -224,17 +224,10 @@ TEST_F(ReferenceCardTest, Pictures)
     for (int channel : {1, 2, 1})
         QTest::mouseClick(keep(channel), Qt::LeftButton);
     model().toggleReferenceVisibility(model().references()[1].id);
-    for (const auto& [palette, name] : {std::pair{TestSupport::lightPalette(), "reference-light"},
-                                        std::pair{TestSupport::darkPalette(), "reference-dark"}}) {
-        TestSupport::PaletteScope theme(palette);
-        ReferenceCard shown(model());
-        shown.resize(300, shown.sizeHint().height());
-        shown.show();
-        TestSupport::screenshot(shown, name);
-    }
+    CardChecks::pictures([this] { return std::make_unique<ReferenceCard>(model()); }, "reference");
     model().setReferences({});
     ReferenceCard empty(model());
-    empty.resize(300, empty.sizeHint().height());
+    empty.resize(CardChecks::cardWidth, empty.sizeHint().height());
     empty.show();
     TestSupport::screenshot(empty, "reference-empty");
 }

@@ -1,5 +1,5 @@
 #include "CardProbe.h"
-#include "DemoModel.h"
+#include "CardTest.h"
 
 #include "Vantro/Controls/Inspector/SpectrumCard.h"
 #include "Vantro/Controls/Theme.h"
@@ -27,23 +27,8 @@ using ScopeKit::WindowFunction;
 
 using Change = std::function<void(SpectrumSettings&)>;
 
-class SpectrumCardTest : public DemoModelTest {
+class SpectrumCardTest : public CardTest<SpectrumCard> {
 protected:
-    void SetUp() override
-    {
-        DemoModelTest::SetUp();
-        card_ = std::make_unique<SpectrumCard>(model());
-        card_->resize(300, card_->sizeHint().height());
-        card_->show();
-    }
-
-    void TearDown() override
-    {
-        card_.reset();
-        DemoModelTest::TearDown();
-    }
-
-    SpectrumCard& card() { return *card_; }
     QComboBox& picker(const char* name) { return *found(named<QComboBox>(card(), name), name); }
     QCheckBox& toggle(const char* name) { return *found(named<QCheckBox>(card(), name), name); }
     QSlider& floor() { return *found(named<QSlider>(card(), "Floor"), "Floor"); }
@@ -54,9 +39,7 @@ protected:
 
     void writeSpectrum(const Change& change)
     {
-        ScopeSetup setup = model().setup();
-        change(setup.spectrum);
-        model().setSetup(setup);
+        edit([&change](ScopeSetup& s) { change(s.spectrum); });
     }
 
 private:
@@ -76,8 +59,6 @@ private:
                 return label->text();
         return {};
     }
-
-    std::unique_ptr<SpectrumCard> card_;
 };
 
 } // namespace
@@ -291,7 +272,7 @@ TEST_F(SpectrumCardTest, ResolutionFollowsTheSourceRate)
 TEST_F(SpectrumCardTest, SetupWritesCreateNoWidget)
 {
     QCoreApplication::processEvents();
-    const int before = CardProbe::objectCount(card());
+    const QList<QObject*> before = CardChecks::descendants(card());
     for (int i = 0; i < 1000; ++i) {
         writeSpectrum([i](SpectrumSettings& s) {
             s.floorDB = -160 + 10 * (i % 15);
@@ -302,7 +283,7 @@ TEST_F(SpectrumCardTest, SetupWritesCreateNoWidget)
             QTest::keyClick(&floor(), Qt::Key_Right);
     }
     QCoreApplication::processEvents();
-    EXPECT_EQ(CardProbe::objectCount(card()), before);
+    EXPECT_EQ(CardChecks::descendants(card()), before);
 }
 
 // The card washed and bordered in purple, in a light and a dark desktop palette.
@@ -317,17 +298,13 @@ TEST_F(SpectrumCardTest, Pictures)
         SCOPED_TRACE(name);
         TestSupport::PaletteScope theme(palette);
         SpectrumCard shown(model());
-        shown.resize(300, shown.sizeHint().height());
+        shown.resize(CardChecks::cardWidth, shown.sizeHint().height());
         shown.show();
         QCoreApplication::processEvents();
         const QImage picture = shown.grab().toImage();
         const QColor purple = Theme::purple().in(palette);
         const QColor window = palette.color(QPalette::Window);
-        const auto over = [&](double opacity) {
-            return QColor::fromRgbF(float(purple.redF() * opacity + window.redF() * (1 - opacity)),
-                                    float(purple.greenF() * opacity + window.greenF() * (1 - opacity)),
-                                    float(purple.blueF() * opacity + window.blueF() * (1 - opacity)));
-        };
+        const auto over = [&](double opacity) { return CardChecks::over(window, purple, opacity); };
         const auto near = [](QColor a, QColor b) {
             return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2
                    && std::abs(a.blue() - b.blue()) <= 2;
