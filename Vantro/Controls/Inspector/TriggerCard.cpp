@@ -1,5 +1,6 @@
 #include "Vantro/Controls/Inspector/TriggerCard.h"
 
+#include "Vantro/Controls/Inspector/Picker.h"
 #include "Vantro/Controls/Inspector/SegmentedPicker.h"
 #include "Vantro/Controls/Inspector/SetupEdit.h"
 #include "Vantro/Controls/LabelledRow.h"
@@ -11,7 +12,6 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -60,17 +60,13 @@ TriggerCard::TriggerCard(AppModel& model, QWidget* parent)
     // The controls are made in the order shown, the order the keyboard reaches them in.
     auto* sourceRow = new QWidget(this);
     auto* slopeRow = new QWidget(this);
-    source_ = new QComboBox(sourceRow);
+    source_ = addPicker(*sourceRow, tr("Source"), {{tr("Channel 1"), 0}, {tr("Channel 2"), 1}});
     slope_ = new SegmentedPicker(tr("Slope"), {tr("Rising ↑"), tr("Falling ↓")}, slopeRow);
     level_ = new ValueSlider(tr("Level"), this);
     levelTo50_ = new QPushButton(tr("Level to 50 %"), this);
     holdoff_ = new ValueSlider(tr("Holdoff"), this);
     noise_ = new ValueSlider(tr("Noise rejection"), this);
 
-    source_->addItems({tr("Channel 1"), tr("Channel 2")});
-    labelledRow(*sourceRow, tr("Source"))->addWidget(source_);
-    // A combo box is read out by its current item: its label reaches assistive technologies as its buddy.
-    sourceRow->findChild<QLabel*>()->setBuddy(source_);
     labelledRow(*slopeRow, tr("Slope"))->addWidget(slope_);
     level_->setRange(-1, 1, std::nullopt);
     levelTo50_->setToolTip(tr("Puts the level halfway between the signal’s highest and lowest points"));
@@ -130,7 +126,7 @@ void TriggerCard::showSources()
     if (mono && source_->count() == 2)
         source_->removeItem(1);
     else if (!mono && source_->count() == 1)
-        source_->addItem(tr("Channel 2"));
+        source_->addItem(tr("Channel 2"), 1);
 }
 
 void TriggerCard::showModel()
@@ -143,11 +139,8 @@ void TriggerCard::showModel()
     const double factor = calibration.factor();
     const std::string_view unit = calibration.unit();
 
-    {
-        // A channel the picker does not offer selects no item.
-        const QSignalBlocker quiet(source_);
-        source_->setCurrentIndex(channel < source_->count() ? channel : -1);
-    }
+    // A channel the picker does not offer selects no item.
+    showPicked(*source_, channel);
     slope_->setSelected(int(std::ranges::find(slopes, trigger.slope) - std::begin(slopes)));
     level_->setValue(sign * trigger.level);
     level_->setText(text(ScopeKit::Format::engineering(sign * trigger.level * factor, unit, 3)));
