@@ -1,3 +1,4 @@
+#include "CardChecks.h"
 #include "CardProbe.h"
 #include "DemoModel.h"
 
@@ -446,7 +447,7 @@ TEST_F(GeneratorCardTest, Pictures)
     for (bool dark : {false, true}) {
         TestSupport::PaletteScope palette(dark ? TestSupport::darkPalette() : TestSupport::lightPalette());
         GeneratorCard card(model());
-        card.setFixedWidth(306);
+        card.setFixedWidth(CardChecks::cardWidth);
         card.show();
         card.adjustSize();
         const QImage image = card.grab().toImage();
@@ -454,13 +455,8 @@ TEST_F(GeneratorCardTest, Pictures)
         // The wash at 0.07 of the tint inside, the border at 0.22 on the edge, over the window.
         const QColor teal = dark ? Theme::teal().dark : Theme::teal().light;
         const QColor window = card.palette().color(QPalette::Window);
-        const auto over = [&](double alpha, const QColor& under) {
-            return QColor::fromRgbF(float(teal.redF() * alpha + under.redF() * (1 - alpha)),
-                                    float(teal.greenF() * alpha + under.greenF() * (1 - alpha)),
-                                    float(teal.blueF() * alpha + under.blueF() * (1 - alpha)));
-        };
-        const QColor wash = over(0.07, window);
-        const QColor border = over(0.22, wash);
+        const QColor wash = CardChecks::over(window, teal, 0.07);
+        const QColor border = CardChecks::over(wash, teal, 0.22);
         const auto closeTo = [](QRgb pixel, const QColor& colour, int tolerance) {
             return std::abs(qRed(pixel) - colour.red()) <= tolerance
                 && std::abs(qGreen(pixel) - colour.green()) <= tolerance
