@@ -315,6 +315,56 @@ void draw(QPainter& p, Symbol symbol, const QColor& color)
         for (double x : {6.4, 9.6})
             p.drawLine(QPointF(x, 6.5), QPointF(x, 12));
         break;
+    case Symbol::oneSquareFill:
+        p.setBrush(color);
+        p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 3, 3);
+        knockOut([&] {
+            p.drawPolyline(QPolygonF{{QPointF(6.3, 5.6), QPointF(8.4, 4.3), QPointF(8.4, 11.7)}});
+            p.drawLine(QPointF(6.2, 11.7), QPointF(10.4, 11.7));
+        });
+        break;
+    case Symbol::twoSquareFill:
+        p.setBrush(color);
+        p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 3, 3);
+        knockOut([&] {
+            QPainterPath two;
+            two.moveTo(5.8, 6.3);
+            two.cubicTo(5.8, 3.6, 10.4, 3.6, 10.4, 6.3);
+            two.cubicTo(10.4, 7.8, 8.6, 8.8, 5.8, 11.7);
+            two.lineTo(10.6, 11.7);
+            p.drawPath(two);
+        });
+        break;
+    case Symbol::checkmarkSealFill: {
+        // A rosette of twelve rounded points around the check.
+        QPainterPath seal;
+        for (int i = 0; i <= 24; ++i) {
+            const double angle = i * std::numbers::pi / 12;
+            const double r = i % 2 ? 5.9 : 7.4;
+            const QPointF point(8 + r * std::sin(angle), 8 - r * std::cos(angle));
+            if (i == 0)
+                seal.moveTo(point);
+            else
+                seal.lineTo(point);
+        }
+        p.setBrush(color);
+        p.drawPath(seal);
+        knockOut(check);
+        break;
+    }
+    case Symbol::exclamationmarkCircle:
+        p.drawEllipse(QPointF(8, 8), 6.5, 6.5);
+        p.drawLine(QPointF(8, 4.3), QPointF(8, 8.8));
+        p.drawPoint(QPointF(8, 11.3));
+        break;
+    case Symbol::ruler:
+        // A rule lying on its side, its marks long and short from the top edge.
+        p.drawRoundedRect(QRectF(1, 4.5, 14, 7), 1.2, 1.2);
+        for (int i = 0; i < 5; ++i) {
+            const double x = 3.5 + i * 2.25;
+            p.drawLine(QPointF(x, 4.5), QPointF(x, i % 2 ? 6.5 : 8));
+        }
+        break;
     }
 }
 

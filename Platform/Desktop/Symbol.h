@@ -46,6 +46,11 @@ enum class Symbol {
     chartBarXaxis,
     squareOnSquareDashed,
     trash,
+    oneSquareFill,
+    twoSquareFill,
+    checkmarkSealFill,
+    exclamationmarkCircle,
+    ruler,
 };
 
 // Draws the symbol into the square centred in `rect`.
