@@ -1,3 +1,4 @@
+#include "CardChecks.h"
 #include "CardProbe.h"
 #include "DemoModel.h"
 
@@ -12,7 +13,6 @@
 #include "Vantro/Displays/DisplayPalette.h"
 
 #include "tests/support/Palettes.h"
-#include "tests/support/Screenshot.h"
 #include "ScopeKit/JSONListFile.h"
 #include "ScopeKit/Steps.h"
 
@@ -20,7 +20,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -43,6 +42,7 @@ QString accessibleName(QWidget* widget)
     return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
 }
 
+
 std::filesystem::path calibrationFile()
 {
     return std::filesystem::path(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString())
@@ -55,15 +55,6 @@ std::vector<ScopeKit::CalibrationProfile> storedProfiles()
     auto result = file.load();
     auto* loaded = std::get_if<decltype(file)::loaded>(&result);
     return loaded ? loaded->elements : std::vector<ScopeKit::CalibrationProfile>{};
-}
-
-// Every widget the card holds, each watched for its deletion.
-std::vector<QPointer<QObject>> children(QWidget& card)
-{
-    std::vector<QPointer<QObject>> watched;
-    for (QObject* child : card.findChildren<QObject*>())
-        watched.emplace_back(child);
-    return watched;
 }
 
 class ChannelCardTest : public DemoModelTest {
@@ -243,7 +234,7 @@ TEST_F(ChannelCardTest, SetupWritesKeepEveryWidget)
 {
     ChannelCard card(model(), 0);
     card.show();
-    const auto before = children(card);
+    const QList<QObject*> before = CardChecks::descendants(card);
     for (int i = 0; i < 1000; ++i) {
         setChannel(0, [i](auto& c) {
             c.scale = ScopeKit::Steps::scales()[std::size_t(i) % ScopeKit::Steps::scales().size()];
@@ -252,26 +243,16 @@ TEST_F(ChannelCardTest, SetupWritesKeepEveryWidget)
             c.enabled = i % 3;
         });
     }
-    const auto after = children(card);
-    EXPECT_EQ(after.size(), before.size());
-    EXPECT_TRUE(std::ranges::all_of(before, [](const QPointer<QObject>& child) { return !child.isNull(); }));
-    EXPECT_TRUE(std::ranges::equal(before, after));
+    EXPECT_EQ(CardChecks::descendants(card), before);
 }
 
 TEST_F(ChannelCardTest, EveryFocusableControlIsNamed)
 {
     ChannelCard card(model(), 1);
     card.show();
-    const std::set<QString> names{"Show channel 2", "Smaller", "Larger", "Position", "Probe", "Invert", "Calibrate…"};
-    std::set<QString> seen;
-    for (QWidget* widget : card.findChildren<QWidget*>()) {
-        if (widget->focusPolicy() == Qt::NoFocus || !widget->isVisible())
-            continue;
-        const QString name = CardProbe::accessibleName(widget);
-        EXPECT_TRUE(names.contains(name)) << widget->metaObject()->className() << " " << name.toStdString();
-        seen.insert(name);
-    }
-    EXPECT_EQ(seen, names);
+    const QStringList shown = CardChecks::focusableNames(card);
+    EXPECT_EQ(std::multiset<QString>(shown.begin(), shown.end()), (std::multiset<QString>{"Show channel 2", "Smaller", "Larger",
+                                                                       "Position", "Probe", "Invert", "Calibrate…"}));
     EXPECT_EQ(accessibleName(card.scaleStepper()), "Scale");
     EXPECT_EQ(accessibleName(&card), "Channel 2");
 }
@@ -316,16 +297,11 @@ TEST_F(ChannelCardTest, CardIsWashedAndBorderedInItsChannelColour)
 {
     TestSupport::PaletteScope light(TestSupport::lightPalette());
     ChannelCard card(model(), 0);
-    card.resize(300, card.sizeHint().height());
+    card.resize(CardChecks::cardWidth, card.sizeHint().height());
     card.show();
     const QImage image = card.grab().toImage();
     const QColor window = TestSupport::lightPalette().color(QPalette::Window);
-    auto over = [&](double opacity) {
-        const QColor tint = DisplayPalette::channel1();
-        return QColor::fromRgbF(float(tint.redF() * opacity + window.redF() * (1 - opacity)),
-                                float(tint.greenF() * opacity + window.greenF() * (1 - opacity)),
-                                float(tint.blueF() * opacity + window.blueF() * (1 - opacity)));
-    };
+    auto over = [&](double opacity) { return CardChecks::over(window, DisplayPalette::channel1(), opacity); };
     auto near = [](QRgb pixel, const QColor& expected) {
         const QColor got(pixel);
         return std::abs(got.red() - expected.red()) <= 2 && std::abs(got.green() - expected.green()) <= 2
@@ -345,19 +321,15 @@ TEST_F(ChannelCardTest, Pictures)
     model().stop(); // no status tick moves the levels set here
     model().setPeakLevels({-0.1, -18.4});
     model().setClipping({true, false});
-    for (const auto& [palette, name] : {std::pair{TestSupport::lightPalette(), "channel-light"},
-                                        std::pair{TestSupport::darkPalette(), "channel-dark"}}) {
-        TestSupport::PaletteScope theme(palette);
-        QWidget column;
-        column.setAutoFillBackground(true);
-        auto* layout = new QVBoxLayout(&column);
-        layout->setSpacing(12);
-        auto* first = new ChannelCard(model(), 0);
-        auto* second = new ChannelCard(model(), 1);
-        layout->addWidget(first);
-        layout->addWidget(second);
-        column.resize(300, column.sizeHint().height());
-        column.show();
-        TestSupport::screenshot(column, name);
-    }
+    CardChecks::pictures(
+        [this] {
+            auto column = std::make_unique<QWidget>();
+            column->setAutoFillBackground(true);
+            auto* layout = new QVBoxLayout(column.get());
+            layout->setSpacing(12);
+            layout->addWidget(new ChannelCard(model(), 0));
+            layout->addWidget(new ChannelCard(model(), 1));
+            return column;
+        },
+        "channel");
 }
