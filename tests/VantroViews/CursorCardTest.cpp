@@ -211,6 +211,24 @@ TEST_F(CursorCardTest, ShowsTheModelWithoutWritingBack)
     EXPECT_EQ(cursors().t1, -0.002);
 }
 
+// Taking the window down takes the focus from the field; the half-destroyed card must not write.
+TEST_F(CursorCardTest, TakenDownWhileTypingWritesNothing)
+{
+    setCursors([](auto& c) { c.showTime = true; });
+    QSignalSpy writes(&model(), &AppModel::setupChanged);
+    {
+        CursorCard card(model());
+        card.show();
+        QApplication::setActiveWindow(&card);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&card));
+        card.t2Field()->field()->setFocus();
+        card.t2Field()->field()->selectAll();
+        QTest::keyClicks(card.t2Field()->field(), "0.5");
+    }
+    EXPECT_EQ(writes.count(), 0);
+    EXPECT_EQ(cursors().t2, Cursors().t2);
+}
+
 TEST_F(CursorCardTest, LevelUnitFollowsTheMeasuredChannelsCalibration)
 {
     model().storeCalibration(0, ChannelCalibration(2.0, 1));

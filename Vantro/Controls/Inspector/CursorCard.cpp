@@ -98,6 +98,14 @@ CursorCard::CursorCard(AppModel& model, QWidget* parent)
     showFrequency();
 }
 
+CursorCard::~CursorCard()
+{
+    // Taking a window down takes the focus from a field, which commits its typing:
+    // by then the card is half gone, so it writes nothing more.
+    for (NumberField* field : {t1_, t2_, v1_, v2_})
+        field->onChange = [](double) {};
+}
+
 void CursorCard::spanOnePeriod()
 {
     const auto& stats = model_.stats();

@@ -24,6 +24,7 @@ class CursorCard : public Card {
     Q_OBJECT
 public:
     explicit CursorCard(AppModel& model, QWidget* parent = nullptr);
+    ~CursorCard() override;
 
     // t1 at the trigger point and t2 one period of the measured frequency after
     // it (channel 1's, else channel 2's), time cursors shown, in one setup
