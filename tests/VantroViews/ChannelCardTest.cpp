@@ -5,6 +5,7 @@
 #include "Vantro/Controls/Chip.h"
 #include "Vantro/Controls/Inspector/ChannelCard.h"
 #include "Vantro/Controls/Inspector/LevelMeter.h"
+#include "Vantro/Controls/Inspector/SetupEdit.h"
 #include "Vantro/Controls/Inspector/SwitchToggle.h"
 #include "Vantro/Controls/ScaleStepper.h"
 #include "Vantro/Controls/SymbolButton.h"
@@ -61,9 +62,7 @@ class ChannelCardTest : public DemoModelTest {
 protected:
     void setChannel(int channel, const std::function<void(ChannelSettings&)>& edit)
     {
-        ScopeKit::ScopeSetup next = model().setup();
-        edit(next.channels[std::size_t(channel)]);
-        model().setSetup(next);
+        editSetup(model(), [&](ScopeKit::ScopeSetup& setup) { edit(setup.channels[std::size_t(channel)]); });
     }
     const ChannelSettings& channel(int index) { return model().setup().channels[std::size_t(index)]; }
 };

@@ -3,6 +3,7 @@
 #include "DemoModel.h"
 
 #include "Vantro/Controls/Inspector/CursorCard.h"
+#include "Vantro/Controls/Inspector/SetupEdit.h"
 #include "Vantro/Controls/NumberField.h"
 
 #include "tests/support/Palettes.h"
@@ -56,9 +57,7 @@ class CursorCardTest : public DemoModelTest {
 protected:
     void setCursors(const std::function<void(Cursors&)>& edit)
     {
-        ScopeKit::ScopeSetup next = model().setup();
-        edit(next.cursors);
-        model().setSetup(next);
+        editSetup(model(), [&](ScopeKit::ScopeSetup& setup) { edit(setup.cursors); });
     }
     const Cursors& cursors() { return model().setup().cursors; }
     // Keeps the published measurements as a test sets them: no status tick runs.

@@ -3,6 +3,7 @@
 #include "Vantro/Controls/Chip.h"
 #include "Vantro/Controls/Inspector/LevelMeter.h"
 #include "Vantro/Controls/Inspector/Picker.h"
+#include "Vantro/Controls/Inspector/SetupEdit.h"
 #include "Vantro/Controls/Inspector/SwitchToggle.h"
 #include "Vantro/Controls/ScaleStepper.h"
 #include "Vantro/Controls/Theme.h"
@@ -137,9 +138,7 @@ ChannelCard::ChannelCard(AppModel& model, int channel, QWidget* parent)
 
 void ChannelCard::change(const std::function<void(ScopeKit::ChannelSettings&)>& edit)
 {
-    ScopeKit::ScopeSetup next = model_.setup();
-    edit(next.channels[std::size_t(channel_)]);
-    model_.setSetup(next);
+    editSetup(model_, [&](ScopeKit::ScopeSetup& setup) { edit(setup.channels[std::size_t(channel_)]); });
 }
 
 void ChannelCard::showAvailability()

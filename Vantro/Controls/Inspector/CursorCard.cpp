@@ -1,6 +1,7 @@
 #include "Vantro/Controls/Inspector/CursorCard.h"
 
 #include "Vantro/Controls/Inspector/Picker.h"
+#include "Vantro/Controls/Inspector/SetupEdit.h"
 #include "Vantro/Controls/NumberField.h"
 #include "Vantro/Controls/TintLabel.h"
 #include "Vantro/Displays/DisplayPalette.h"
@@ -127,9 +128,7 @@ void CursorCard::spanOnePeriod()
 
 void CursorCard::change(const std::function<void(ScopeKit::Cursors&)>& edit)
 {
-    ScopeKit::ScopeSetup next = model_.setup();
-    edit(next.cursors);
-    model_.setSetup(next);
+    editSetup(model_, [&](ScopeKit::ScopeSetup& setup) { edit(setup.cursors); });
 }
 
 void CursorCard::showCursors()

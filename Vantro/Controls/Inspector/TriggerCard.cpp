@@ -120,8 +120,7 @@ TriggerCard::TriggerCard(AppModel& model, QWidget* parent)
 // "Channel 2" is offered unless a mono input runs.
 void TriggerCard::showSources()
 {
-    const InputState& input = model_.inputState();
-    const bool mono = input.isRunning() && input.channels < 2;
+    const bool mono = model_.inputState().isMono();
     const QSignalBlocker quiet(source_);
     if (mono && source_->count() == 2)
         source_->removeItem(1);
