@@ -13,10 +13,4 @@ void screenshot(QWidget& widget, const std::string& name);
 // The same for a picture drawn into an image.
 void screenshot(const QImage& image, const std::string& name);
 
-// Saves a rendered picture the same way.
-void screenshot(const QImage& image, const std::string& name);
-
-// Saves a rendered picture the same way.
-void screenshot(const QImage& image, const std::string& name);
-
 } // namespace TestSupport
