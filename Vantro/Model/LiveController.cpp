@@ -64,8 +64,7 @@ void LiveController::perform(const LiveAction& action)
 
 bool LiveController::hasSecondChannel() const
 {
-    const InputState& state = model_.inputState();
-    return !(state.isRunning() && state.channels == 1);
+    return !model_.inputState().isMono();
 }
 
 std::optional<std::filesystem::path> LiveController::fileURL() const
