@@ -98,6 +98,25 @@ void draw(QPainter& p, Symbol symbol, const QColor& color)
         p.drawLine(QPointF(8, 6), QPointF(8, 10));
         p.drawPoint(QPointF(8, 12.4));
     };
+    // A diagonal stroke from the top left, cut a little wider out of what lies under it.
+    const auto strikeThrough = [&] {
+        p.setCompositionMode(QPainter::CompositionMode_Clear);
+        p.setPen(QPen(Qt::black, 3.4, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(2, 2), QPointF(14, 14));
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.setPen(pen);
+        p.drawLine(QPointF(2, 2), QPointF(14, 14));
+    };
+    // A capsule on a stand.
+    const auto microphone = [&] {
+        p.drawRoundedRect(QRectF(5.5, 1.5, 5, 8.5), 2.5, 2.5);
+        QPainterPath holder;
+        holder.moveTo(3.5, 7.5);
+        holder.cubicTo(3.5, 13, 12.5, 13, 12.5, 7.5);
+        p.drawPath(holder);
+        p.drawLine(QPointF(8, 11.6), QPointF(8, 14.5));
+        p.drawLine(QPointF(5.5, 14.5), QPointF(10.5, 14.5));
+    };
 
     switch (symbol) {
     case Symbol::clock:
@@ -364,6 +383,65 @@ void draw(QPainter& p, Symbol symbol, const QColor& color)
             const double x = 3.5 + i * 2.25;
             p.drawLine(QPointF(x, 4.5), QPointF(x, i % 2 ? 6.5 : 8));
         }
+        break;
+    case Symbol::cableConnectorSlash:
+        // A plug with two prongs and its cable, struck through.
+        p.drawRoundedRect(QRectF(4.5, 5.5, 7, 5.5), 1.2, 1.2);
+        p.drawLine(QPointF(6.5, 5.5), QPointF(6.5, 2.5));
+        p.drawLine(QPointF(9.5, 5.5), QPointF(9.5, 2.5));
+        p.drawLine(QPointF(8, 11), QPointF(8, 15));
+        strikeThrough();
+        break;
+    case Symbol::mic:
+        microphone();
+        break;
+    case Symbol::micSlash:
+        microphone();
+        strikeThrough();
+        break;
+    case Symbol::oneCircle:
+        p.drawEllipse(QPointF(8, 8), 6.5, 6.5);
+        p.drawPolyline(QPolygonF{{QPointF(6.5, 6), QPointF(8.4, 4.8), QPointF(8.4, 11.2)}});
+        p.drawLine(QPointF(6.6, 11.2), QPointF(10.2, 11.2));
+        break;
+    case Symbol::rectangleSplit1x2:
+        // A frame split into a top and a bottom half.
+        p.drawRoundedRect(QRectF(1.5, 2, 13, 12), 2, 2);
+        p.drawLine(QPointF(1.5, 8), QPointF(14.5, 8));
+        break;
+    case Symbol::scribbleVariable: {
+        // A loose loop drawn in one stroke, as a pen traces an XY figure.
+        QPainterPath scribble;
+        scribble.moveTo(1.5, 12);
+        scribble.cubicTo(3, 3, 8.5, 1.5, 7.5, 7.5);
+        scribble.cubicTo(6.8, 12.5, 3.5, 10.5, 6, 8);
+        scribble.cubicTo(8.5, 5.5, 13, 6, 14.5, 3);
+        p.drawPath(scribble);
+        break;
+    }
+    case Symbol::chartXyaxisLine:
+        // Two axes with a line rising across them.
+        p.drawPolyline(QPolygonF{{QPointF(1.5, 1.5), QPointF(1.5, 14.5), QPointF(14.5, 14.5)}});
+        p.drawPolyline(QPolygonF{{QPointF(3.5, 11.5), QPointF(6.5, 7.5), QPointF(9.5, 9.5), QPointF(13.5, 3.5)}});
+        break;
+    case Symbol::waveformPathEcgRectangle:
+        // A heartbeat trace across a screen.
+        p.drawRoundedRect(QRectF(1, 2.5, 14, 11), 2, 2);
+        p.drawPolyline(QPolygonF{{QPointF(3, 8), QPointF(5.2, 8), QPointF(6.3, 5.5), QPointF(7.6, 10.8),
+                                  QPointF(9, 4.8), QPointF(10.2, 9.4), QPointF(11, 8), QPointF(13, 8)}});
+        break;
+    case Symbol::squareAndArrowDown:
+        p.drawPolyline(QPolygonF{{QPointF(5.5, 6.5), QPointF(3, 6.5), QPointF(3, 14.5), QPointF(13, 14.5),
+                                  QPointF(13, 6.5), QPointF(10.5, 6.5)}});
+        p.drawLine(QPointF(8, 1.5), QPointF(8, 10.5));
+        p.drawPolyline(QPolygonF{{QPointF(5.5, 8), QPointF(8, 10.5), QPointF(10.5, 8)}});
+        break;
+    case Symbol::sidebarTrailing:
+        // A window with a column at its right, its lines of content hinted.
+        p.drawRoundedRect(QRectF(1.5, 2.5, 13, 11), 2, 2);
+        p.drawLine(QPointF(10, 2.5), QPointF(10, 13.5));
+        for (double y : {5.5, 7.5, 9.5})
+            p.drawLine(QPointF(11.6, y), QPointF(12.9, y));
         break;
     }
 }

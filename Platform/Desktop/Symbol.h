@@ -51,6 +51,16 @@ enum class Symbol {
     checkmarkSealFill,
     exclamationmarkCircle,
     ruler,
+    cableConnectorSlash,
+    mic,
+    micSlash,
+    oneCircle,
+    rectangleSplit1x2,
+    scribbleVariable,
+    chartXyaxisLine,
+    waveformPathEcgRectangle,
+    squareAndArrowDown,
+    sidebarTrailing,
 };
 
 // Draws the symbol into the square centred in `rect`.
