@@ -2,6 +2,7 @@
 
 #include "SonivetApp/AppModel.h"
 #include "Platform/Desktop/Symbol.h"
+#include "Platform/Desktop/ToolbarButton.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -13,21 +14,6 @@
 using SonivetKit::DeliverySpec;
 
 namespace SonivetApp {
-namespace {
-
-QToolButton* actionButton(QWidget* parent, const QString& title, const QString& help)
-{
-    auto* button = new QToolButton(parent);
-    button->setText(title);
-    button->setToolTip(help);
-    button->setAccessibleName(title);
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::StrongFocus);
-    return button;
-}
-
-} // namespace
 
 QString FilesToolbar::presetTitle(const std::string& id)
 {
@@ -41,9 +27,9 @@ FilesToolbar::FilesToolbar(AppModel& model, QWidget* parent)
     : QWidget(parent),
       model_(model),
       preset_(new QComboBox(this)),
-      add_(actionButton(this, tr("Add Files"), tr("Add audio files or folders (Ctrl+O)"))),
-      fix_(actionButton(this, tr("Fix"), {})),
-      export_(actionButton(this, tr("Export"), tr("Save the results as a CSV spreadsheet or a PDF report")))
+      add_(Desktop::toolbarButton(this, tr("Add Files"), tr("Add audio files or folders (Ctrl+O)"))),
+      fix_(Desktop::toolbarButton(this, tr("Fix"), {})),
+      export_(Desktop::toolbarButton(this, tr("Export"), tr("Save the results as a CSV spreadsheet or a PDF report")))
 {
     for (const DeliverySpec& spec : DeliverySpec::all())
         preset_->addItem(presetTitle(spec.id), QString::fromStdString(spec.id));
