@@ -5,6 +5,8 @@
 #include "SonivetApp/FilesView.h"
 #include "SonivetApp/ModePicker.h"
 #include "SonivetApp/SettingsWindow.h"
+#include "Vantro/Controls/LiveToolbar.h"
+#include "Vantro/Controls/RootView.h"
 #include "Vantro/Model/LiveView.h"
 
 #include <QToolBar>
@@ -52,13 +54,17 @@ void RootView::showMode()
     } else if (!files && !live_) {
         delete files_;  // takes its toolbar controls with it
         live_ = new Vantro::LiveView(model_.live(), this);
+        toolbar_->addWidget(live_->rootView()->toolbar());
         stack->addWidget(live_, 1);
+        connect(live_->rootView(), &Vantro::RootView::titleChanged, this, &RootView::titleChanged);
         emit titleChanged();
     }
 }
 
 QString RootView::title() const
 {
+    if (live_)
+        return live_->rootView()->title();
     const QString product = QStringLiteral("Sonivet");
     return files_ ? files_->subtitle() + QStringLiteral(" — ") + product : product;
 }

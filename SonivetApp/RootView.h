@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SonivetApp/SettingsWindow.h"
+#include "Vantro/Model/LiveView.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -13,9 +14,9 @@ class AppModel;
 class FilesView;
 class ModePicker;
 
-// The content of the main window: a toolbar with the mode picker, and the
-// Files view or Live's view below it, by the model's mode. It opens the
-// settings window on every settings request.
+// The content of the main window: a toolbar with the mode picker and the
+// shown mode's own items, and the Files view or Live's view below it, by the
+// model's mode. It opens the settings window on every settings request.
 class RootView : public QWidget {
     Q_OBJECT
 public:
@@ -26,13 +27,14 @@ public:
     // The Files view while the mode is Files, else none.
     FilesView* filesView() const { return files_; }
     // Live's view while the mode is Live, else none.
-    QWidget* liveView() const { return live_; }
+    Vantro::LiveView* liveView() const { return live_; }
     // The settings window once a request has opened it, else none.
     SettingsWindow* settingsWindow() const { return settings_; }
 
     // The window's title: the product name, after the Files view's subtitle
-    // while it shows ("EBU R 128 — Sonivet"). A title bar has no line of its
-    // own for a subtitle, so both go into the one title the desktop reads.
+    // ("EBU R 128 — Sonivet") or Live's source ("Demo signal — Sonivet"). A
+    // title bar has no line of its own for a subtitle, so both go into the one
+    // title the desktop reads.
     QString title() const;
 
 signals:
@@ -49,7 +51,7 @@ private:
     QToolBar* toolbar_;
     ModePicker* picker_;
     QPointer<FilesView> files_;
-    QPointer<QWidget> live_;
+    QPointer<Vantro::LiveView> live_;
     QPointer<SettingsWindow> settings_;
 };
 

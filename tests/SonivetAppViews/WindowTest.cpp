@@ -17,6 +17,7 @@
 
 #include "Platform/Desktop/PathText.h"
 #include "Vantro/Controls/LiveSettingsForm.h"
+#include "Vantro/Controls/RootView.h"
 
 #include "SonivetKit/FixPlan.h"
 #include "SonivetKit/Fmt.h"
@@ -291,13 +292,28 @@ TEST_F(WindowTest, ModePickerWritesTheModeAndSwapsTheView)
     EXPECT_TRUE(model->live().model().started());
     EXPECT_EQ(window->rootView()->filesView(), nullptr);
     ASSERT_NE(window->rootView()->liveView(), nullptr);
-    EXPECT_EQ(window->windowTitle(), "Sonivet");
-    EXPECT_EQ(window->rootView()->toolbar()->findChild<FilesToolbar*>(), nullptr) << "its controls go with it";
+    Vantro::RootView* live = window->rootView()->liveView()->rootView();
+    QCoreApplication::processEvents(); // what a new view's layout shows, it shows on the next turn
+    EXPECT_TRUE(live->isVisible());
+    EXPECT_EQ(window->windowTitle(), "Demo signal — Sonivet");
+    QToolBar* bar = window->rootView()->toolbar();
+    EXPECT_EQ(bar->findChild<FilesToolbar*>(), nullptr) << "its controls go with it";
+    // Live's items follow the mode picker, as the Files controls do.
+    EXPECT_LT(picker->geometry().right(), live->toolbar()->geometry().left());
+    EXPECT_EQ(live->toolbar()->parentWidget(), bar);
+    EXPECT_TRUE(live->toolbar()->isVisible());
 
+    // A file source names the window.
+    const auto file = tone("bench take.wav", -20);
+    model->live().openFile(file);
+    EXPECT_EQ(window->windowTitle(), "bench take.wav — Sonivet");
+
+    QPointer<QWidget> liveItems = live->toolbar();
     model->setMode(Mode::files);
     EXPECT_TRUE(picker->filesButton()->isChecked());
     EXPECT_FALSE(model->live().model().started());
     ASSERT_NE(window->rootView()->filesView(), nullptr);
+    EXPECT_EQ(liveItems, nullptr) << "Live's items go with its view";
     EXPECT_EQ(window->windowTitle(), "EBU R 128 — Sonivet");
 }
 
