@@ -9,6 +9,8 @@
 #include "Vantro/Displays/LoudnessStrip.h"
 #include "Vantro/Model/AppModel.h"
 
+#include "bench/support/LoudnessReading.h"
+
 #include <QApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
@@ -16,18 +18,6 @@
 #include <array>
 
 namespace {
-
-SonivetKit::LiveLoudnessReading reading(double loudness, double seconds)
-{
-    SonivetKit::LiveLoudnessReading reading;
-    reading.momentary = loudness + 0.3;
-    reading.shortTerm = loudness - 0.2;
-    reading.result.integrated = loudness;
-    reading.result.truePeak = loudness + 3;
-    reading.result.loudnessRange = 4.2;
-    reading.result.duration = seconds;
-    return reading;
-}
 
 struct Shown {
     Vantro::AppModel model{false};
@@ -55,17 +45,17 @@ void tick(benchmark::State& state, const std::array<SonivetKit::LiveLoudnessRead
 
 void newTexts(benchmark::State& state)
 {
-    tick(state, {reading(-23.4, 65), reading(-21.2, 66)});
+    tick(state, {Bench::loudnessReading(-23.4, 65), Bench::loudnessReading(-21.2, 66)});
 }
 
 void sameTexts(benchmark::State& state)
 {
-    tick(state, {reading(-23.41, 65.1), reading(-23.42, 65.2)});
+    tick(state, {Bench::loudnessReading(-23.41, 65.1), Bench::loudnessReading(-23.42, 65.2)});
 }
 
 void paintAll(benchmark::State& state)
 {
-    Shown shown(reading(-23.4, 65));
+    Shown shown(Bench::loudnessReading(-23.4, 65));
     QImage image(shown.strip.size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state)
         shown.strip.render(&image);
