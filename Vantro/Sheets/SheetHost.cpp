@@ -1,5 +1,6 @@
 #include "Vantro/Sheets/SheetHost.h"
 
+#include "Vantro/Sheets/CalibrationSheet.h"
 #include "Vantro/Sheets/SheetFrame.h"
 
 #include <QDialogButtonBox>
@@ -62,8 +63,14 @@ QString SheetHost::title(const Sheet& sheet)
     return {};
 }
 
-QWidget* SheetHost::makeContent(AppModel&)
+QWidget* SheetHost::makeContent(AppModel& model)
 {
+    switch (sheet_.kind) {
+    case Sheet::Kind::calibrate:
+        return new CalibrationSheet(model, sheet_.channel, [this] { reject(); }, this);
+    default:
+        break;
+    }
     // Each sheet's own view replaces this stand-in as it is built.
     auto* frame = new SheetFrame(title(sheet_), sheetWidth(sheet_), this);
     auto* text = new QLabel(tr("%1 is not built yet.").arg(title(sheet_)), frame);
