@@ -269,6 +269,18 @@ protected:
     {
         return waitFor([&] { return std::abs(sheet.measuredRMS() / rms - 1) < 0.001; }, 10000);
     }
+    // "Measured now" shows that AC RMS to four significant digits.
+    static void expectShown(const CalibrationSheet& sheet, double rms)
+    {
+        const QString shown = sheet.measuredLabel()->text();
+        ASSERT_TRUE(shown.endsWith(" FS RMS")) << shown.toStdString();
+        const QString number = shown.chopped(7);
+        QString digits = QString(number).remove(u'.');
+        while (digits.startsWith(u'0'))
+            digits.remove(0, 1);
+        EXPECT_EQ(digits.size(), 4) << shown.toStdString();
+        EXPECT_NEAR(number.toDouble(), rms, rms * 0.0015) << shown.toStdString();
+    }
 
 private:
     TestSupport::TempDir folder_;
@@ -296,7 +308,7 @@ TEST_F(CalibrationSignalTest, KnownSineStoresItsVoltsAtFullScale)
         SCOPED_TRACE(c.name);
         CalibrationSheet& sheet = open(0);
         ASSERT_TRUE(settles(sheet, rms)) << sheet.measuredRMS();
-        EXPECT_EQ(sheet.measuredLabel()->text(), "0.3536 FS RMS");
+        expectShown(sheet, rms);
         CardProbe::pick(*sheet.referencePicker(), c.reference);
         CardProbe::pick(*sheet.probePicker(), c.probe);
         QTest::keyClick(sheet.knownField(), Qt::Key_Return);
@@ -327,4 +339,33 @@ TEST_F(CalibrationSignalTest, FollowsASourceRestartedAt44kHz)
     const ChannelCalibration stored = model().channelCalibration(0);
     ASSERT_TRUE(stored.voltsAtFullScale);
     EXPECT_NEAR(*stored.voltsAtFullScale, 1 / rms, 0.001 / rms);
+}
+
+// A sine above 0.69 FS RMS clips, one below 0.001 FS RMS is too small: each
+// is named and nothing is stored.
+TEST_F(CalibrationSignalTest, RefusesAClippingOrTooSmallSine)
+{
+    struct Case {
+        const char* sink;
+        double rate;
+        double peak;
+        QString sentence;
+    } cases[] = {
+        {PulseServer::sink48, 48000, 0.99, "The signal is clipping. Turn the input gain down or use a smaller signal."},
+        {PulseServer::sink44, 44100, 0.001,
+         "The signal on this channel is too small to measure. Check the connection and turn the input gain up a "
+         "little."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sink);
+        play(c.sink, c.rate, c.peak);
+        const auto profiles = model().profiles();
+        CalibrationSheet& sheet = open(0);
+        ASSERT_TRUE(settles(sheet, c.peak / std::sqrt(2.0))) << sheet.measuredRMS();
+        expectShown(sheet, c.peak / std::sqrt(2.0));
+        QTest::mouseClick(sheet.calibrateButton(), Qt::LeftButton);
+        EXPECT_EQ(sheet.errorLabel()->text(), c.sentence);
+        EXPECT_TRUE(host().isVisible());
+        EXPECT_EQ(model().profiles(), profiles);
+    }
 }
