@@ -365,6 +365,20 @@ void draw(QPainter& p, Symbol symbol, const QColor& color)
             p.drawLine(QPointF(x, 4.5), QPointF(x, i % 2 ? 6.5 : 8));
         }
         break;
+    case Symbol::tray:
+        // An open tray seen from the front: slanted walls over a box with a dip in its rim.
+        p.drawPolygon(QPolygonF{{QPointF(1.5, 9), QPointF(4, 3), QPointF(12, 3), QPointF(14.5, 9),
+                                 QPointF(14.5, 13.5), QPointF(1.5, 13.5)}});
+        p.drawPolyline(QPolygonF{{QPointF(1.5, 9), QPointF(5.3, 9), QPointF(6.2, 10.8), QPointF(9.8, 10.8),
+                                  QPointF(10.7, 9), QPointF(14.5, 9)}});
+        break;
+    case Symbol::ellipsisCircle:
+        p.drawEllipse(QPointF(8, 8), 6.5, 6.5);
+        p.setBrush(color);
+        p.setPen(Qt::NoPen);
+        for (double x : {5.0, 8.0, 11.0})
+            p.drawEllipse(QPointF(x, 8), 0.95, 0.95);
+        break;
     }
 }
 

@@ -51,6 +51,8 @@ enum class Symbol {
     checkmarkSealFill,
     exclamationmarkCircle,
     ruler,
+    tray,
+    ellipsisCircle,
 };
 
 // Draws the symbol into the square centred in `rect`.
