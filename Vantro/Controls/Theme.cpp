@@ -54,4 +54,10 @@ const Desktop::AdaptiveColor& purple()
     return color;
 }
 
+// Warnings take the theme's orange, so both stay one colour.
+const Desktop::AdaptiveColor& warningColor()
+{
+    return orange();
+}
+
 } // namespace Vantro::Theme

@@ -15,4 +15,7 @@ const Desktop::AdaptiveColor& blue();   // the acquire card, "stopped"
 const Desktop::AdaptiveColor& teal();   // the generator card
 const Desktop::AdaptiveColor& purple(); // the desktop's standard purple: the spectrum card
 
+// The orange of warnings in Live's controls and sheets.
+const Desktop::AdaptiveColor& warningColor();
+
 } // namespace Vantro::Theme
