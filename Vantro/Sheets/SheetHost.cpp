@@ -1,6 +1,8 @@
 #include "Vantro/Sheets/SheetHost.h"
 
 #include "Vantro/Sheets/CalibrationSheet.h"
+#include "Vantro/Sheets/SaveSetupSheet.h"
+#include "Vantro/Sheets/SetupsSheet.h"
 #include "Vantro/Sheets/SheetFrame.h"
 
 #include <QDialogButtonBox>
@@ -65,10 +67,18 @@ QString SheetHost::title(const Sheet& sheet)
 
 QWidget* SheetHost::makeContent(AppModel& model)
 {
+    const auto dismiss = [this] { reject(); };
     switch (sheet_.kind) {
     case Sheet::Kind::calibrate:
-        return new CalibrationSheet(model, sheet_.channel, [this] { reject(); }, this);
-    default:
+        return new CalibrationSheet(model, sheet_.channel, dismiss, this);
+    case Sheet::Kind::saveSetup:
+        return new SaveSetupSheet(model, dismiss, this);
+    case Sheet::Kind::setups:
+    case Sheet::Kind::references:
+        return new SetupsSheet(model, dismiss, this);
+    case Sheet::Kind::generatorWarning:
+    case Sheet::Kind::onboarding:
+    case Sheet::Kind::deviceReport:
         break;
     }
     // Each sheet's own view replaces this stand-in as it is built.
