@@ -1,9 +1,10 @@
 // The Live sheets on Qt's offscreen platform over a model with nothing
-// started. Each *Shown case writes the model's `sheet`, opens the sheet's host
-// over a shown main window and runs the events that lay it out and paint it:
-// the time from the write to the sheet on screen. calibrationPass is one pass
-// of the calibration sheet's live measurement: the newest half second of a
-// 48 kHz ring copied and measured.
+// started. Each showSheet case writes the model's `sheet`, opens the sheet's
+// host over a shown main window and runs the events that lay it out and paint
+// it: the time from the write to the sheet on screen. The argument is the
+// number of saved setups the model holds, which the saved-setups sheet lists
+// as rows. calibrationPass is one pass of the calibration sheet's live
+// measurement: the newest half second of a 48 kHz ring copied and measured.
 #include "Vantro/Model/AppModel.h"
 #include "Vantro/Sheets/CalibrationSheet.h"
 #include "Vantro/Sheets/SheetHost.h"
@@ -19,30 +20,29 @@
 
 namespace {
 
-void showSheet(benchmark::State& state, const Vantro::Sheet& sheet)
+using Vantro::Sheet;
+
+void showSheet(benchmark::State& state, const Sheet& sheet)
 {
     Vantro::AppModel model(false);
+    for (int i = 0; i < state.range(0); ++i)
+        model.saveSetup(QString("Setup %1").arg(i));
     QWidget window;
     window.resize(1200, 800);
     window.show();
     QApplication::processEvents();
     for (auto _ : state) {
         model.setSheet(sheet);
-        Vantro::SheetHost host(model, *model.sheet(), &window);
-        host.open();
+        auto* host = new Vantro::SheetHost(model, *model.sheet(), &window);
+        host->open();
         QApplication::processEvents();
-        host.repaint();
+        host->repaint();
         state.PauseTiming();
-        host.reject();
+        delete host;
         model.setSheet(std::nullopt);
         QApplication::processEvents();
         state.ResumeTiming();
     }
-}
-
-void calibrationShown(benchmark::State& state)
-{
-    showSheet(state, Vantro::Sheet::calibrate(0));
 }
 
 void calibrationPass(benchmark::State& state)
@@ -63,5 +63,8 @@ void calibrationPass(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(calibrationShown)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(showSheet, calibrate, Sheet::calibrate(0))->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(showSheet, saveSetup, Sheet::saveSetup())->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(showSheet, setups, Sheet::setups())->Arg(0)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(showSheet, references, Sheet::references())->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(calibrationPass)->Unit(benchmark::kMicrosecond);
