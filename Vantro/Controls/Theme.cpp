@@ -54,10 +54,14 @@ const Desktop::AdaptiveColor& purple()
     return color;
 }
 
-// Warnings take the theme's orange, so both stay one colour.
 const Desktop::AdaptiveColor& warningColor()
 {
     return orange();
+}
+
+const Desktop::AdaptiveColor& successColor()
+{
+    return green();
 }
 
 } // namespace Vantro::Theme
