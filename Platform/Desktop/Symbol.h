@@ -53,6 +53,11 @@ enum class Symbol {
     ruler,
     tray,
     ellipsisCircle,
+    micFill,
+    earTrianglebadgeExclamationmark,
+    speakerWave1,
+    gaugeWithDotsNeedle33percent,
+    hifispeaker,
 };
 
 // Draws the symbol into the square centred in `rect`.
