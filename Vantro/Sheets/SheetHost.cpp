@@ -1,6 +1,7 @@
 #include "Vantro/Sheets/SheetHost.h"
 
 #include "Vantro/Sheets/CalibrationSheet.h"
+#include "Vantro/Sheets/DeviceReportSheet.h"
 #include "Vantro/Sheets/SaveSetupSheet.h"
 #include "Vantro/Sheets/SetupsSheet.h"
 #include "Vantro/Sheets/SheetFrame.h"
@@ -76,9 +77,10 @@ QWidget* SheetHost::makeContent(AppModel& model)
     case Sheet::Kind::setups:
     case Sheet::Kind::references:
         return new SetupsSheet(model, dismiss, this);
+    case Sheet::Kind::deviceReport:
+        return new DeviceReportSheet(model, dismiss, this);
     case Sheet::Kind::generatorWarning:
     case Sheet::Kind::onboarding:
-    case Sheet::Kind::deviceReport:
         break;
     }
     // Each sheet's own view replaces this stand-in as it is built.
