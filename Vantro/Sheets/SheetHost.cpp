@@ -2,6 +2,7 @@
 
 #include "Vantro/Sheets/CalibrationSheet.h"
 #include "Vantro/Sheets/DeviceReportSheet.h"
+#include "Vantro/Sheets/GeneratorWarningSheet.h"
 #include "Vantro/Sheets/SaveSetupSheet.h"
 #include "Vantro/Sheets/SetupsSheet.h"
 #include "Vantro/Sheets/SheetFrame.h"
@@ -80,6 +81,7 @@ QWidget* SheetHost::makeContent(AppModel& model)
     case Sheet::Kind::deviceReport:
         return new DeviceReportSheet(model, dismiss, this);
     case Sheet::Kind::generatorWarning:
+        return new GeneratorWarningSheet(model, sheet_.startSweep, dismiss, this);
     case Sheet::Kind::onboarding:
         break;
     }
