@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QEvent>
 
-#include <algorithm>
-
 namespace Vantro {
 
 SelectableLabel::SelectableLabel(Tint tint, QWidget* parent) : QLabel(parent), tint_(std::move(tint))
@@ -16,15 +14,13 @@ SelectableLabel::SelectableLabel(Tint tint, QWidget* parent) : QLabel(parent), t
 
 QSize SelectableLabel::sizeHint() const
 {
-    const QSize hint = QLabel::sizeHint();
     if (!wordWrap())
-        return hint;
-    // A wrapped label's own hint is a guess at a pleasing shape, often narrower than the text.
+        return QLabel::sizeHint();
+    // A wrapped label's own hint is a guess at a pleasing shape, often narrower
+    // than the text: this one is the text laid out as its lines stand.
     const QMargins margins = contentsMargins();
-    const int line = fontMetrics().boundingRect(QRect(), Qt::TextExpandTabs, text()).width() + 2 * margin()
-        + margins.left() + margins.right();
-    const int width = std::max(hint.width(), line);
-    return {width, heightForWidth(width)};
+    const QSize text = fontMetrics().boundingRect(QRect(), Qt::TextExpandTabs, this->text()).size();
+    return text + QSize(margins.left() + margins.right(), margins.top() + margins.bottom()) + 2 * QSize(margin(), margin());
 }
 
 void SelectableLabel::changeEvent(QEvent* event)

@@ -30,7 +30,6 @@ SelectableLabel* line(QWidget* parent, Desktop::TextStyle style, Tint tint = {})
 {
     auto* label = new SelectableLabel(std::move(tint), parent);
     label->setFont(Desktop::textFont(style, label->font()));
-    label->setWordWrap(true);
     return label;
 }
 
@@ -49,6 +48,9 @@ DeviceCard::DeviceCard(QWidget* parent)
       mono_(line(this, Desktop::TextStyle::caption, tint(Theme::warningColor())))
 {
     mono_->setText(tr("Mono input: one channel only."));
+    // Only a name may be too long for a line; the other lines, always short,
+    // spare the layout the cost of wrapping.
+    name_->setWordWrap(true);
 
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(8);

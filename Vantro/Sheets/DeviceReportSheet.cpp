@@ -113,7 +113,8 @@ QWidget* DeviceReportSheet::makeSettings()
 
     auto* divider = new QFrame(block);
     divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
+    divider->setFrameShadow(QFrame::Plain);
+    divider->setForegroundRole(QPalette::Mid);
     stack->addWidget(divider);
 
     settingsTitle_ = new SelectableLabel({}, block);

@@ -212,9 +212,16 @@ TEST_F(DeviceReportTest, ARefusedRateLeavesItsTextInTheNotice)
     EXPECT_TRUE(sheet.isVisible());
 }
 
+// The mono bench's own card renamed at length, to show how a name wraps.
 TEST_F(DeviceReportTest, Pictures)
 {
     listenTo(monoSink);
+    model().stop();
+    std::vector<AudioDevice> devices = model().devices();
+    auto bench = std::ranges::find(devices, std::string(monoSink), &AudioDevice::uid);
+    ASSERT_NE(bench, devices.end());
+    bench->name = "Analog Stereo Output of the USB Measurement Interface on the Bench by the Window, Second Unit";
+    model().setDevices(devices);
     for (const auto& [palette, theme] :
          {std::pair{TestSupport::lightPalette(), "light"}, std::pair{TestSupport::darkPalette(), "dark"}}) {
         const TestSupport::PaletteScope scope(palette);
