@@ -56,6 +56,7 @@ DeviceReportSheet::DeviceReportSheet(AppModel& model, std::function<void()> dism
     content()->addWidget(empty_);
 
     list_ = new QScrollArea(this);
+    list_->setAccessibleName(title()->text());
     list_->setFixedHeight(listHeight);
     list_->setFrameShape(QFrame::NoFrame);
     list_->setWidgetResizable(true);

@@ -120,6 +120,7 @@ TEST_F(DeviceReportTest, CardsShowEachDeviceAsTypedAndMarkTheOneInUse)
         EXPECT_EQ(picker("Channel 2 is")->isVisibleTo(&sheet), c.secondChannel);
     }
 
+    EXPECT_EQ(CardProbe::unnamedFocusable(sheet), QStringList{});
     press(Qt::Key_Return);
     EXPECT_FALSE(sheet.isVisible()) << "Return presses Done";
     EXPECT_EQ(sheet.result(), QDialog::Rejected);
