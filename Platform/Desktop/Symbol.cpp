@@ -441,6 +441,44 @@ void draw(QPainter& p, Symbol symbol, const QColor& color)
         for (double x : {5.0, 8.0, 11.0})
             p.drawEllipse(QPointF(x, 8), 0.95, 0.95);
         break;
+    case Symbol::docWaveform:
+        // A page with a folded corner and a short waveform on it.
+        p.drawPolygon(QPolygonF{{QPointF(3, 1), QPointF(9.5, 1), QPointF(13, 4.5), QPointF(13, 15), QPointF(3, 15)}});
+        p.drawPolyline(QPolygonF{{QPointF(9.5, 1), QPointF(9.5, 4.5), QPointF(13, 4.5)}});
+        for (auto [x, h] : {std::pair{5.5, 2.0}, {7.2, 5.0}, {8.9, 3.0}, {10.6, 1.5}})
+            p.drawLine(QPointF(x, 10 - h / 2), QPointF(x, 10 + h / 2));
+        break;
+    case Symbol::metronome:
+        // The tapered case with its pendulum swung to one side.
+        p.drawPolygon(QPolygonF{{QPointF(6, 1.5), QPointF(10, 1.5), QPointF(13.5, 14.5), QPointF(2.5, 14.5)}});
+        p.drawLine(QPointF(3.5, 11), QPointF(12.5, 11));
+        p.drawLine(QPointF(8, 11), QPointF(12, 3.5));
+        break;
+    case Symbol::squareSplit2x1:
+        p.drawRoundedRect(QRectF(1.5, 2.5, 13, 11), 2, 2);
+        p.drawLine(QPointF(8, 2.5), QPointF(8, 13.5));
+        break;
+    case Symbol::dotRadiowavesLeftAndRight:
+        // A dot sending two waves to each side.
+        p.setBrush(color);
+        p.drawEllipse(QPointF(8, 8), 1.6, 1.6);
+        p.setBrush(Qt::NoBrush);
+        for (double radius : {3.6, 6.6}) {
+            const QRectF circle(8 - radius, 8 - radius, 2 * radius, 2 * radius);
+            p.drawArc(circle, -45 * 16, 90 * 16);
+            p.drawArc(circle, 135 * 16, 90 * 16);
+        }
+        break;
+    case Symbol::chartXyaxisLine: {
+        // Two axes with a curve rising across them.
+        p.drawPolyline(QPolygonF{{QPointF(1.5, 1.5), QPointF(1.5, 14.5), QPointF(14.5, 14.5)}});
+        QPainterPath curve;
+        curve.moveTo(3.5, 12);
+        curve.cubicTo(7, 12, 6.5, 4, 9.5, 4);
+        curve.quadTo(12, 4, 14, 6.5);
+        p.drawPath(curve);
+        break;
+    }
     }
 }
 

@@ -58,6 +58,11 @@ enum class Symbol {
     speakerWave1,
     gaugeWithDotsNeedle33percent,
     hifispeaker,
+    docWaveform,
+    metronome,
+    squareSplit2x1,
+    dotRadiowavesLeftAndRight,
+    chartXyaxisLine,
 };
 
 // Draws the symbol into the square centred in `rect`.
