@@ -64,4 +64,10 @@ const Desktop::AdaptiveColor& successColor()
     return green();
 }
 
+const QColor& clipRed()
+{
+    static const QColor color = rgb(0.7f, 0.1f, 0.1f);
+    return color;
+}
+
 } // namespace Vantro::Theme

@@ -14,6 +14,8 @@ const Desktop::AdaptiveColor& yellow(); // waiting for a trigger
 const Desktop::AdaptiveColor& blue();   // the acquire card, "stopped"
 const Desktop::AdaptiveColor& teal();   // the generator card
 const Desktop::AdaptiveColor& purple(); // the desktop's standard purple: the spectrum card
+// The CLIP marks' red, one value in light and dark, so white text on it reads in both.
+const QColor& clipRed();
 
 // The same orange and green under the names the sheets give them.
 const Desktop::AdaptiveColor& warningColor(); // warnings in Live's controls and sheets
