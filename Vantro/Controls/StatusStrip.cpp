@@ -48,6 +48,10 @@ StatusStrip::StatusStrip(AppModel& model, QWidget* parent)
     for (Chip* chip : {input_, rate_, channels_, status_, clip_[0], clip_[1], generator_, bode_})
         row->addWidget(chip, 0, Qt::AlignVCenter);
     row->addStretch(1);
+    // The bar never sets the window's width: chips past its end are cut off,
+    // and chips that come and go with each tick leave the window's size alone.
+    row->setSizeConstraint(QLayout::SetNoConstraint);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 
     connect(&model_, &AppModel::inputStateChanged, this, &StatusStrip::showInput);
     connect(&model_, &AppModel::sourceChanged, this, &StatusStrip::showInput);

@@ -166,6 +166,8 @@ TEST(StatusStrip, ChipsWearTheirSymbolsAndColours)
             SCOPED_TRACE(std::string(c.name) + ", " + theme);
             AppModel model(false);
             StatusStrip strip(model);
+            // Wide enough for every chip: a narrow strip cuts off the last ones.
+            strip.resize(1200, 40);
             c.arrange(model);
             const QList<Vantro::Chip*> chips = strip.chips();
             ASSERT_EQ(chips.size(), qsizetype(c.looks.size()));
