@@ -8,6 +8,7 @@
 #include "SonivetApp/ResultsTable.h"
 #include "SonivetApp/Tone.h"
 
+#include "Platform/Desktop/MessageText.h"
 #include "Platform/Desktop/PathText.h"
 
 #include <QDragEnterEvent>
@@ -126,17 +127,7 @@ void FilesView::showAlert()
     auto* box = new QMessageBox(QMessageBox::NoIcon, QString::fromStdString(alert->title),
                                 QString::fromStdString(alert->title), QMessageBox::Ok, this);
     box->setTextFormat(Qt::PlainText);
-    const QString message = QString::fromStdString(alert->message);
-    box->setInformativeText(message);
-    if (auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
-        // The informative label reads markup unless told otherwise; alerts
-        // carry file names and error sentences.
-        informative->setTextFormat(Qt::PlainText);
-        // Left to itself the box is as wide as its short title, and the message
-        // wraps into a column a few words wide; give it lines of a readable length.
-        const QFontMetrics metrics(informative->font());
-        informative->setMinimumWidth(std::min(metrics.horizontalAdvance(message), 50 * metrics.averageCharWidth()));
-    }
+    Desktop::setMessage(*box, QString::fromStdString(alert->message));
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
     const QUuid id = alert->id;

@@ -8,12 +8,30 @@
 // ring, as its ticks would have fed it (24 h take about a minute to feed); 0 is
 // the peer without history. The second peer, withoutLoudness, is the same tick
 // while the input is not running, so nothing is fed to the meter or read from it.
+//
+// The views' side of a tick, on Qt's offscreen platform: a shown window with
+// the status strip, the source and export menus and Live's menus in its bar.
+// viewsTick writes what a tick writes that they show (status, clipping, the
+// generator, running), alternating two ticks whose every value differs, so
+// each chip and the menus' titles change; viewsTickPainted adds the layout and
+// the repaint of what those changes left dirty; viewsTickSteady writes the same values again,
+// as most ticks do.
+#include "Vantro/Controls/ExportMenu.h"
+#include "Vantro/Controls/LiveCommands.h"
+#include "Vantro/Controls/SourceMenu.h"
+#include "Vantro/Controls/StatusStrip.h"
 #include "Vantro/Model/AppModel.h"
+#include "Vantro/Model/LiveController.h"
 
 #include "ScopeKit/SampleRing.h"
 
 #include "bench/support/ToneSecond.h"
 
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QVBoxLayout>
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -77,10 +95,81 @@ void withoutLoudness(benchmark::State& state)
     tick(state, model, second);
 }
 
+struct Window {
+    Vantro::LiveController controller{{}, false};
+    QMainWindow window;
+    Vantro::LiveCommands* commands = new Vantro::LiveCommands(controller, true, *window.menuBar());
+
+    Window()
+    {
+        Vantro::AppModel& model = controller.model();
+        model.setInputState(Vantro::InputState::running("Demo signal", rate, 2));
+        QToolBar* bar = window.addToolBar("Live");
+        bar->addWidget(new Vantro::SourceMenu(model));
+        bar->addWidget(new Vantro::ExportMenu(model));
+        auto* live = new QWidget;
+        auto* column = new QVBoxLayout(live);
+        column->addWidget(new Vantro::StatusStrip(model));
+        column->addStretch();
+        window.setCentralWidget(live);
+        window.resize(1280, 800);
+        window.show();
+        QApplication::processEvents();
+    }
+};
+
+struct ViewsTick {
+    AcquisitionStatus status;
+    std::array<bool, 2> clipping;
+    bool generatorOn;
+    bool running;
+};
+
+// Alternates two ticks, or writes the first again and again when steady.
+void viewsTicks(benchmark::State& state, bool steady, bool painted)
+{
+    Window shown;
+    Vantro::AppModel& model = shown.controller.model();
+    const std::array ticks{ViewsTick{AcquisitionStatus::triggered, {true, false}, true, true},
+                           ViewsTick{AcquisitionStatus::waiting, {false, true}, false, false}};
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const ViewsTick& tick = ticks[next];
+        model.setStatus(tick.status);
+        model.setClipping(tick.clipping);
+        model.setGeneratorOn(tick.generatorOn);
+        model.setRunning(tick.running);
+        // The layout and the repaint of what the writes left dirty, and the
+        // deletions the window's layout animations leave, as the event loop runs them.
+        if (painted) {
+            QApplication::processEvents();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        if (!steady)
+            next = 1 - next;
+    }
+}
+
+void viewsTick(benchmark::State& state)
+{
+    viewsTicks(state, false, false);
+}
+
+void viewsTickPainted(benchmark::State& state)
+{
+    viewsTicks(state, false, true);
+}
+
+void viewsTickSteady(benchmark::State& state)
+{
+    viewsTicks(state, true, false);
+}
+
 } // namespace
 
 // A fixed count, so the history is fed once per argument.
 BENCHMARK(statusTick)->ArgNames({"hours"})->Arg(0)->Arg(1)->Arg(24)->Iterations(400)->Unit(benchmark::kMicrosecond);
 BENCHMARK(withoutLoudness)->Iterations(400)->Unit(benchmark::kMicrosecond);
-
-BENCHMARK_MAIN();
+BENCHMARK(viewsTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(viewsTickPainted)->Unit(benchmark::kMicrosecond);
+BENCHMARK(viewsTickSteady)->Unit(benchmark::kMicrosecond);

@@ -73,6 +73,58 @@ void magnifier(QPainter& p, QPointF centre, double radius)
     p.drawLine(centre + QPointF(d, d), centre + QPointF(d + radius * 0.9, d + radius * 0.9));
 }
 
+// An open dial over three quarters of a circle, dots along it and the needle at
+// `needle` degrees (counter-clockwise from three o'clock).
+void gauge(QPainter& p, const QColor& color, double needle)
+{
+    QPainterPath dial;
+    dial.arcMoveTo(QRectF(1.5, 1.5, 13, 13), 225);
+    dial.arcTo(QRectF(1.5, 1.5, 13, 13), 225, -270);
+    p.drawPath(dial);
+    for (double angle : {180.0, 135.0, 90.0, 45.0, 0.0}) {
+        const double a = angle * std::numbers::pi / 180;
+        p.drawPoint(QPointF(8 + 4.3 * std::cos(a), 8 - 4.3 * std::sin(a)));
+    }
+    p.setBrush(color);
+    p.drawEllipse(QPointF(8, 8), 1.3, 1.3);
+    const double a = needle * std::numbers::pi / 180;
+    p.drawLine(QPointF(8, 8), QPointF(8 + 3.96 * std::cos(a), 8 - 3.96 * std::sin(a)));
+}
+
+// A filled speaker facing right with one or two sound waves in front of it.
+void speaker(QPainter& p, const QColor& color, int waves)
+{
+    p.setBrush(color);
+    p.drawPolygon(QPolygonF{{QPointF(1.5, 6), QPointF(4, 6), QPointF(7.5, 3), QPointF(7.5, 13), QPointF(4, 10),
+                             QPointF(1.5, 10)}});
+    p.setBrush(Qt::NoBrush);
+    for (int wave = 1; wave <= waves; ++wave) {
+        const double radius = 2.6 * wave;
+        const QRectF circle(7.5 - radius, 8 - radius, 2 * radius, 2 * radius);
+        // Qt's angles are in sixteenths of a degree, counter-clockwise from three o'clock.
+        p.drawArc(circle, -50 * 16, 100 * 16);
+    }
+}
+
+// A small filled warning triangle at the lower right, cut out of what is drawn
+// under it, its exclamation mark cut out of it.
+void warningBadge(QPainter& p, const QColor& color)
+{
+    const QPolygonF badge{{QPointF(12, 7.5), QPointF(16, 15.8), QPointF(8, 15.8)}};
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.setPen(QPen(Qt::black, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(color);
+    p.drawPolygon(badge);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setPen(Qt::NoPen);
+    p.drawPolygon(badge);
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.setPen(QPen(Qt::black, 1.2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(12, 10.6), QPointF(12, 13));
+    p.drawPoint(QPointF(12, 14.6));
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
 void draw(QPainter& p, Symbol symbol, const QColor& color)
 {
     QPen pen(color, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
@@ -209,35 +261,16 @@ void draw(QPainter& p, Symbol symbol, const QColor& color)
         p.setPen(Qt::NoPen);
         p.setBrush(color);
         p.drawPolygon(bolt());
-        const QPolygonF badge{{QPointF(12, 7.5), QPointF(16, 15.8), QPointF(8, 15.8)}};
-        p.setCompositionMode(QPainter::CompositionMode_Clear);
-        p.setPen(QPen(Qt::black, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPolygon(badge);
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        p.setPen(Qt::NoPen);
-        p.drawPolygon(badge);
-        p.setCompositionMode(QPainter::CompositionMode_Clear);
-        p.setPen(QPen(Qt::black, 1.2, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(12, 10.6), QPointF(12, 13));
-        p.drawPoint(QPointF(12, 14.6));
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        warningBadge(p, color);
         break;
     }
-    case Symbol::gaugeWithNeedle: {
-        // An open dial over three quarters of a circle with its needle pointing up and to the right.
-        QPainterPath dial;
-        dial.arcMoveTo(QRectF(1.5, 1.5, 13, 13), 225);
-        dial.arcTo(QRectF(1.5, 1.5, 13, 13), 225, -270);
-        p.drawPath(dial);
-        for (double angle : {180.0, 135.0, 90.0, 45.0, 0.0}) {
-            const double a = angle * std::numbers::pi / 180;
-            p.drawPoint(QPointF(8 + 4.3 * std::cos(a), 8 - 4.3 * std::sin(a)));
-        }
-        p.setBrush(color);
-        p.drawEllipse(QPointF(8, 8), 1.3, 1.3);
-        p.drawLine(QPointF(8, 8), QPointF(10.8, 5.2));
+    case Symbol::gaugeWithNeedle:
+        gauge(p, color, 45);
         break;
-    }
+    case Symbol::gaugeWithDotsNeedle33percent:
+        // A third of the way along the dial's 270 degrees, from its lower left end.
+        gauge(p, color, 225 - 270.0 / 3);
+        break;
     case Symbol::sliderHorizontal3:
         for (auto [y, knob] : {std::pair{3.5, 10.5}, {8.0, 5.0}, {12.5, 9.0}}) {
             p.drawLine(QPointF(1.5, y), QPointF(14.5, y));
@@ -300,19 +333,12 @@ void draw(QPainter& p, Symbol symbol, const QColor& color)
         p.translate(-8, -8);
         p.drawPolygon(bolt());
         break;
-    case Symbol::speakerWave2: {
-        // A filled speaker facing right with two sound waves in front of it.
-        p.setBrush(color);
-        p.drawPolygon(QPolygonF{{QPointF(1.5, 6), QPointF(4, 6), QPointF(7.5, 3), QPointF(7.5, 13),
-                                 QPointF(4, 10), QPointF(1.5, 10)}});
-        p.setBrush(Qt::NoBrush);
-        for (double radius : {2.6, 5.2}) {
-            const QRectF circle(7.5 - radius, 8 - radius, 2 * radius, 2 * radius);
-            // Qt's angles are in sixteenths of a degree, counter-clockwise from three o'clock.
-            p.drawArc(circle, -50 * 16, 100 * 16);
-        }
+    case Symbol::speakerWave2:
+        speaker(p, color, 2);
         break;
-    }
+    case Symbol::speakerWave1:
+        speaker(p, color, 1);
+        break;
     case Symbol::chartBarXaxis:
         // Four bars of different heights standing on the axis.
         p.drawLine(QPointF(1.5, 14.5), QPointF(14.5, 14.5));
@@ -376,6 +402,42 @@ void draw(QPainter& p, Symbol symbol, const QColor& color)
         p.drawLine(QPointF(8, 4.3), QPointF(8, 8.8));
         p.drawPoint(QPointF(8, 11.3));
         break;
+    case Symbol::micFill:
+        // A filled capsule in an open cradle on a stand.
+        p.setBrush(color);
+        p.drawRoundedRect(QRectF(5.5, 1, 5, 9), 2.5, 2.5);
+        p.setBrush(Qt::NoBrush);
+        {
+            QPainterPath cradle;
+            cradle.moveTo(3.2, 7);
+            cradle.cubicTo(3.2, 13.2, 12.8, 13.2, 12.8, 7);
+            p.drawPath(cradle);
+        }
+        p.drawLine(QPointF(8, 11.7), QPointF(8, 14.8));
+        p.drawLine(QPointF(5.5, 14.8), QPointF(10.5, 14.8));
+        break;
+    case Symbol::earTrianglebadgeExclamationmark: {
+        // An ear seen from the side, its fold inside, with the warning badge.
+        QPainterPath ear;
+        ear.moveTo(2, 6);
+        ear.cubicTo(2, 1.2, 10, 0.6, 10.2, 5.6);
+        ear.cubicTo(10.3, 8, 7.4, 8.6, 7.2, 10.8);
+        ear.cubicTo(7, 13.6, 3.8, 14.4, 3, 12.2);
+        p.drawPath(ear);
+        QPainterPath fold;
+        fold.moveTo(4.4, 6);
+        fold.cubicTo(4.4, 3.6, 7.8, 3.6, 7.8, 5.8);
+        fold.cubicTo(7.8, 7, 6.2, 7.2, 6, 8.6);
+        p.drawPath(fold);
+        warningBadge(p, color);
+        break;
+    }
+    case Symbol::hifispeaker:
+        // A cabinet with a small tweeter over a large woofer.
+        p.drawRoundedRect(QRectF(3.5, 1, 9, 14), 2, 2);
+        p.drawEllipse(QPointF(8, 4.6), 1.3, 1.3);
+        p.drawEllipse(QPointF(8, 10.2), 2.9, 2.9);
+        break;
     case Symbol::ruler:
         // A rule lying on its side, its marks long and short from the top edge.
         p.drawRoundedRect(QRectF(1, 4.5, 14, 7), 1.2, 1.2);
@@ -419,11 +481,6 @@ void draw(QPainter& p, Symbol symbol, const QColor& color)
         p.drawPath(scribble);
         break;
     }
-    case Symbol::chartXyaxisLine:
-        // Two axes with a line rising across them.
-        p.drawPolyline(QPolygonF{{QPointF(1.5, 1.5), QPointF(1.5, 14.5), QPointF(14.5, 14.5)}});
-        p.drawPolyline(QPolygonF{{QPointF(3.5, 11.5), QPointF(6.5, 7.5), QPointF(9.5, 9.5), QPointF(13.5, 3.5)}});
-        break;
     case Symbol::waveformPathEcgRectangle:
         // A heartbeat trace across a screen.
         p.drawRoundedRect(QRectF(1, 2.5, 14, 11), 2, 2);
@@ -443,6 +500,58 @@ void draw(QPainter& p, Symbol symbol, const QColor& color)
         for (double y : {5.5, 7.5, 9.5})
             p.drawLine(QPointF(11.6, y), QPointF(12.9, y));
         break;
+    case Symbol::tray:
+        // An open tray seen from the front: slanted walls over a box with a dip in its rim.
+        p.drawPolygon(QPolygonF{{QPointF(1.5, 9), QPointF(4, 3), QPointF(12, 3), QPointF(14.5, 9),
+                                 QPointF(14.5, 13.5), QPointF(1.5, 13.5)}});
+        p.drawPolyline(QPolygonF{{QPointF(1.5, 9), QPointF(5.3, 9), QPointF(6.2, 10.8), QPointF(9.8, 10.8),
+                                  QPointF(10.7, 9), QPointF(14.5, 9)}});
+        break;
+    case Symbol::ellipsisCircle:
+        p.drawEllipse(QPointF(8, 8), 6.5, 6.5);
+        p.setBrush(color);
+        p.setPen(Qt::NoPen);
+        for (double x : {5.0, 8.0, 11.0})
+            p.drawEllipse(QPointF(x, 8), 0.95, 0.95);
+        break;
+    case Symbol::docWaveform:
+        // A page with a folded corner and a short waveform on it.
+        p.drawPolygon(QPolygonF{{QPointF(3, 1), QPointF(9.5, 1), QPointF(13, 4.5), QPointF(13, 15), QPointF(3, 15)}});
+        p.drawPolyline(QPolygonF{{QPointF(9.5, 1), QPointF(9.5, 4.5), QPointF(13, 4.5)}});
+        for (auto [x, h] : {std::pair{5.5, 2.0}, {7.2, 5.0}, {8.9, 3.0}, {10.6, 1.5}})
+            p.drawLine(QPointF(x, 10 - h / 2), QPointF(x, 10 + h / 2));
+        break;
+    case Symbol::metronome:
+        // The tapered case with its pendulum swung to one side.
+        p.drawPolygon(QPolygonF{{QPointF(6, 1.5), QPointF(10, 1.5), QPointF(13.5, 14.5), QPointF(2.5, 14.5)}});
+        p.drawLine(QPointF(3.5, 11), QPointF(12.5, 11));
+        p.drawLine(QPointF(8, 11), QPointF(12, 3.5));
+        break;
+    case Symbol::squareSplit2x1:
+        p.drawRoundedRect(QRectF(1.5, 2.5, 13, 11), 2, 2);
+        p.drawLine(QPointF(8, 2.5), QPointF(8, 13.5));
+        break;
+    case Symbol::dotRadiowavesLeftAndRight:
+        // A dot sending two waves to each side.
+        p.setBrush(color);
+        p.drawEllipse(QPointF(8, 8), 1.6, 1.6);
+        p.setBrush(Qt::NoBrush);
+        for (double radius : {3.6, 6.6}) {
+            const QRectF circle(8 - radius, 8 - radius, 2 * radius, 2 * radius);
+            p.drawArc(circle, -45 * 16, 90 * 16);
+            p.drawArc(circle, 135 * 16, 90 * 16);
+        }
+        break;
+    case Symbol::chartXyaxisLine: {
+        // Two axes with a curve rising across them.
+        p.drawPolyline(QPolygonF{{QPointF(1.5, 1.5), QPointF(1.5, 14.5), QPointF(14.5, 14.5)}});
+        QPainterPath curve;
+        curve.moveTo(3.5, 12);
+        curve.cubicTo(7, 12, 6.5, 4, 9.5, 4);
+        curve.quadTo(12, 4, 14, 6.5);
+        p.drawPath(curve);
+        break;
+    }
     }
 }
 

@@ -7,6 +7,9 @@ QFont textFont(TextStyle style, const QFont& base)
     QFont font = base;
     const double size = base.pointSizeF() > 0 ? base.pointSizeF() : 10;
     switch (style) {
+    case TextStyle::largeTitle:
+        font.setPointSizeF(size * 2);
+        break;
     case TextStyle::title2:
         font.setPointSizeF(size * 1.5);
         break;

@@ -13,6 +13,14 @@ SymbolButton::SymbolButton(Desktop::Symbol symbol, const QString& label, QWidget
     showIcon();
 }
 
+void SymbolButton::setSymbol(Desktop::Symbol symbol)
+{
+    if (symbol == symbol_)
+        return;
+    symbol_ = symbol;
+    showIcon();
+}
+
 void SymbolButton::showIcon()
 {
     setIcon(Desktop::symbolIcon(symbol_, palette().color(QPalette::ButtonText)));

@@ -14,6 +14,8 @@ class SymbolButton : public QToolButton {
 public:
     SymbolButton(Desktop::Symbol symbol, const QString& label, QWidget* parent = nullptr);
 
+    void setSymbol(Desktop::Symbol symbol);
+
 protected:
     void changeEvent(QEvent* event) override;
 

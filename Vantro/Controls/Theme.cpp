@@ -54,4 +54,20 @@ const Desktop::AdaptiveColor& purple()
     return color;
 }
 
+const Desktop::AdaptiveColor& warningColor()
+{
+    return orange();
+}
+
+const Desktop::AdaptiveColor& successColor()
+{
+    return green();
+}
+
+const QColor& clipRed()
+{
+    static const QColor color = rgb(0.7f, 0.1f, 0.1f);
+    return color;
+}
+
 } // namespace Vantro::Theme

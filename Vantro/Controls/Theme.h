@@ -2,7 +2,7 @@
 
 #include "Platform/Desktop/AdaptiveColor.h"
 
-// The six interface colours of Live's cards, banners, chips and status, each
+// The seven interface colours of Live's cards, banners, chips and status, each
 // with a light and a dark value resolved from the palette when drawn. Each is
 // built once, on first use, and shared.
 namespace Vantro::Theme {
@@ -14,5 +14,11 @@ const Desktop::AdaptiveColor& yellow(); // waiting for a trigger
 const Desktop::AdaptiveColor& blue();   // the acquire card, "stopped"
 const Desktop::AdaptiveColor& teal();   // the generator card
 const Desktop::AdaptiveColor& purple(); // the desktop's standard purple: the spectrum card
+// The CLIP marks' red, one value in light and dark, so white text on it reads in both.
+const QColor& clipRed();
+
+// The same orange and green under the names the sheets give them.
+const Desktop::AdaptiveColor& warningColor(); // warnings in Live's controls and sheets
+const Desktop::AdaptiveColor& successColor(); // positive marks, such as the device in use
 
 } // namespace Vantro::Theme

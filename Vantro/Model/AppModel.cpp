@@ -117,8 +117,14 @@ void AppModel::applyGenerator(bool restart)
 {
     if (bodeRunning_)
         return;
-    const double cap = allowFullLevel_ ? 0 : -6;
-    generatorRenderer_.post(setup_.generator.sanitized(generatorSampleRate(), cap), generatorOn_, restart);
+    generatorRenderer_.post(setup_.generator.sanitized(generatorSampleRate(), generatorLevelCap()), generatorOn_,
+                            restart);
+}
+
+double AppModel::generatorLevelCap() const
+{
+    using ScopeKit::GeneratorSettings;
+    return allowFullLevel_ ? GeneratorSettings::fullMaximumDB : GeneratorSettings::safeMaximumDB;
 }
 
 void AppModel::scheduleSave()

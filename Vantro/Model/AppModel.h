@@ -159,6 +159,8 @@ public:
     // Carrying the setup into the engines.
     void applySetupToAcquirer();
     void applyGenerator(bool restart = false);
+    // The highest level the generator plays: 0 dBFS with full level allowed, else −6.
+    double generatorLevelCap() const;
     void scheduleSave();
     void saveCurrentSetup();
     void loadLists();

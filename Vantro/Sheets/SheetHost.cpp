@@ -1,5 +1,10 @@
 #include "Vantro/Sheets/SheetHost.h"
 
+#include "Vantro/Sheets/CalibrationSheet.h"
+#include "Vantro/Sheets/DeviceReportSheet.h"
+#include "Vantro/Sheets/GeneratorWarningSheet.h"
+#include "Vantro/Sheets/SaveSetupSheet.h"
+#include "Vantro/Sheets/SetupsSheet.h"
 #include "Vantro/Sheets/SheetFrame.h"
 
 #include <QDialogButtonBox>
@@ -62,8 +67,24 @@ QString SheetHost::title(const Sheet& sheet)
     return {};
 }
 
-QWidget* SheetHost::makeContent(AppModel&)
+QWidget* SheetHost::makeContent(AppModel& model)
 {
+    const auto dismiss = [this] { reject(); };
+    switch (sheet_.kind) {
+    case Sheet::Kind::calibrate:
+        return new CalibrationSheet(model, sheet_.channel, dismiss, this);
+    case Sheet::Kind::saveSetup:
+        return new SaveSetupSheet(model, dismiss, this);
+    case Sheet::Kind::setups:
+    case Sheet::Kind::references:
+        return new SetupsSheet(model, dismiss, this);
+    case Sheet::Kind::deviceReport:
+        return new DeviceReportSheet(model, dismiss, this);
+    case Sheet::Kind::generatorWarning:
+        return new GeneratorWarningSheet(model, sheet_.startSweep, dismiss, this);
+    case Sheet::Kind::onboarding:
+        break;
+    }
     // Each sheet's own view replaces this stand-in as it is built.
     auto* frame = new SheetFrame(title(sheet_), sheetWidth(sheet_), this);
     auto* text = new QLabel(tr("%1 is not built yet.").arg(title(sheet_)), frame);

@@ -7,6 +7,7 @@
 #include "SonivetKit/Report.h"
 
 #include "tests/support/Files.h"
+#include "tests/support/LockedFolder.h"
 #include "tests/support/Process.h"
 
 #include <QDBusConnection>
@@ -158,21 +159,6 @@ TEST_F(ExportTest, ExportsAreSavedWhereThePanelSays)
     EXPECT_FALSE(model.alert());
 }
 
-// A folder that refuses new files even to root: its immutable flag.
-struct LockedFolder {
-    explicit LockedFolder(const std::filesystem::path& folder) : folder(folder)
-    {
-        locked = TestSupport::run({"chattr", "+i", folder.string()}).exitCode == 0;
-    }
-    ~LockedFolder()
-    {
-        if (locked)
-            TestSupport::run({"chattr", "-i", folder.string()});
-    }
-    std::filesystem::path folder;
-    bool locked = false;
-};
-
 TEST_F(ExportTest, AFailedSaveKeepsTheOldFileAndSaysSo)
 {
     AppModel model(false);
@@ -183,7 +169,7 @@ TEST_F(ExportTest, AFailedSaveKeepsTheOldFileAndSaysSo)
     std::ofstream(target) << "an older report";
     model.panels.save = [&](ContentType, const std::string&) { return target; };
 
-    LockedFolder lock(target.parent_path());
+    TestSupport::LockedFolder lock(target.parent_path());
     if (!lock.locked)
         GTEST_SKIP() << "no way here to make a folder refuse new files";
     for (auto exportReport : {&AppModel::exportCSV, &AppModel::exportPDF}) {

@@ -1,6 +1,5 @@
 #include "FeederFixtures.h"
 #include "ServerDevices.h"
-#include "SinkFeed.h"
 #include "ToneMeasure.h"
 
 #include "Platform/AudioDevices/Connection.h"
@@ -12,6 +11,7 @@
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/CountingNew.h"
 #include "tests/support/PulseServer.h"
+#include "tests/support/SinkFeed.h"
 #include "tests/support/TempDir.h"
 
 #include <QTest>

@@ -1,11 +1,10 @@
 #include "tests/Vantro/ModelFixture.h"
 #include "tests/Vantro/ModelServer.h"
 
-#include "SinkFeed.h"
-
 #include "ScopeKit/SampleRing.h"
 #include "tests/support/Files.h"
 #include "tests/support/PulseServer.h"
+#include "tests/support/SinkFeed.h"
 
 #include <algorithm>
 #include <sstream>

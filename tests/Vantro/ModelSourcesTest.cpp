@@ -1,11 +1,10 @@
 #include "tests/Vantro/ModelFixture.h"
 #include "tests/Vantro/ModelServer.h"
 
-#include "SinkFeed.h"
-
 #include "Vantro/Audio/DemoFeeder.h"
 
 #include "tests/support/PulseServer.h"
+#include "tests/support/SinkFeed.h"
 
 using ScopeKit::DemoSignal;
 using Vantro::AppModel;

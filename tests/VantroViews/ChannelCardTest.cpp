@@ -14,7 +14,6 @@
 #include "Vantro/Displays/DisplayPalette.h"
 
 #include "tests/support/Palettes.h"
-#include "ScopeKit/JSONListFile.h"
 #include "ScopeKit/Steps.h"
 
 #include <QAccessible>
@@ -24,13 +23,11 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
-#include <QStandardPaths>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <functional>
 #include <set>
-#include <variant>
 
 using namespace Vantro;
 using ScopeKit::ChannelCalibration;
@@ -43,20 +40,6 @@ QString accessibleName(QWidget* widget)
     return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
 }
 
-
-std::filesystem::path calibrationFile()
-{
-    return std::filesystem::path(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString())
-         / "Sonivet" / "Live" / "calibration.json";
-}
-
-std::vector<ScopeKit::CalibrationProfile> storedProfiles()
-{
-    ScopeKit::JSONListFile<ScopeKit::CalibrationProfile> file(calibrationFile());
-    auto result = file.load();
-    auto* loaded = std::get_if<decltype(file)::loaded>(&result);
-    return loaded ? loaded->elements : std::vector<ScopeKit::CalibrationProfile>{};
-}
 
 class ChannelCardTest : public DemoModelTest {
 protected:
@@ -171,7 +154,7 @@ TEST_F(ChannelCardTest, ProbeTimesTenRescalesAndSavesOnce)
     EXPECT_EQ(model().channelCalibration(0), ChannelCalibration(std::nullopt, 10));
     EXPECT_DOUBLE_EQ(channel(0).scale, 2);
     EXPECT_EQ(card.scaleStepper()->value(), "2.00 FS/div");
-    const auto stored = storedProfiles();
+    const auto stored = DemoModelTest::stored<ScopeKit::CalibrationProfile>("calibration.json");
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].channel(0), ChannelCalibration(std::nullopt, 10));
     EXPECT_EQ(card.probePicker()->currentText(), "×10");

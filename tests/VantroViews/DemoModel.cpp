@@ -1,6 +1,9 @@
 #include "DemoModel.h"
 
+#include "Vantro/Model/LiveConfiguration.h"
+
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 
 void DemoModelTest::SetUp()
@@ -24,4 +27,10 @@ void DemoModelTest::TearDown()
 bool DemoModelTest::waitFor(const std::function<bool()>& done, int milliseconds)
 {
     return QTest::qWaitFor(done, milliseconds);
+}
+
+std::filesystem::path DemoModelTest::liveFolder()
+{
+    return std::filesystem::path(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString())
+         / Vantro::LiveConfiguration::supportFolderName().toStdString() / "Live";
 }

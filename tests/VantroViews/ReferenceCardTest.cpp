@@ -2,10 +2,8 @@
 #include "CardProbe.h"
 #include "DemoModel.h"
 
-#include "ScopeKit/JSONListFile.h"
 #include "Vantro/Controls/Inspector/ReferenceCard.h"
 #include "Vantro/Controls/SymbolButton.h"
-#include "Vantro/Model/LiveConfiguration.h"
 #include "tests/support/Screenshot.h"
 
 #include <QCheckBox>
@@ -13,7 +11,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <memory>
@@ -72,14 +69,7 @@ protected:
         return names;
     }
 
-    static std::vector<ReferenceTrace> stored()
-    {
-        const auto folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/"
-                            + LiveConfiguration::supportFolderName() + "/Live/references.json";
-        auto result = ScopeKit::JSONListFile<ReferenceTrace>(folder.toStdString()).load();
-        const auto* loaded = std::get_if<ScopeKit::JSONListFile<ReferenceTrace>::loaded>(&result);
-        return loaded ? loaded->elements : std::vector<ReferenceTrace>{};
-    }
+    static std::vector<ReferenceTrace> stored() { return DemoModelTest::stored<ReferenceTrace>("references.json"); }
 
 private:
     std::unique_ptr<ReferenceCard> card_;

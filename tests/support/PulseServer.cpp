@@ -23,8 +23,10 @@ namespace {
 
 std::string nullSinkArguments(const std::string& name, int rate, int channels, const std::string& description)
 {
+    // The module's arguments part at spaces, and so do the properties: the
+    // argument is in double quotes, the description inside it in single quotes.
     return "sink_name=" + name + " rate=" + std::to_string(rate) + " channels=" + std::to_string(channels)
-        + " format=float32le sink_properties=device.description=" + description;
+        + " format=float32le sink_properties=\"device.description='" + description + "'\"";
 }
 
 } // namespace

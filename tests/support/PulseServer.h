@@ -24,7 +24,8 @@ public:
     PulseServer& operator=(const PulseServer&) = delete;
 
     // A float32 null sink named name, described as description (else as name,
-    // which makes its device name); the module's index, for unloadModule.
+    // which makes its device name; spaces and markup are kept, single quotes are
+    // not allowed); the module's index, for unloadModule.
     int loadNullSink(const std::string& name, int rate, int channels, const std::string& description = {});
     void unloadModule(int module);
 

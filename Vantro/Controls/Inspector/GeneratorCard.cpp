@@ -232,7 +232,7 @@ void GeneratorCard::syncSettings()
 
 void GeneratorCard::syncLevel()
 {
-    const double cap = model_.allowFullLevel() ? GeneratorSettings::fullMaximumDB : GeneratorSettings::safeMaximumDB;
+    const double cap = model_.generatorLevelCap();
     const double levelDB = model_.setup().generator.levelDB;
     // A level above the cap stays stored; the slider and its text show the cap, which is what plays.
     level_->setRange(GeneratorSettings::minimumDB, cap, 1);

@@ -28,7 +28,6 @@ constexpr double preferredBarWidth = 120;
 constexpr double chipSpacing = 4;
 constexpr double chipMarginX = 8;
 constexpr double chipMarginY = 3;
-const QColor clipRed = QColor::fromRgbF(0.7f, 0.1f, 0.1f);
 
 // The share of the bar a level fills. A level that is not a number fills none:
 // its width in pixels would be undefined.
@@ -72,7 +71,7 @@ double paintClipMark(QPainter& painter, const QFont& font, double right, double 
     const ChipMetrics chip = chipMetrics(font);
     const QRectF box(QPointF(right - chip.size.width(), middle - chip.size.height() / 2), chip.size);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(clipRed);
+    painter.setBrush(Theme::clipRed());
     painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
     const QRectF symbol(box.left() + chipMarginX, middle - chip.symbolSide / 2, chip.symbolSide, chip.symbolSide);
     Desktop::paintSymbol(painter, symbol, Desktop::Symbol::exclamationmarkTriangleFill, Qt::white);

@@ -2,6 +2,7 @@
 
 #include "Platform/Desktop/TextStyle.h"
 #include "Vantro/Controls/Inspector/ReferenceRow.h"
+#include "Vantro/Controls/RowsById.h"
 #include "Vantro/Controls/TintLabel.h"
 #include "Vantro/Displays/DisplayPalette.h"
 #include "Vantro/Model/AppModel.h"
@@ -10,7 +11,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
 
 namespace Vantro {
 
@@ -46,28 +46,10 @@ ReferenceCard::ReferenceCard(AppModel& model, QWidget* parent)
 void ReferenceCard::showReferences()
 {
     const auto& traces = model_.references();
-    std::vector<ReferenceRow*> kept;
-    for (ReferenceRow* row : shown_) {
-        if (std::ranges::find(traces, row->id(), &ScopeKit::ReferenceTrace::id) != traces.end()) {
-            kept.push_back(row);
-        } else {
-            rows_->removeWidget(row);
-            row->hide();
-            row->deleteLater();
-        }
-    }
-    shown_.clear();
-    for (const ScopeKit::ReferenceTrace& trace : traces) {
-        const auto found = std::ranges::find(kept, trace.id, &ReferenceRow::id);
-        ReferenceRow* row = found != kept.end() ? *found : new ReferenceRow(model_, trace, this);
-        row->showTrace(trace);
-        // In list order: a row moves only when the list's order changed.
-        if (rows_->indexOf(row) != int(shown_.size())) {
-            rows_->removeWidget(row);
-            rows_->insertWidget(int(shown_.size()), row);
-        }
-        shown_.push_back(row);
-    }
+    followById(
+        *rows_, shown_, traces,
+        [this](const ScopeKit::ReferenceTrace& trace) { return new ReferenceRow(model_, trace, this); },
+        [](ReferenceRow& row, const ScopeKit::ReferenceTrace& trace) { row.showTrace(trace); });
     empty_->setVisible(traces.empty());
 }
 

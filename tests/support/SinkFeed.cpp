@@ -1,4 +1,4 @@
-#include "SinkFeed.h"
+#include "tests/support/SinkFeed.h"
 
 #include "tests/support/Process.h"
 
