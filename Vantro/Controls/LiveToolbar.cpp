@@ -1,7 +1,9 @@
 #include "Vantro/Controls/LiveToolbar.h"
 
+#include "Vantro/Controls/ExportMenu.h"
 #include "Vantro/Controls/Inspector/SegmentedPicker.h"
 #include "Vantro/Controls/Inspector/SetupEdit.h"
+#include "Vantro/Controls/SourceMenu.h"
 #include "Vantro/Model/AppModel.h"
 
 #include "Platform/Desktop/Symbol.h"
@@ -26,7 +28,7 @@ constexpr Symbol displaySymbols[] = {Symbol::waveformPath,     Symbol::rectangle
 } // namespace
 
 LiveToolbar::LiveToolbar(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model),
+    : QWidget(parent), model_(model), source_(new SourceMenu(model, this)),
       picker_(new SegmentedPicker(tr("Display"),
                                   {tr("Scope"), tr("Scope and spectrum"), tr("Spectrum"), tr("XY"), tr("Bode"),
                                    tr("Spectrogram")},
@@ -35,6 +37,7 @@ LiveToolbar::LiveToolbar(AppModel& model, QWidget* parent)
       single_(
           Desktop::toolbarButton(this, tr("Single"), tr("Capture the next trigger, then stop (Ctrl+Shift+R)"))),
       saveSetup_(Desktop::toolbarButton(this, tr("Save Setup"), tr("Save these settings under a name (Ctrl+S)"))),
+      export_(new ExportMenu(model, this)),
       controls_(Desktop::toolbarButton(this, tr("Controls"), tr("Show or hide the controls (Ctrl+Alt+I)")))
 {
     const QString pickerHelp =
@@ -56,10 +59,11 @@ LiveToolbar::LiveToolbar(AppModel& model, QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
+    row->addWidget(source_);
     row->addStretch();
     row->addWidget(picker_);
     row->addStretch();
-    for (QToolButton* button : {runStop_, single_, saveSetup_, controls_})
+    for (QToolButton* button : {runStop_, single_, saveSetup_, static_cast<QToolButton*>(export_), controls_})
         row->addWidget(button);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 

@@ -4,6 +4,7 @@
 #include "Vantro/Controls/Inspector/InspectorView.h"
 #include "Vantro/Controls/LiveToolbar.h"
 #include "Vantro/Controls/SlidingColumn.h"
+#include "Vantro/Controls/StatusStrip.h"
 #include "Vantro/Displays/LoudnessStrip.h"
 #include "Vantro/Displays/ReadoutPanel.h"
 #include "Vantro/Model/AppModel.h"
@@ -42,6 +43,8 @@ RootView::RootView(AppModel& model, QWidget* parent)
 {
     auto* column = new QVBoxLayout;
     column->setSpacing(0);
+    column->addWidget(new StatusStrip(model_, this));
+    column->addWidget(divider(QFrame::HLine, this));
     column->addWidget(new LoudnessStrip(model_, this));
     column->addWidget(divider(QFrame::HLine, this));
     column->addWidget(display_, 1);

@@ -13,8 +13,9 @@ class DisplayArea;
 class ReadoutPanel;
 class SlidingColumn;
 
-// The whole of Live mode in the main window: a column of the loudness strip,
-// the display with its banners and the readouts (left out for Bode), and the
+// The whole of Live mode in the main window: a column of the status strip, the
+// loudness strip, the display with its banners and the readouts (left out for
+// Bode), and the
 // 330 wide inspector sliding in and out at the right. It gives the shell its
 // toolbar items and the window's title, and presents the sheet the model asks
 // for as a window-modal dialog: closing the dialog clears the sheet, while a

@@ -4,13 +4,18 @@
 #include "Vantro/Controls/Banner.h"
 #include "Vantro/Controls/BannerStack.h"
 #include "Vantro/Controls/DisplayArea.h"
+#include "Vantro/Controls/ExportMenu.h"
 #include "Vantro/Controls/Inspector/SegmentedPicker.h"
 #include "Vantro/Controls/LiveMenus.h"
 #include "Vantro/Controls/LiveToolbar.h"
 #include "Vantro/Controls/RootView.h"
 #include "Vantro/Controls/SlidingColumn.h"
+#include "Vantro/Controls/SourceMenu.h"
+#include "Vantro/Controls/StatusStrip.h"
 #include "Vantro/Controls/SymbolButton.h"
+#include "Vantro/Controls/Inspector/InspectorView.h"
 #include "Vantro/Displays/DisplayTimeline.h"
+#include "Vantro/Displays/LoudnessStrip.h"
 #include "Vantro/Displays/ReadoutPanel.h"
 
 #include <QApplication>
@@ -103,6 +108,33 @@ protected:
     Vantro::RootView* root;
 };
 
+// Top to bottom the status strip, the loudness strip, the display and the
+// readouts, each across the column, with the inspector's 330 at the right; the
+// toolbar's items run from the source menu to Controls.
+TEST_F(RootViewTest, LaysOutTheLiveArea)
+{
+    QList<QWidget*> column{root->findChild<Vantro::StatusStrip*>(), root->findChild<Vantro::LoudnessStrip*>(),
+                           root->displayArea(), root->readouts()};
+    const auto* cards = root->findChild<Vantro::InspectorView*>();
+    for (int i = 0; i < column.size(); ++i) {
+        ASSERT_NE(column[i], nullptr);
+        EXPECT_TRUE(column[i]->isVisible());
+        EXPECT_EQ(column[i]->width(), root->width() - root->inspector()->width());
+        if (i > 0) {
+            EXPECT_EQ(column[i]->y(), column[i - 1]->geometry().bottom() + 2) << "a divider between";
+        }
+    }
+    EXPECT_EQ(cards->width(), 330);
+    EXPECT_EQ(cards->mapTo(root, QPoint(0, 0)).x(), root->width() - 330);
+
+    Vantro::LiveToolbar& bar = *root->toolbar();
+    const QList<QWidget*> items{bar.sourceMenu(),      bar.displayPicker(), bar.runStopButton(), bar.singleButton(),
+                                bar.saveSetupButton(), bar.exportMenu(),    bar.controlsButton()};
+    for (int i = 1; i < items.size(); ++i)
+        EXPECT_LT(items[i - 1]->geometry().right(), items[i]->geometry().left()) << i;
+    EXPECT_EQ(bar.sourceMenu()->x(), 0);
+}
+
 // Every display's redraw timer runs exactly while its display shows: a hidden page never redraws or pulls.
 void expectOnlyShownPagesRedraw(const Vantro::RootView& root, int running)
 {
@@ -153,7 +185,7 @@ TEST_F(RootViewTest, PickerAndKeysChooseTheDisplayShown)
     int dividers = 0;
     for (const QFrame* frame : root->findChildren<QFrame*>(Qt::FindDirectChildrenOnly))
         dividers += frame->frameShape() == QFrame::HLine && frame->isVisible();
-    EXPECT_EQ(dividers, 2) << "the divider above the readouts' place stays, under the loudness strip's";
+    EXPECT_EQ(dividers, 3) << "the divider above the readouts' place stays, under the two strips' own";
     const QWidget* bode = root->displayArea()->page(DisplayMode::bode);
     const double before = model().engine().lastTick;
     EXPECT_TRUE(waitFor([&] { return model().engine().lastTick > before; }, 1000)) << "the status tick acquires";
