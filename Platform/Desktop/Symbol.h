@@ -63,6 +63,11 @@ enum class Symbol {
     squareSplit2x1,
     dotRadiowavesLeftAndRight,
     chartXyaxisLine,
+    cableConnector,
+    exclamationmarkOctagon,
+    dialLow,
+    ear,
+    mic,
 };
 
 // Draws the symbol into the square centred in `rect`.
