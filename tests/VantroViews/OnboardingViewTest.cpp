@@ -33,7 +33,7 @@ namespace {
 
 const QString noInputs = "No audio inputs found. Showing the demo signal.";
 
-QVariant stored(const char* key)
+QVariant storedSetting(const char* key)
 {
     return Desktop::Settings::store()->value(key);
 }
@@ -157,9 +157,9 @@ TEST_F(OnboardingViewTest, DemoCardStartsTheDemoAgainWithoutReadingDevices)
     EXPECT_FALSE(sheet.host.isVisible());
     EXPECT_EQ(sheet.finished.count(), 1);
     EXPECT_TRUE(model().onboardingDone());
-    EXPECT_EQ(stored("live.onboardingDone").toString(), "true");
+    EXPECT_EQ(storedSetting("live.onboardingDone").toString(), "true");
     EXPECT_EQ(model().source(), InputSource::demo());
-    EXPECT_EQ(stored("live.source").toString(), "demo");
+    EXPECT_EQ(storedSetting("live.source").toString(), "demo");
     EXPECT_TRUE(waitFor([&] { return model().engine().ring() != ring && model().inputState().isRunning(); }))
         << "the demo did not start again";
     EXPECT_EQ(devices.count(), 0);
@@ -264,7 +264,7 @@ TEST_F(OnboardingInputTest, InputRulesPickAnInterfaceThenTheDefaultSource)
         if (c.picked) {
             EXPECT_EQ(model().source().kind, InputSource::Kind::device);
             EXPECT_EQ(model().source().uid, *c.picked);
-            EXPECT_EQ(stored("live.source").toString().toStdString(), *c.picked);
+            EXPECT_EQ(storedSetting("live.source").toString().toStdString(), *c.picked);
             EXPECT_EQ(model().notice(), std::nullopt);
             EXPECT_TRUE(waitFor([&] {
                 const auto device = model().currentInputDevice();
@@ -272,7 +272,7 @@ TEST_F(OnboardingInputTest, InputRulesPickAnInterfaceThenTheDefaultSource)
             })) << "the input did not start";
         } else {
             EXPECT_EQ(model().source(), InputSource::demo());
-            EXPECT_EQ(stored("live.source").toString(), "demo");
+            EXPECT_EQ(storedSetting("live.source").toString(), "demo");
             EXPECT_EQ(model().notice(), noInputs);
         }
 
