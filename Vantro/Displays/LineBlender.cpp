@@ -7,9 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace Vantro {
 
@@ -54,7 +51,7 @@ public:
         alongReach_ = _mm_set1_ps(s.halfLength + 0.5f);
         alongMost_ = _mm_set1_ps(s.mostAlong);
         alphas_ = _mm_set1_ps(alpha);
-        ink_ = _mm_unpacklo_epi8(_mm_set1_epi32(int(colour)), _mm_setzero_si128());
+        ink_ = PixelBlend::inkLanes(colour);
 #endif
     }
 
@@ -71,7 +68,6 @@ public:
         const auto shares = [&](__m128 d, __m128 reach, __m128 most) {
             return _mm_max_ps(zero, _mm_min_ps(_mm_sub_ps(reach, _mm_andnot_ps(sign, d)), most));
         };
-        const __m128i full = _mm_set1_epi16(255), half = _mm_set1_epi16(0x80);
         for (; i < count && i + 4 <= room; i += 4) {
             const auto offset = float(i);
             const __m128 a = _mm_add_ps(_mm_set1_ps(across + offset * s_.stepAcross), acrossStep_);
@@ -79,17 +75,8 @@ public:
             __m128 coverage = _mm_mul_ps(shares(a, acrossReach_, acrossMost_), shares(b, alongReach_, alongMost_));
             coverage = _mm_and_ps(coverage, _mm_cmplt_ps(_mm_add_ps(lane_, _mm_set1_ps(offset)), _mm_set1_ps(float(count))));
             const __m128i weights = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(coverage, alphas_), _mm_set1_ps(0.5f)));
-            // Each pixel's weight in the four 16-bit lanes of its bytes.
-            const __m128i low = _mm_unpacklo_epi32(weights, weights), high = _mm_unpackhi_epi32(weights, weights);
-            const __m128i wLow = _mm_or_si128(low, _mm_slli_epi32(low, 16)), wHigh = _mm_or_si128(high, _mm_slli_epi32(high, 16));
-            const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
-            const auto mix = [&](__m128i bytes, __m128i w) {
-                const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(ink_, w), _mm_mullo_epi16(bytes, _mm_sub_epi16(full, w)));
-                return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(sum, _mm_srli_epi16(sum, 8)), half), 8);
-            };
-            const __m128i out = _mm_packus_epi16(mix(_mm_unpacklo_epi8(under, _mm_setzero_si128()), wLow),
-                                                 mix(_mm_unpackhi_epi8(under, _mm_setzero_si128()), wHigh));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), out);
+            auto* chunk = reinterpret_cast<__m128i*>(pixels + i);
+            _mm_storeu_si128(chunk, PixelBlend::FourInks(ink_, weights).over(_mm_loadu_si128(chunk)));
         }
 #endif
         for (; i < count; ++i) {
