@@ -171,25 +171,33 @@ void LineBlender::blend(double from, double to) const
     // and steps of a trace do, takes its whole box a row: the row's limits
     // would cost more than the pixels of no share they leave out.
     const bool narrow = right - left < 4;
+    if (narrow) {
+        // The same pixels a row: their distances step by the line's direction
+        // from row to row, and the row's pointer by the stride.
+        const double px = left + 0.5 - a_.x(), py = top + 0.5 - a_.y();
+        auto across = float(-uy_ * px + ux_ * py), along = float(ux_ * px + uy_ * py - middle);
+        const auto acrossStep = float(ux_), alongStep = float(uy_);
+        uchar* line = bits_ + top * stride_;
+        for (int y = top; y <= bottom; ++y, line += stride_, across += acrossStep, along += alongStep)
+            row.blend(reinterpret_cast<std::uint32_t*>(line) + left, right - left + 1, width_ - left, across, along);
+        return;
+    }
     for (int y = top; y <= bottom; ++y) {
         const double py = y + 0.5 - a_.y();
-        int begin = left, end = right;
-        if (!narrow) {
-            // Pixels of a share lie strictly between the row's limits; the
-            // clamps keep the conversions to int within the row.
-            const double across = acrossSlope_ * py, along = alongSlope_ * py;
-            const double first = std::max({left - 1.0, origin + across - acrossHalf_, origin + along + alongLower});
-            const double last = std::min({right + 1.0, origin + across + acrossHalf_, origin + along + alongUpper});
-            if (!(first < last))
-                continue;
-            begin = std::max(left, int(first + 1));
-            end = int(last);
-            if (double(end) == last)
-                --end;
-            end = std::min(right, end);
-            if (begin > end)
-                continue;
-        }
+        // Pixels of a share lie strictly between the row's limits; the clamps
+        // keep the conversions to int within the row.
+        const double across = acrossSlope_ * py, along = alongSlope_ * py;
+        const double first = std::max({left - 1.0, origin + across - acrossHalf_, origin + along + alongLower});
+        const double last = std::min({right + 1.0, origin + across + acrossHalf_, origin + along + alongUpper});
+        if (!(first < last))
+            continue;
+        const int begin = std::max(left, int(first + 1));
+        int end = int(last);
+        if (double(end) == last)
+            --end;
+        end = std::min(right, end);
+        if (begin > end)
+            continue;
         const double px = begin + 0.5 - a_.x();
         row.blend(reinterpret_cast<std::uint32_t*>(bits_ + y * stride_) + begin, end - begin + 1, width_ - begin,
                   float(-uy_ * px + ux_ * py), float(ux_ * px + uy_ * py - middle));
