@@ -100,6 +100,7 @@ void calibrationPass(benchmark::State& state)
 
 } // namespace
 
+BENCHMARK_CAPTURE(shown, onboarding, Sheet::onboarding(), 0)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(shown, calibrate, Sheet::calibrate(0), 0)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(shown, saveSetup, Sheet::saveSetup(), 0)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(shown, setups, Sheet::setups(), 0)->Arg(0)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);

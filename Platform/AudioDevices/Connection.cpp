@@ -38,6 +38,9 @@ void serverInfoArrived(pa_context*, const pa_server_info* info, void* userdata)
     auto* pending = static_cast<Pending<pa_server_info>*>(userdata);
     pending->info = info;
     pa_threaded_mainloop_signal(pending->loop, info ? 1 : 0);
+    // Unlike a list, this answer has no end call to signal the operation's end:
+    // without this signal the waiter sleeps until its deadline.
+    pa_threaded_mainloop_signal(pending->loop, 0);
 }
 
 std::map<std::string, std::string> propertiesOf(const pa_proplist* list)

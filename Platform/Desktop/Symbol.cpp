@@ -552,6 +552,45 @@ void draw(QPainter& p, Symbol symbol, const QColor& color)
         p.drawPath(curve);
         break;
     }
+    case Symbol::cableConnector:
+        // A plug with two prongs on top and its cable running down.
+        p.drawLine(QPointF(6.2, 1.5), QPointF(6.2, 5));
+        p.drawLine(QPointF(9.8, 1.5), QPointF(9.8, 5));
+        p.setBrush(color);
+        p.drawRoundedRect(QRectF(4.5, 5, 7, 5), 1.2, 1.2);
+        p.drawLine(QPointF(8, 10), QPointF(8, 14.5));
+        break;
+    case Symbol::exclamationmarkOctagon:
+        p.drawPolygon(octagon(1.2));
+        p.drawLine(QPointF(8, 4.3), QPointF(8, 8.8));
+        p.drawPoint(QPointF(8, 11.3));
+        break;
+    case Symbol::dialLow: {
+        // A knob turned to its low end, with the marks of its scale around the top.
+        p.drawEllipse(QPointF(8, 9), 5, 5);
+        for (double angle : {210.0, 150.0, 90.0, 30.0, -30.0}) {
+            const double a = angle * std::numbers::pi / 180;
+            p.drawPoint(QPointF(8 + 6.9 * std::cos(a), 9 - 6.9 * std::sin(a)));
+        }
+        const double low = 210 * std::numbers::pi / 180;
+        p.drawLine(QPointF(8, 9), QPointF(8 + 3.4 * std::cos(low), 9 - 3.4 * std::sin(low)));
+        break;
+    }
+    case Symbol::ear: {
+        // The outer rim of an ear facing left, and the curl inside it.
+        QPainterPath rim;
+        rim.moveTo(4, 6.5);
+        rim.cubicTo(4, 1.5, 12.5, 0.5, 12.5, 6.5);
+        rim.cubicTo(12.5, 9.5, 9.5, 9.8, 9.5, 12);
+        rim.cubicTo(9.5, 14.5, 6.5, 15.5, 4.8, 13.8);
+        QPainterPath curl;
+        curl.moveTo(6.6, 6.8);
+        curl.cubicTo(6.6, 3.8, 10.3, 3.8, 10.3, 6.3);
+        curl.cubicTo(10.3, 7.8, 8.4, 8, 8.4, 9.6);
+        p.drawPath(rim);
+        p.drawPath(curl);
+        break;
+    }
     }
 }
 

@@ -72,6 +72,10 @@ enum class Symbol {
     waveformPathEcgRectangle,
     squareAndArrowDown,
     sidebarTrailing,
+    cableConnector,
+    exclamationmarkOctagon,
+    dialLow,
+    ear,
 };
 
 // Draws the symbol into the square centred in `rect`.

@@ -13,6 +13,9 @@ QFont textFont(TextStyle style, const QFont& base)
     case TextStyle::title2:
         font.setPointSizeF(size * 1.5);
         break;
+    case TextStyle::title3:
+        font.setPointSizeF(size * 1.25);
+        break;
     case TextStyle::headline:
         font.setWeight(QFont::DemiBold);
         break;

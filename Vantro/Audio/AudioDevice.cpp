@@ -55,6 +55,7 @@ std::optional<AudioDevice> AudioDevice::from(const AudioDevices::Device& device)
     if (device.rate > 0)
         record.sampleRates = {double(device.rate)};
     record.transport = transportOf(device);
+    record.monitor = device.monitorOf.has_value();
     return record;
 }
 
@@ -75,16 +76,31 @@ std::optional<AudioDevice> AudioDevice::read(AudioDevices::Connection& connectio
     return device ? from(*device) : std::nullopt;
 }
 
-std::optional<AudioDevice> defaultOutputDevice(AudioDevices::Connection& connection)
+namespace {
+
+std::optional<AudioDevice> defaultDevice(AudioDevices::Connection& connection, AudioDevices::Kind kind)
 {
     auto defaults = connection.defaults();
     if (!defaults)
         return std::nullopt;
+    const std::string& name = kind == AudioDevices::Kind::sink ? defaults->sink : defaults->source;
     for (const auto& device : connection.devices()) {
-        if (device.kind == AudioDevices::Kind::sink && device.name == defaults->sink)
+        if (device.kind == kind && device.name == name)
             return AudioDevice::from(device);
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<AudioDevice> defaultOutputDevice(AudioDevices::Connection& connection)
+{
+    return defaultDevice(connection, AudioDevices::Kind::sink);
+}
+
+std::optional<AudioDevice> defaultInputDevice(AudioDevices::Connection& connection)
+{
+    return defaultDevice(connection, AudioDevices::Kind::source);
 }
 
 void AudioDevice::sortForDisplay(std::vector<AudioDevice>& devices)

@@ -29,6 +29,7 @@ struct AudioDevice {
     double sampleRate = fallbackRate; // the rate the server runs it at
     std::vector<double> sampleRates; // that rate alone: streams cannot set another
     std::uint32_t transport = 0;
+    bool monitor = false;    // a sink's monitor source: it records what the sink plays
 
     friend bool operator==(const AudioDevice&, const AudioDevice&) = default;
 
@@ -45,8 +46,9 @@ struct AudioDevice {
     std::string transportName() const;
 };
 
-// The server's default sink; none when it cannot be read.
+// The server's default sink and default source; none when they cannot be read.
 std::optional<AudioDevice> defaultOutputDevice(AudioDevices::Connection& connection);
+std::optional<AudioDevice> defaultInputDevice(AudioDevices::Connection& connection);
 
 // Sink and source indices overlap; ids keep them apart.
 std::uint32_t deviceId(AudioDevices::Kind kind, std::uint32_t index);

@@ -12,6 +12,11 @@ Tint tint(const QColor& color)
     return [color](const QPalette&) { return color; };
 }
 
+Tint primaryTint()
+{
+    return [](const QPalette& palette) { return palette.color(QPalette::WindowText); };
+}
+
 Tint secondaryTint()
 {
     return [](const QPalette& palette) {

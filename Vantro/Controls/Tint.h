@@ -16,6 +16,9 @@ using Tint = std::function<QColor(const QPalette&)>;
 Tint tint(const Desktop::AdaptiveColor& color);
 Tint tint(const QColor& color);
 
+// The text colour of the window (the primary style).
+Tint primaryTint();
+
 // Dimmed text, readable on light and dark backgrounds alike (the secondary style).
 Tint secondaryTint();
 

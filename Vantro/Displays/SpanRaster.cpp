@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace Vantro::SpanRaster {
 
@@ -74,52 +75,119 @@ void strokeTrace(const Target& target, std::span<const TraceSegment> segments, d
     }
 }
 
-void fillRect(const Target& target, const QRectF& logical, const QColor& colour)
+namespace {
+
+// One device column of a fill: its rows, both included, and the weights of
+// its top row, its inner rows and its bottom row.
+struct ColumnSpan {
+    int x = 0, top = 0, bottom = 0;
+    std::uint32_t first = 0, inner = 0, last = 0;
+};
+
+// The column blended alone, a pixel at a time.
+void fillColumn(const Target& target, const ColumnSpan& column, std::uint32_t source)
 {
-    const QRectF rect(logical.topLeft() * target.scale + target.offset, logical.size() * target.scale);
-    const QRect& clip = target.clip;
-    const int top = std::max(clip.top(), int(std::floor(rect.top())));
-    const int bottom = std::min(clip.bottom(), int(std::ceil(rect.bottom())) - 1);
-    const int left = std::max(clip.left(), int(std::floor(rect.left())));
-    const int right = std::min(clip.right(), int(std::ceil(rect.right())) - 1);
-    if (top > bottom || left > right)
+    const PixelBlend::Ink first(source, column.first), inner(source, column.inner), last(source, column.last);
+    const auto pixel = [&](int y) { return reinterpret_cast<std::uint32_t*>(target.bits + y * target.stride) + column.x; };
+    *pixel(column.top) = first.over(*pixel(column.top));
+    if (column.bottom == column.top)
         return;
+    for (int y = column.top + 1; y < column.bottom; ++y)
+        *pixel(y) = inner.over(*pixel(y));
+    *pixel(column.bottom) = last.over(*pixel(column.bottom));
+}
+
+#if defined(__SSE2__)
+// Four neighbouring columns a row at a time, each lane taking its column's
+// weight for the row and none outside it: an envelope's columns mostly share
+// their rows, and one vector blend of a row costs about what two pixels alone do.
+bool fillFour(const Target& target, const ColumnSpan* columns, std::uint32_t source)
+{
+    const int x = columns[0].x;
+    int top = columns[0].top, bottom = columns[0].bottom, pixels = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (columns[i].x != x + i)
+            return false;
+        top = std::min(top, columns[i].top);
+        bottom = std::max(bottom, columns[i].bottom);
+        pixels += columns[i].bottom - columns[i].top + 1;
+    }
+    if (2 * (bottom - top + 1) > pixels)
+        return false;
+    const auto lanes = [&](auto field) {
+        return _mm_setr_epi32(int(columns[0].*field), int(columns[1].*field), int(columns[2].*field),
+                              int(columns[3].*field));
+    };
+    const __m128i tops = lanes(&ColumnSpan::top), bottoms = lanes(&ColumnSpan::bottom);
+    const __m128i firsts = lanes(&ColumnSpan::first), inners = lanes(&ColumnSpan::inner), lasts = lanes(&ColumnSpan::last);
+    const __m128i ink = PixelBlend::inkLanes(source);
+    // Rows between the columns' ends take the same four weights: those are
+    // worked out once a run of rows, leaving a row the blend alone.
+    for (int y = top; y <= bottom;) {
+        const __m128i row = _mm_set1_epi32(y);
+        const __m128i atTop = _mm_cmpeq_epi32(row, tops), atBottom = _mm_cmpeq_epi32(row, bottoms);
+        const __m128i inside = _mm_and_si128(_mm_cmpgt_epi32(row, tops), _mm_cmpgt_epi32(bottoms, row));
+        // A column of one row takes its top row's weight, as fillColumn gives it.
+        const __m128i weights = _mm_or_si128(
+            _mm_and_si128(atTop, firsts),
+            _mm_andnot_si128(atTop, _mm_or_si128(_mm_and_si128(atBottom, lasts), _mm_and_si128(inside, inners))));
+        const PixelBlend::FourInks inks(ink, weights);
+        int end = bottom;
+        for (int i = 0; i < 4; ++i)
+            for (int edge : {columns[i].top, columns[i].top + 1, columns[i].bottom, columns[i].bottom + 1})
+                if (edge > y)
+                    end = std::min(end, edge - 1);
+        for (; y <= end; ++y) {
+            auto* chunk = reinterpret_cast<__m128i*>(reinterpret_cast<std::uint32_t*>(target.bits + y * target.stride) + x);
+            _mm_storeu_si128(chunk, inks.over(_mm_loadu_si128(chunk)));
+        }
+    }
+    return true;
+}
+#endif
+
+} // namespace
+
+void fillRects(const Target& target, std::span<const QRectF> rects, const QColor& colour)
+{
     const double alpha = colour.alphaF() * target.opacity * 255;
     const std::uint32_t source = colour.rgb() | 0xff000000;
     // The share of pixel i that the stretch from…to covers.
     const auto cover = [](int i, double from, double to) {
         return std::clamp(std::min(to, i + 1.0) - std::max(from, double(i)), 0.0, 1.0);
     };
-    // The ink of a pixel covered by that share of the rectangle.
-    const auto ink = [&](double share) { return PixelBlend::Ink(source, std::uint32_t(alpha * share + 0.5)); };
-    uchar* bits = target.bits;
-    const qsizetype stride = target.stride;
-    // One row's blend at the row's share, the edge columns by theirs.
-    const auto fillRow = [&](uchar* line, double rowShare) {
-        auto* pixels = reinterpret_cast<std::uint32_t*>(line);
-        pixels[left] = ink(rowShare * cover(left, rect.left(), rect.right())).over(pixels[left]);
-        if (right == left)
-            return;
-        const PixelBlend::Ink inner = ink(rowShare);
-        for (int x = left + 1; x < right; ++x)
-            pixels[x] = inner.over(pixels[x]);
-        pixels[right] = ink(rowShare * cover(right, rect.left(), rect.right())).over(pixels[right]);
-    };
-    fillRow(bits + top * stride, cover(top, rect.top(), rect.bottom()));
-    if (bottom == top)
-        return;
-    // Rows inside take the same blend: a one-column fill, as an envelope's, costs a few operations a pixel.
-    if (left == right) {
-        const PixelBlend::Ink column = ink(cover(left, rect.left(), rect.right()));
-        for (int y = top + 1; y < bottom; ++y) {
-            auto* pixel = reinterpret_cast<std::uint32_t*>(bits + y * stride) + left;
-            *pixel = column.over(*pixel);
+    // The weight of a pixel covered by that share of a rectangle.
+    const auto weight = [&](double share) { return std::uint32_t(alpha * share + 0.5); };
+    const QRect& clip = target.clip;
+    std::vector<ColumnSpan> columns;
+    for (const QRectF& logical : rects) {
+        const QRectF rect(logical.topLeft() * target.scale + target.offset, logical.size() * target.scale);
+        const int top = std::max(clip.top(), int(std::floor(rect.top())));
+        const int bottom = std::min(clip.bottom(), int(std::ceil(rect.bottom())) - 1);
+        const int left = std::max(clip.left(), int(std::floor(rect.left())));
+        const int right = std::min(clip.right(), int(std::ceil(rect.right())) - 1);
+        if (top > bottom || left > right)
+            continue;
+        const double topShare = cover(top, rect.top(), rect.bottom()), bottomShare = cover(bottom, rect.top(), rect.bottom());
+        for (int x = left; x <= right; ++x) {
+            // Inner columns are wholly covered across; only the edge columns take a share.
+            const double across = x == left || x == right ? cover(x, rect.left(), rect.right()) : 1.0;
+            columns.push_back({x, top, bottom, weight(topShare * across), weight(across), weight(bottomShare * across)});
         }
-    } else {
-        for (int y = top + 1; y < bottom; ++y)
-            fillRow(bits + y * stride, 1);
     }
-    fillRow(bits + bottom * stride, cover(bottom, rect.top(), rect.bottom()));
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    while (i + 4 <= columns.size()) {
+        if (fillFour(target, &columns[i], source)) {
+            i += 4;
+        } else {
+            fillColumn(target, columns[i], source);
+            ++i;
+        }
+    }
+#endif
+    for (; i < columns.size(); ++i)
+        fillColumn(target, columns[i], source);
 }
 
 } // namespace Vantro::SpanRaster

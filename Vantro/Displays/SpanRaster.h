@@ -47,7 +47,9 @@ struct TraceSegment {
 void strokeTrace(const Target& target, std::span<const TraceSegment> segments, double width, const QColor& colour,
                  const DashPattern* dashes);
 
-// The rectangle filled with the colour, partly covered edge pixels blended by their share.
-void fillRect(const Target& target, const QRectF& rect, const QColor& colour);
+// The rectangles filled with the colour, partly covered edge pixels blended by
+// their share; neighbouring narrow rectangles, an envelope's columns, are
+// filled together.
+void fillRects(const Target& target, std::span<const QRectF> rects, const QColor& colour);
 
 } // namespace Vantro::SpanRaster

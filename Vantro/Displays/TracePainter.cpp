@@ -145,6 +145,7 @@ void fillEnvelope(QPainter& painter, std::span<const QPointF> upper, std::span<c
         return raster && scale > 0 ? std::min(bottom, (std::floor(from * scale) + 64) / scale) : bottom;
     };
     // Whole-pixel spans, each pixel filled once, so the opacity stays even.
+    std::vector<QRectF> spans;
     double lastRight = -std::numeric_limits<double>::infinity();
     for (std::size_t j = 0; j < count; ++j) {
         if (!finite(upper[j]) || !finite(lower[j]))
@@ -154,7 +155,7 @@ void fillEnvelope(QPainter& painter, std::span<const QPointF> upper, std::span<c
         const double top = std::max(std::min(upper[j].y(), lower[j].y()), clip.top());
         const double bottom = std::min(std::max(upper[j].y(), lower[j].y()), clip.bottom());
         if (right > left && bottom > top && target) {
-            SpanRaster::fillRect(*target, QRectF(left, top, right - left, bottom - top), colour);
+            spans.emplace_back(left, top, right - left, bottom - top);
             lastRight = right;
         } else if (right > left && bottom > top) {
             for (double from = top; from < bottom;) {
@@ -165,6 +166,8 @@ void fillEnvelope(QPainter& painter, std::span<const QPointF> upper, std::span<c
             lastRight = right;
         }
     }
+    if (target)
+        SpanRaster::fillRects(*target, spans, colour);
 }
 
 } // namespace Vantro::TracePainter

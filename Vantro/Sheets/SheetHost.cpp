@@ -3,39 +3,15 @@
 #include "Vantro/Sheets/CalibrationSheet.h"
 #include "Vantro/Sheets/DeviceReportSheet.h"
 #include "Vantro/Sheets/GeneratorWarningSheet.h"
+#include "Vantro/Sheets/OnboardingView.h"
 #include "Vantro/Sheets/SaveSetupSheet.h"
 #include "Vantro/Sheets/SetupsSheet.h"
-#include "Vantro/Sheets/SheetFrame.h"
 
-#include <QDialogButtonBox>
-#include <QLabel>
-#include <QPushButton>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 namespace Vantro {
-
-namespace {
-
-int sheetWidth(const Sheet& sheet)
-{
-    switch (sheet.kind) {
-    case Sheet::Kind::calibrate:
-        return 560;
-    case Sheet::Kind::setups:
-    case Sheet::Kind::references:
-        return 600;
-    case Sheet::Kind::deviceReport:
-        return 640;
-    case Sheet::Kind::onboarding:
-        return 600;
-    case Sheet::Kind::generatorWarning:
-    case Sheet::Kind::saveSetup:
-        return 520;
-    }
-    return 520;
-}
-
-} // namespace
 
 SheetHost::SheetHost(AppModel& model, const Sheet& sheet, QWidget* parent) : QDialog(parent), sheet_(sheet)
 {
@@ -83,16 +59,29 @@ QWidget* SheetHost::makeContent(AppModel& model)
     case Sheet::Kind::generatorWarning:
         return new GeneratorWarningSheet(model, sheet_.startSweep, dismiss, this);
     case Sheet::Kind::onboarding:
-        break;
+        return new OnboardingView(model, [this] { accept(); }, this);
     }
-    // Each sheet's own view replaces this stand-in as it is built.
-    auto* frame = new SheetFrame(title(sheet_), sheetWidth(sheet_), this);
-    auto* text = new QLabel(tr("%1 is not built yet.").arg(title(sheet_)), frame);
-    frame->content()->addWidget(text);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, frame);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    frame->content()->addWidget(buttons);
-    return frame;
+    return nullptr;
+}
+
+// The onboarding is left only through its own choices: Escape and the window's
+// close button do nothing, while the code that presents it may still close it.
+void SheetHost::keyPressEvent(QKeyEvent* event)
+{
+    if (sheet_.kind == Sheet::Kind::onboarding && event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void SheetHost::closeEvent(QCloseEvent* event)
+{
+    if (sheet_.kind == Sheet::Kind::onboarding && event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 } // namespace Vantro

@@ -21,6 +21,10 @@ public:
     // The sheet's title, which is also its window title.
     static QString title(const Sheet& sheet);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     QWidget* makeContent(AppModel& model);
 

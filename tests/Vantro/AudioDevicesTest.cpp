@@ -73,6 +73,8 @@ TEST(AudioDevices, ListsTheNullSinksAndTheirMonitors)
     EXPECT_EQ(monitor->sampleRates, std::vector<double>{48000});
     EXPECT_EQ(monitor->transport, fourCharCode("virt"));
     EXPECT_EQ(sink->transport, fourCharCode("virt"));
+    EXPECT_TRUE(monitor->monitor);
+    EXPECT_FALSE(sink->monitor);
     std::vector<std::uint32_t> ids;
     for (const auto& d : records)
         ids.push_back(d.id);

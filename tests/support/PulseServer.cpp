@@ -129,6 +129,17 @@ int PulseServer::loadNullSink(const std::string& name, int rate, int channels, c
     return std::atoi(out.c_str());
 }
 
+int PulseServer::loadSource(const std::string& name, int channels, const std::string& bus,
+                            const std::string& description)
+{
+    std::vector<std::string> arguments = {
+        "load-module", "module-remap-source", "source_name=" + name, "master=" + std::string(sink48) + ".monitor",
+        "format=float32le", "channels=" + std::to_string(channels),
+        "channel_map=" + std::string(channels == 1 ? "mono" : "front-left,front-right"),
+        "source_properties=\"device.bus=" + bus + " device.description='" + description + "'\""};
+    return std::atoi(pactl(arguments).c_str());
+}
+
 void PulseServer::unloadModule(int module)
 {
     pactl({"unload-module", std::to_string(module)});

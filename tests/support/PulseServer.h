@@ -27,6 +27,10 @@ public:
     // which makes its device name; spaces and markup are kept, single quotes are
     // not allowed); the module's index, for unloadModule.
     int loadNullSink(const std::string& name, int rate, int channels, const std::string& description = {});
+    // A float32 source named name that records sink48's monitor, with one or
+    // two channels, its device.bus property set to bus ("usb", "pci", …) and
+    // described as description; the module's index, for unloadModule.
+    int loadSource(const std::string& name, int channels, const std::string& bus, const std::string& description);
     void unloadModule(int module);
 
     void kill();     // SIGKILL: the server vanishes without a word

@@ -1,0 +1,70 @@
+#include "Vantro/Sheets/ChoiceCard.h"
+
+#include "Platform/Desktop/TextStyle.h"
+#include "Vantro/Controls/SymbolView.h"
+#include "Vantro/Controls/TintLabel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace Vantro {
+
+namespace {
+
+constexpr int symbolWidth = 40;
+constexpr double cornerRadius = 10;
+// The fill is the text colour this faint, twice as strong while pressed.
+constexpr float fillAlpha = 0.05f;
+
+} // namespace
+
+ChoiceCard::ChoiceCard(Desktop::Symbol symbol, const QString& title, const QString& description, QWidget* parent)
+    : QAbstractButton(parent), title_(new QLabel(title, this)), description_(new TintLabel(secondaryTint(), this))
+{
+    setAccessibleName(title);
+    setAccessibleDescription(description);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+
+    const QFont titleFont = Desktop::textFont(Desktop::TextStyle::title2, font());
+    auto* picture = new SymbolView(symbol, primaryTint(), QFontMetrics(titleFont).height(), this);
+    picture->setFixedWidth(symbolWidth);
+
+    title_->setTextFormat(Qt::PlainText);
+    title_->setFont(Desktop::textFont(Desktop::TextStyle::headline, font()));
+    title_->setWordWrap(true);
+    description_->setText(description);
+    description_->setFont(Desktop::textFont(Desktop::TextStyle::callout, font()));
+    description_->setWordWrap(true);
+    // Clicks anywhere on the card reach the button.
+    for (QWidget* part : std::initializer_list<QWidget*>{picture, title_, description_})
+        part->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(title_);
+    texts->addWidget(description_);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(12);
+    row->addWidget(picture);
+    row->addLayout(texts, 1);
+}
+
+void ChoiceCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor fill = palette().color(QPalette::WindowText);
+    fill.setAlphaF(isDown() ? 2 * fillAlpha : fillAlpha);
+    painter.setBrush(fill);
+    // The ring shows where the keyboard is, not where the mouse clicked.
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange))
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    else
+        painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), cornerRadius, cornerRadius);
+}
+
+} // namespace Vantro

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Platform/Desktop/Symbol.h"
+
+#include <QAbstractButton>
+
+class QLabel;
+
+namespace Vantro {
+
+class TintLabel;
+
+// One choice of a sheet as a card that is a button over its whole area: a
+// symbol, then a title over a description in the secondary style, on a faint
+// rounded fill. It reads as its title, described by its description.
+class ChoiceCard : public QAbstractButton {
+    Q_OBJECT
+public:
+    ChoiceCard(Desktop::Symbol symbol, const QString& title, const QString& description, QWidget* parent = nullptr);
+
+    QLabel* title() const { return title_; }
+    TintLabel* description() const { return description_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QLabel* title_;
+    TintLabel* description_;
+};
+
+} // namespace Vantro
