@@ -10,6 +10,7 @@
 #include "Vantro/Controls/TintLabel.h"
 #include "Vantro/Model/AppModel.h"
 #include "Vantro/Sheets/SheetHost.h"
+#include "Vantro/Sheets/SheetText.h"
 
 #include "Platform/Desktop/TextStyle.h"
 #include "ScopeKit/Format.h"
@@ -50,17 +51,6 @@ constexpr double highestLevel = 40;
 
 enum Method { knownSignal, specSheet };
 enum LevelUnit { dBu, dBV };
-
-// A paragraph of the sheet, in the text style given (else the body's).
-QLabel* textLabel(const QString& text, QLabel* label, std::optional<Desktop::TextStyle> style = std::nullopt)
-{
-    label->setText(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (style)
-        label->setFont(Desktop::textFont(*style, label->font()));
-    return label;
-}
 
 // A typed number with its label before it. A plain field, not a NumberField:
 // Calibrate reads exactly what is typed, so a size or level that cannot be
@@ -127,10 +117,11 @@ CalibrationSheet::CalibrationSheet(AppModel& model, int channel, std::function<v
     auto* known = new QVBoxLayout(knownInputs_);
     known->setContentsMargins(0, 0, 0, 0);
     known->setSpacing(14);
-    known->addWidget(textLabel(tr("Feed a steady sine of known size into channel %1, through the probe or divider "
+    known->addWidget(paragraph(new QLabel(knownInputs_),
+                               tr("Feed a steady sine of known size into channel %1, through the probe or divider "
                                   "you’ll measure with. A meter reading or a function generator setting works.")
                                    .arg(number),
-                               new QLabel(knownInputs_), Desktop::TextStyle::callout));
+                               Desktop::TextStyle::callout));
     known->addWidget(knownRow, 0, Qt::AlignLeft);
     known->addWidget(measuredRow, 0, Qt::AlignLeft);
 
@@ -140,9 +131,10 @@ CalibrationSheet::CalibrationSheet(AppModel& model, int channel, std::function<v
     auto* level = new QVBoxLayout(levelInputs_);
     level->setContentsMargins(0, 0, 0, 0);
     level->setSpacing(14);
-    level->addWidget(textLabel(tr("Most interfaces list a maximum input level, such as +4 dBu or +10 dBu, "
+    level->addWidget(paragraph(new QLabel(levelInputs_),
+                               tr("Most interfaces list a maximum input level, such as +4 dBu or +10 dBu, "
                                   "with the gain all the way down."),
-                               new QLabel(levelInputs_), Desktop::TextStyle::callout));
+                               Desktop::TextStyle::callout));
     level->addWidget(levelRow, 0, Qt::AlignLeft);
 
     auto* probeRow = new QWidget(this);
@@ -170,18 +162,19 @@ CalibrationSheet::CalibrationSheet(AppModel& model, int channel, std::function<v
     buttons->addWidget(cancel_);
     buttons->addWidget(calibrate_);
 
-    content()->addWidget(textLabel(tr("Audio inputs report samples, not volts: what a full-scale sample means depends "
-                                      "on your interface and its gain knob. Calibrate once per interface and gain "
-                                      "setting, so the readouts show volts."),
-                                   new TintLabel(secondaryTint(), this)));
+    content()->addWidget(
+        secondaryParagraph(tr("Audio inputs report samples, not volts: what a full-scale sample means depends on "
+                              "your interface and its gain knob. Calibrate once per interface and gain setting, so "
+                              "the readouts show volts."),
+                           this));
     content()->addWidget(method_, 0, Qt::AlignLeft);
     content()->addWidget(knownInputs_);
     content()->addWidget(levelInputs_);
     content()->addWidget(probeRow, 0, Qt::AlignLeft);
     content()->addWidget(error_);
-    content()->addWidget(textLabel(tr("Recalibrate if you move the interface’s gain knob. Calibration makes readings "
-                                      "in volts; it doesn’t make the input safe for higher voltages."),
-                                   new TintLabel(secondaryTint(), this), Desktop::TextStyle::caption));
+    content()->addWidget(secondaryParagraph(tr("Recalibrate if you move the interface’s gain knob. Calibration makes "
+                                               "readings in volts; it doesn’t make the input safe for higher voltages."),
+                                            this, Desktop::TextStyle::caption));
     content()->addLayout(buttons);
 
     method_->onChoose = [this](int index) {

@@ -8,6 +8,7 @@
 #include "Vantro/Model/AppModel.h"
 #include "Vantro/Sheets/DeviceCard.h"
 #include "Vantro/Sheets/SheetHost.h"
+#include "Vantro/Sheets/SheetText.h"
 
 #include <pulse/def.h>
 
@@ -29,14 +30,6 @@ constexpr int ratePickerWidth = 220;
 // The settings block's items lie as far apart as the frame's.
 constexpr int itemSpacing = 14;
 
-TintLabel* secondaryText(const QString& text, QWidget* parent)
-{
-    auto* label = new TintLabel(secondaryTint(), parent);
-    label->setText(text);
-    label->setWordWrap(true);
-    return label;
-}
-
 // "Input 1", "Input 2", … for a device's inputs, each standing for its 0-based index.
 PickerItems inputItems(int inputs)
 {
@@ -52,7 +45,7 @@ DeviceReportSheet::DeviceReportSheet(AppModel& model, std::function<void()> dism
     : SheetFrame(SheetHost::title(Sheet::deviceReport()), sheetWidth, parent), model_(model),
       dismiss_(std::move(dismiss))
 {
-    empty_ = secondaryText(tr("No audio devices found."), this);
+    empty_ = secondaryParagraph(tr("No audio devices found."), this);
     content()->addWidget(empty_);
 
     list_ = new QScrollArea(this);
@@ -137,7 +130,7 @@ QWidget* DeviceReportSheet::makeSettings()
     stack->addLayout(pickers);
 
     stack->addWidget(
-        secondaryText(tr("Higher rates show higher frequencies: the spectrum reaches half the sample rate."), block));
+        secondaryParagraph(tr("Higher rates show higher frequencies: the spectrum reaches half the sample rate."), block));
 
     connect(rate_, &QComboBox::activated, this, [this](int index) { chooseRate(rate_->itemData(index).toInt()); });
     connect(first_, &QComboBox::activated, this, [this](int index) {

@@ -5,6 +5,7 @@
 #include "Vantro/Controls/Theme.h"
 #include "Vantro/Model/AppModel.h"
 #include "Vantro/Sheets/SheetHost.h"
+#include "Vantro/Sheets/SheetText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,9 +28,7 @@ QColor primary(const QPalette& palette)
 QLabel* addLabel(QBoxLayout* layout, Desktop::Symbol symbol, Tint tint, const QString& text, const QFont& font,
                  QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
+    QLabel* label = paragraph(new QLabel(parent), text);
     label->setFont(font);
     auto* row = new QHBoxLayout;
     row->setSpacing(8);

@@ -6,6 +6,7 @@
 #include "Vantro/Controls/TintLabel.h"
 #include "Vantro/Model/AppModel.h"
 #include "Vantro/Sheets/ChoiceCard.h"
+#include "Vantro/Sheets/SheetText.h"
 #include "Vantro/Sheets/StepHeader.h"
 
 #include <QCheckBox>
@@ -34,19 +35,8 @@ QFont boldFont(TextStyle style, const QFont& base)
 
 QLabel* heading(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
+    QLabel* label = paragraph(new QLabel(parent), text);
     label->setFont(boldFont(TextStyle::largeTitle, parent->font()));
-    return label;
-}
-
-TintLabel* secondaryText(const QString& text, TextStyle style, QWidget* parent)
-{
-    auto* label = new TintLabel(secondaryTint(), parent);
-    label->setText(text);
-    label->setWordWrap(true);
-    label->setFont(Desktop::textFont(style, parent->font()));
     return label;
 }
 
@@ -137,13 +127,10 @@ QWidget* OnboardingView::makeWelcome(QWidget* parent)
     auto* page = new QWidget(parent);
     auto* column = pageColumn(page);
     column->addWidget(heading(tr("Welcome to Live mode"), page));
-    auto* lead = new QLabel(
+    column->addWidget(paragraph(
+        new QLabel(page),
         tr("An oscilloscope, spectrum analyzer and signal generator for your computer’s audio inputs and outputs."),
-        page);
-    lead->setTextFormat(Qt::PlainText);
-    lead->setWordWrap(true);
-    lead->setFont(Desktop::textFont(TextStyle::title3, font()));
-    column->addWidget(lead);
+        TextStyle::title3));
     column->addLayout(symbolRows(
         {
             {tr("Two channels with Auto, Normal and Single triggers, holdoff and pre-trigger"), Symbol::waveformPath},
@@ -152,10 +139,10 @@ QWidget* OnboardingView::makeWelcome(QWidget* parent)
             {tr("A signal generator, XY figures and saved setups"), Symbol::waveform},
         },
         font(), page));
-    column->addWidget(secondaryText(tr("It measures audio frequencies (about 20 Hz to 20 kHz, more with a 96 or 192 kHz "
-                                       "interface). It isn’t a bench oscilloscope: audio inputs can’t see DC or high "
-                                       "voltages."),
-                                    TextStyle::callout, page));
+    column->addWidget(secondaryParagraph(tr("It measures audio frequencies (about 20 Hz to 20 kHz, more with a 96 or "
+                                            "192 kHz interface). It isn’t a bench oscilloscope: audio inputs can’t see "
+                                            "DC or high voltages."),
+                                         page, TextStyle::callout));
     column->addStretch(1);
     return page;
 }
@@ -205,7 +192,7 @@ QWidget* OnboardingView::makeChoice(QWidget* parent)
     column->addWidget(demoCard_);
     column->addWidget(inputCard_);
     column->addWidget(
-        secondaryText(tr("You can switch any time from the input menu in the toolbar."), TextStyle::caption, page));
+        secondaryParagraph(tr("You can switch any time from the input menu in the toolbar."), page, TextStyle::caption));
     column->addStretch(1);
     return page;
 }

@@ -5,6 +5,7 @@
 #include "Vantro/Controls/TintLabel.h"
 #include "Vantro/Model/AppModel.h"
 #include "Vantro/Sheets/SheetHost.h"
+#include "Vantro/Sheets/SheetText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,11 +21,9 @@ SaveSetupSheet::SaveSetupSheet(AppModel& model, std::function<void()> dismiss, Q
       name_(new QLineEdit(this)), replaces_(new TintLabel(tint(Theme::warningColor()), this)),
       save_(new QPushButton(tr("Save"), this))
 {
-    auto* about = new TintLabel(secondaryTint(), this);
-    about->setText(tr("Saves the scales, trigger, cursors, spectrum, generator and Bode settings under a name, "
-                      "to load later."));
-    about->setWordWrap(true);
-    content()->addWidget(about);
+    content()->addWidget(secondaryParagraph(
+        tr("Saves the scales, trigger, cursors, spectrum, generator and Bode settings under a name, to load later."),
+        this));
 
     auto* field = new QHBoxLayout;
     auto* label = new QLabel(tr("Name"), this);
