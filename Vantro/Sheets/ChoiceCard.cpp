@@ -2,6 +2,7 @@
 
 #include "Platform/Desktop/TextStyle.h"
 #include "Vantro/Controls/SymbolView.h"
+#include "Vantro/Controls/Theme.h"
 #include "Vantro/Controls/TintLabel.h"
 
 #include <QHBoxLayout>
@@ -15,8 +16,8 @@ namespace {
 
 constexpr int symbolWidth = 40;
 constexpr double cornerRadius = 10;
-// The fill is the text colour this faint, twice as strong while pressed.
-constexpr float fillAlpha = 0.05f;
+// The fill is the faintest grey at half its strength, at full strength while pressed.
+constexpr float fillOpacity = 0.5f;
 
 } // namespace
 
@@ -56,8 +57,8 @@ void ChoiceCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor fill = palette().color(QPalette::WindowText);
-    fill.setAlphaF(isDown() ? 2 * fillAlpha : fillAlpha);
+    QColor fill = Theme::quaternaryFill().in(palette());
+    fill.setAlphaF(fill.alphaF() * (isDown() ? 2 * fillOpacity : fillOpacity));
     painter.setBrush(fill);
     // The ring shows where the keyboard is, not where the mouse clicked.
     if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange))

@@ -18,13 +18,7 @@ namespace {
 constexpr int padding = 10;
 constexpr int lineSpacing = 3;
 constexpr double cornerRadius = 8;
-
-// A faint grey wash, a little stronger in the dark, that sets the card off the window.
-const Desktop::AdaptiveColor& panelFill()
-{
-    static const Desktop::AdaptiveColor color{QColor(116, 116, 128, 8), QColor(118, 118, 128, 18)};
-    return color;
-}
+constexpr float fillOpacity = 0.4f;
 
 SelectableLabel* line(QWidget* parent, Desktop::TextStyle style, Tint tint = {})
 {
@@ -87,7 +81,9 @@ void DeviceCard::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(panelFill().in(palette()));
+    QColor fill = Theme::quaternaryFill().in(palette());
+    fill.setAlphaF(fill.alphaF() * fillOpacity);
+    painter.setBrush(fill);
     painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
 }
 
