@@ -143,7 +143,8 @@ void SetupsSheet::askDelete(const QUuid& id)
     auto* box = new QMessageBox(QMessageBox::NoIcon, title, title, QMessageBox::NoButton, this);
     box->setTextFormat(Qt::PlainText);
     Desktop::setMessage(*box, tr("The saved setup is removed from this computer. Your current settings don’t change."));
-    box->addButton(QMessageBox::Cancel);
+    // Return keeps the setup: only a deliberate click on Delete removes one.
+    box->setDefaultButton(box->addButton(QMessageBox::Cancel));
     QPushButton* remove = box->addButton(tr("Delete"), QMessageBox::DestructiveRole);
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);

@@ -324,6 +324,12 @@ TEST_F(SetupSheetsTest, SaveRenameDeleteAndLoad)
              EXPECT_EQ(t.rowNames(), QStringList{"Bench"});
              EXPECT_FALSE(t.confirmation());
          }},
+        {"Delete asked, Return keeps it", listSheet,
+         [](T& t) {
+             t.menu("Hum check", "Delete…");
+             QTest::keyClick(t.confirmation(), Qt::Key_Return);
+         },
+         {"Hum check", "Bench"}, true, [](T& t) { EXPECT_FALSE(t.confirmation()); }},
         {"Delete cancelled", listSheet,
          [](T& t) {
              t.menu("Hum check", "Delete…");
