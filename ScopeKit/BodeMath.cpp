@@ -56,7 +56,10 @@ BodePoint channelPoint(std::span<const float> input, std::span<const float> outp
     point.frequency = frequency;
     point.gainDB = decibels(std::max(out.amplitude, amplitudeFloor) / std::max(in.amplitude, amplitudeFloor));
     point.levelDB = decibels(std::max(out.amplitude, amplitudeFloor));
-    point.valid = in.amplitude >= minimumAmplitude && out.amplitude >= minimumPhaseAmplitude;
+    // A non-finite sample makes an infinite or NaN amplitude: no point to trust.
+    point.valid = std::isfinite(in.amplitude) && std::isfinite(out.amplitude) && std::isfinite(in.phase) &&
+                  std::isfinite(out.phase) && in.amplitude >= minimumAmplitude &&
+                  out.amplitude >= minimumPhaseAmplitude;
     if (point.valid)
         point.phaseDegrees = wrapDegrees((out.phase - in.phase) * 180 / std::numbers::pi);
     return point;
@@ -70,7 +73,7 @@ BodePoint levelPoint(std::span<const float> output, double generatorAmplitude,
     point.frequency = frequency;
     point.gainDB = decibels(std::max(out.amplitude, amplitudeFloor) / std::max(generatorAmplitude, amplitudeFloor));
     point.levelDB = decibels(std::max(out.amplitude, amplitudeFloor));
-    point.valid = out.amplitude >= minimumAmplitude;
+    point.valid = std::isfinite(out.amplitude) && out.amplitude >= minimumAmplitude;
     return point;
 }
 

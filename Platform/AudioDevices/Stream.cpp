@@ -88,6 +88,16 @@ void Stream::setCorked(bool corked)
         throw ServerError(contextError(connection_.context()));
 }
 
+std::optional<double> Stream::latency() const
+{
+    Connection::Lock lock(connection_);
+    pa_usec_t usec = 0;
+    int negative = 0;
+    if (pa_stream_get_latency(stream_, &usec, &negative) < 0)
+        return std::nullopt;
+    return negative ? 0.0 : double(usec) / 1e6;
+}
+
 void Stream::stateChanged(pa_stream* stream, void* self)
 {
     auto* owner = static_cast<Stream*>(self);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <pulse/stream.h>
 #include <string>
 
@@ -44,6 +45,10 @@ public:
     pa_stream* get() const { return stream_; }
     // Pauses or resumes; throws ServerError when the server refuses or is late.
     void setCorked(bool corked);
+    // The stream's current latency in seconds as the server's timing reports it
+    // (the stream must be opened with PA_STREAM_AUTO_TIMING_UPDATE); none before
+    // the first report or once the stream has ended.
+    std::optional<double> latency() const;
 
 private:
     Stream(Connection& connection, pa_stream_direction_t direction, const StreamSetup& setup);

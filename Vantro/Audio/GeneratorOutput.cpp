@@ -63,7 +63,9 @@ void GeneratorOutput::start(const std::optional<AudioDevice>& device)
     setup.rate = std::uint32_t(rate);
     pa_channel_map_init_stereo(&setup.channelMap);
     setup.bufferAttr.tlength = std::uint32_t(frameBytes * std::size_t(rate * latency.count() / 1000.0));
-    setup.flags = PA_STREAM_ADJUST_LATENCY;
+    // Timing updates let the Bode sweep wait out the output's buffering.
+    setup.flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE |
+                                    PA_STREAM_INTERPOLATE_TIMING);
     setup.dataCallback = &GeneratorOutput::write;
     setup.stateCallback = &GeneratorOutput::stateChanged;
     setup.userdata = playback.get();
@@ -90,6 +92,11 @@ void GeneratorOutput::stopSoon()
 {
     if (playback_)
         stopTimer_.start();
+}
+
+std::optional<double> GeneratorOutput::currentLatency() const
+{
+    return playback_ ? playback_->stream->latency() : std::nullopt;
 }
 
 bool GeneratorOutput::runs() const

@@ -51,6 +51,8 @@ public:
     void stopSoon();
 
     bool playing() const { return playback_ != nullptr; }
+    // The stream's current latency as the server reports it; none while not playing.
+    std::optional<double> currentLatency() const;
     // The device of the last successful start: the chosen one's or the default
     // output's name (none when that could not be read); the uid only when chosen.
     const std::optional<std::string>& deviceName() const { return deviceName_; }

@@ -48,7 +48,9 @@ LiveInput::LiveInput(AudioDevices::Connection& connection, const AudioDevice& de
     setup.channelMap = source->channelMap;
     const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, rate, source->channelMap.channels};
     setup.bufferAttr.fragsize = std::uint32_t(pa_usec_to_bytes(fragmentTime, &spec));
-    setup.flags = pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
+    // Timing updates let the Bode sweep wait out the input's buffering.
+    setup.flags = pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE |
+                                    PA_STREAM_INTERPOLATE_TIMING);
     setup.dataCallback = &LiveInput::inputCallback;
     setup.stateCallback = &LiveInput::stateChanged;
     setup.userdata = this;
@@ -83,6 +85,11 @@ void LiveInput::stop()
     report_->stopped = true;
     stream_.reset();
     alive_.store(false, std::memory_order_release);
+}
+
+std::optional<double> LiveInput::latency() const
+{
+    return stream_ ? stream_->latency() : std::nullopt;
 }
 
 void LiveInput::inputCallback(pa_stream* stream, std::size_t, void* self)

@@ -74,6 +74,8 @@ public:
     const InputChannelMap& channelMap() const { return channelMap_; }
     int clientChannels() const { return channelMap_.clientChannels(); }
     const std::shared_ptr<ScopeKit::SampleRing>& ring() const { return ring_; }
+    // The stream's current latency as the server reports it; none once stopped.
+    std::optional<double> latency() const;
 
     // The stream's read callback: takes every fragment the server has handed
     // over into the ring.

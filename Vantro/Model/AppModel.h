@@ -43,6 +43,7 @@ class SampleRing;
 
 namespace Vantro {
 
+class BodeSweepTask;
 class DemoFeeder;
 class FilePlayer;
 class GeneratorOutput;
@@ -125,6 +126,8 @@ public:
     void setBodeProgress(double progress);
     const std::optional<QString>& bodeError() const { return bodeError_; }
     void setBodeError(const std::optional<QString>& error);
+    // The running or last sweep; replaced by each start, never cleared.
+    BodeSweepTask* bodeTask() const { return bodeTask_.get(); }
     ScopeKit::AcquisitionStatus status() const { return status_; }
     void setStatus(ScopeKit::AcquisitionStatus status);
     double triggerRate() const { return triggerRate_; }
@@ -225,13 +228,15 @@ public:
     void toggleReferenceVisibility(const QUuid& id);
     bool writeReferences();
 
-    // Exports and the Bode sweep; they come with their own views.
+    // Exports; they come with their own views.
     void exportImage();
     void exportTraceCSV();
     void exportSpectrumCSV();
     void exportBodeCSV();
     void exportMeasurementsCSV();
     void exportPDFReport();
+    // Refuses with a sentence in bodeError (or asks for the generator warning),
+    // or starts a sweep of the setup's plan.
     void startBodeSweep();
     // Cancels the running sweep's task, if any; the sweep then reports its own stop.
     void cancelBodeSweep();
@@ -323,6 +328,7 @@ private:
     bool bodeRunning_ = false;
     double bodeProgress_ = 0;
     std::optional<QString> bodeError_;
+    std::unique_ptr<BodeSweepTask> bodeTask_;
     ScopeKit::AcquisitionStatus status_ = ScopeKit::AcquisitionStatus::waiting;
     double triggerRate_ = 0;
     std::array<bool, 2> clipping_{false, false};

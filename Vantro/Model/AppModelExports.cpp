@@ -2,7 +2,7 @@
 
 namespace Vantro {
 
-// The exports and the Bode sweep come with their own views; until then each
+// The exports come with their own views; until then each
 // says so, and does nothing else.
 
 void AppModel::exportImage()
@@ -33,16 +33,6 @@ void AppModel::exportMeasurementsCSV()
 void AppModel::exportPDFReport()
 {
     setNotice(tr("PDF reports come in a later version."));
-}
-
-void AppModel::startBodeSweep()
-{
-    setNotice(tr("The Bode sweep comes in a later version."));
-}
-
-void AppModel::cancelBodeSweep()
-{
-    // No sweep task runs until the sweep comes, so there is none to cancel.
 }
 
 } // namespace Vantro

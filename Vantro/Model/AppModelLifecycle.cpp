@@ -30,6 +30,7 @@ void AppModel::stop()
     started_ = false;
     ++startNumber_;
     saveCurrentSetup();
+    cancelBodeSweep();
     if (generatorOn_) {
         setGeneratorOn(false);
         applyGenerator(false);
@@ -51,6 +52,7 @@ void AppModel::shutdown()
     // A start still queued (by activation, a choice or a rate change) is stale now.
     ++startNumber_;
     saveCurrentSetup();
+    cancelBodeSweep();
     if (player_)
         player_->stop();
     if (live_)

@@ -436,3 +436,19 @@ TEST(BodeSweep, WeakAndSilentSignals)
     EXPECT_FALSE(level.points[0].valid);
     EXPECT_NEAR(level.points[0].gainDB, 20 * std::log10(1e-5 / 0.5), 0.01);
 }
+
+TEST(BodeMath, NonFiniteSamplesMakeInvalidPoints)
+{
+    constexpr double rate = 48000;
+    const auto loud = cosine(2400, 0.5, 1000, rate);
+    for (const float bad : {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+        auto broken = loud;
+        broken[100] = bad;
+        for (const auto& p : {BodeMath::channelPoint(loud, broken, rate, 1000),
+                              BodeMath::channelPoint(broken, loud, rate, 1000),
+                              BodeMath::levelPoint(broken, 0.5, rate, 1000)}) {
+            EXPECT_FALSE(p.valid);
+            EXPECT_FALSE(p.phaseDegrees);
+        }
+    }
+}

@@ -19,7 +19,6 @@ const ExportCase exportCases[] = {
     {"Bode", &AppModel::exportBodeCSV, "Exporting the Bode sweep as CSV comes in a later version."},
     {"Measurements", &AppModel::exportMeasurementsCSV, "Exporting the measurements as CSV comes in a later version."},
     {"PDF", &AppModel::exportPDFReport, "PDF reports come in a later version."},
-    {"BodeSweep", &AppModel::startBodeSweep, "The Bode sweep comes in a later version."},
 };
 
 TEST_P(PlaceholderExportTest, SaysItComesLaterAndDoesNothingElse)
