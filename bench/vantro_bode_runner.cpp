@@ -5,13 +5,15 @@
 // default plan in real time; its counters are the sweep's length over
 // BodePlan.estimatedDuration, the main thread's share of a core, and the main
 // thread's time per 10 ms wake (everything it ran, points and status ticks
-// included, over the wakes: an upper bound).
+// included, over the wakes: an upper bound), beside its peer, the same
+// model idle under an empty 10 ms timer.
 #include "ScopeKit/BodeSweep.h"
 #include "ScopeKit/SampleRing.h"
 #include "Vantro/Model/AppModel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -65,12 +67,16 @@ void demoSweep(benchmark::State& state)
     }
     double ratio = 0, share = 0, perWake = 0;
     {
+        // The peer: the same model idle under an empty precise 10 ms timer.
+        QTimer empty;
+        empty.setTimerType(Qt::PreciseTimer);
+        empty.start(10);
         QElapsedTimer idle;
         idle.start();
         const double before = threadSeconds();
         while (idle.elapsed() < 2000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        state.counters["idleShare"] = (threadSeconds() - before) / 2;
+        state.counters["peerUsPerWake"] = (threadSeconds() - before) / 200 * 1e6;
     }
     for (auto _ : state) {
         QElapsedTimer clock;

@@ -60,8 +60,6 @@ protected:
     }
 };
 
-const QString sweepRefusal = "The Bode sweep comes in a later version.";
-
 TEST_F(GeneratorWarningTest, NamesTheOutputAndTitlesTheButtonForWhatItGuards)
 {
     for (bool startSweep : {false, true}) {
@@ -96,10 +94,9 @@ TEST_F(GeneratorWarningTest, ReturnAcceptsAndStartsWhatWasHeldBack)
         const char* name;
         bool startSweep;
         bool generatorOn;
-        std::optional<QString> notice;
     } cases[] = {
-        {"generator", false, true, std::nullopt},
-        {"sweep", true, false, sweepRefusal},
+        {"generator", false, true},
+        {"sweep", true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,7 +111,9 @@ TEST_F(GeneratorWarningTest, ReturnAcceptsAndStartsWhatWasHeldBack)
         EXPECT_TRUE(model().generatorWarningAccepted());
         EXPECT_TRUE(storedAcceptance());
         EXPECT_EQ(model().generatorOn(), c.generatorOn);
-        EXPECT_EQ(model().notice(), c.notice);
+        EXPECT_EQ(model().notice(), std::nullopt);
+        // The sweep held back now starts, or is refused for its own reason.
+        EXPECT_EQ(model().bodeRunning() || model().bodeError(), c.startSweep);
         EXPECT_EQ(model().sheet(), Sheet::generatorWarning(c.startSweep)) << "only the root view clears it";
     }
     ASSERT_TRUE(model().output());

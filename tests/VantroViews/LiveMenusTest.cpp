@@ -172,7 +172,7 @@ const Case cases[] = {
     {"RunBode", "Run Bode Sweep", "", {},
      [](AppModel& m) {
          EXPECT_EQ(m.setup().display, DisplayMode::bode);
-         EXPECT_EQ(m.notice(), "The Bode sweep comes in a later version.") << "the sweep was asked to start";
+         EXPECT_TRUE(m.bodeRunning() || m.bodeError()) << "the sweep was asked to start";
      }},
     {"StopBode", "Stop Bode Sweep", "", [](AppModel& m) { m.setBodeRunning(true); },
      [](AppModel& m) {
