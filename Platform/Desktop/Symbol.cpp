@@ -591,6 +591,17 @@ void draw(QPainter& p, Symbol symbol, const QColor& color)
         p.drawPath(curl);
         break;
     }
+    case Symbol::cpu:
+        // A chip seen from above: its body, a core inside and three pins on each side.
+        p.drawRoundedRect(QRectF(3.5, 3.5, 9, 9), 1.2, 1.2);
+        p.drawRect(QRectF(6, 6, 4, 4));
+        for (double at : {5.5, 8.0, 10.5}) {
+            p.drawLine(QPointF(at, 1), QPointF(at, 3.5));
+            p.drawLine(QPointF(at, 12.5), QPointF(at, 15));
+            p.drawLine(QPointF(1, at), QPointF(3.5, at));
+            p.drawLine(QPointF(12.5, at), QPointF(15, at));
+        }
+        break;
     }
 }
 

@@ -76,6 +76,7 @@ enum class Symbol {
     exclamationmarkOctagon,
     dialLow,
     ear,
+    cpu,
 };
 
 // Draws the symbol into the square centred in `rect`.

@@ -9,14 +9,18 @@
 namespace Vantro {
 
 DotStamp::DotStamp(const QPainter& painter, const QColor& colour, double diameter)
-    : colour_(colour), diameter_(diameter), toDevice_(painter.deviceTransform())
+    : colour_(colour), diameter_(diameter)
 {
     const QPaintEngine* engine = painter.paintEngine();
-    const double scale = toDevice_.m11();
-    if (!engine || engine->type() != QPaintEngine::Raster || toDevice_.type() > QTransform::TxScale
-        || scale != toDevice_.m22() || !(scale > 0) || !painter.device())
+    if (!engine || engine->type() != QPaintEngine::Raster || !painter.device())
         return;
+    // The world transform and the device's pixel ratio, without the offset of
+    // a widget inside its window, which stays applied after resetTransform.
     ratio_ = painter.device()->devicePixelRatio();
+    toDevice_ = painter.worldTransform() * QTransform::fromScale(ratio_, ratio_);
+    const double scale = toDevice_.m11();
+    if (toDevice_.type() > QTransform::TxScale || scale != toDevice_.m22() || !(scale > 0))
+        return;
     const double size = diameter * scale;
     // One pixel of room on each side for the antialiased edge and the placement.
     const int pixels = int(std::ceil(size)) + 2;

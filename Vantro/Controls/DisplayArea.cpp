@@ -1,5 +1,6 @@
 #include "Vantro/Controls/DisplayArea.h"
 
+#include "Vantro/Bode/BodePanel.h"
 #include "Vantro/Controls/BannerStack.h"
 #include "Vantro/Displays/ScopeDisplay.h"
 #include "Vantro/Displays/SpectrogramDisplay.h"
@@ -7,7 +8,6 @@
 #include "Vantro/Displays/XYDisplay.h"
 #include "Vantro/Model/AppModel.h"
 
-#include <QLabel>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -15,40 +15,6 @@
 namespace Vantro {
 
 using ScopeKit::DisplayMode;
-
-namespace {
-
-// The Bode display until its sweep view is built: says so, and why the last sweep stopped.
-class BodeStandIn : public QWidget {
-public:
-    BodeStandIn(AppModel& model, QWidget* parent) : QWidget(parent), model_(model), error_(new QLabel(this))
-    {
-        auto* title = new QLabel(DisplayArea::tr("Bode sweeps are not built yet."), this);
-        error_->setTextFormat(Qt::PlainText);
-        error_->setWordWrap(true);
-        auto* column = new QVBoxLayout(this);
-        column->addStretch();
-        for (QLabel* label : {title, error_}) {
-            label->setAlignment(Qt::AlignCenter);
-            column->addWidget(label);
-        }
-        column->addStretch();
-        connect(&model_, &AppModel::bodeErrorChanged, this, &BodeStandIn::showError);
-        showError();
-    }
-
-private:
-    void showError()
-    {
-        error_->setText(model_.bodeError().value_or(QString()));
-        error_->setVisible(model_.bodeError().has_value());
-    }
-
-    AppModel& model_;
-    QLabel* error_;
-};
-
-} // namespace
 
 DisplayArea::DisplayArea(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model), pages_(new QStackedWidget(this)), split_(new QSplitter(Qt::Vertical))
@@ -66,7 +32,7 @@ DisplayArea::DisplayArea(AppModel& model, QWidget* parent)
     pages_->addWidget(split_);
     pages_->addWidget(new SpectrumDisplay(model_));
     pages_->addWidget(new XYDisplay(model_));
-    pages_->addWidget(new BodeStandIn(model_, pages_));
+    pages_->addWidget(new BodePanel(model_));
     pages_->addWidget(new SpectrogramDisplay(model_));
 
     auto* layout = new QVBoxLayout(this);

@@ -1,6 +1,7 @@
 #include "DemoModel.h"
 #include "SetupChange.h"
 
+#include "Vantro/Bode/BodePanel.h"
 #include "Vantro/Controls/Banner.h"
 #include "Vantro/Controls/BannerStack.h"
 #include "Vantro/Controls/DisplayArea.h"
@@ -186,19 +187,13 @@ TEST_F(RootViewTest, PickerAndKeysChooseTheDisplayShown)
     for (const QFrame* frame : root->findChildren<QFrame*>(Qt::FindDirectChildrenOnly))
         dividers += frame->frameShape() == QFrame::HLine && frame->isVisible();
     EXPECT_EQ(dividers, 3) << "the divider above the readouts' place stays, under the two strips' own";
-    const QWidget* bode = root->displayArea()->page(DisplayMode::bode);
+    const auto* bode = qobject_cast<const Vantro::BodePanel*>(root->displayArea()->page(DisplayMode::bode));
+    ASSERT_NE(bode, nullptr);
     const double before = model().engine().lastTick;
     EXPECT_TRUE(waitFor([&] { return model().engine().lastTick > before; }, 1000)) << "the status tick acquires";
     model().setBodeError("Start an input first: the sweep measures what comes back in.");
-    // The labels' texts, top to bottom.
-    QList<QLabel*> labels = bode->findChildren<QLabel*>();
-    std::ranges::sort(labels, {}, [](const QLabel* label) { return label->y(); });
-    QStringList texts;
-    for (const QLabel* label : labels)
-        if (label->isVisible())
-            texts << label->text();
-    EXPECT_EQ(texts, QStringList({"Bode sweeps are not built yet.",
-                                  "Start an input first: the sweep measures what comes back in."}));
+    EXPECT_TRUE(bode->status()->isVisible());
+    EXPECT_EQ(bode->status()->text(), "Start an input first: the sweep measures what comes back in.");
 }
 
 // Scope and spectrum share a page the user splits: the scope keeps 200 and the spectrum 160.
