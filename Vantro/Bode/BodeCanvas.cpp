@@ -70,7 +70,9 @@ BodeCanvas::BodeCanvas(AppModel& model, QWidget* parent)
     });
     connect(&model_, &AppModel::bodeRunningChanged, this, &BodeCanvas::syncEmptyState);
     connect(&model_, &AppModel::sourceChanged, this, &BodeCanvas::syncEmptyState);
-    connect(&model_, &AppModel::setupChanged, this, qOverload<>(&QWidget::update));
+    // A new input may bring a new rate, and with it the plan's frequencies.
+    for (auto changed : {&AppModel::setupChanged, &AppModel::inputStateChanged})
+        connect(&model_, changed, this, qOverload<>(&QWidget::update));
     syncEmptyState();
 }
 

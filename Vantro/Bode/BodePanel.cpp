@@ -170,7 +170,9 @@ BodePanel::BodePanel(AppModel& model, QWidget* parent)
     column->addWidget(bar);
     column->addWidget(canvas_, 1);
 
-    connect(&model_, &AppModel::setupChanged, this, &BodePanel::syncPlan);
+    // The estimate counts in the rate of the input, which a restart may change.
+    for (auto changed : {&AppModel::setupChanged, &AppModel::inputStateChanged})
+        connect(&model_, changed, this, &BodePanel::syncPlan);
     connect(&model_, &AppModel::allowFullLevelChanged, this, &BodePanel::syncLevel);
     connect(&model_, &AppModel::bodeRunningChanged, this, &BodePanel::syncRunning);
     connect(&model_, &AppModel::bodeProgressChanged, this, &BodePanel::syncRunning);
