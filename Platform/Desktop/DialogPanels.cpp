@@ -62,6 +62,21 @@ QStringList audioFilters()
     return {QObject::tr("Audio files (%1)").arg(patterns.join(' ')), QObject::tr("All files (*)")};
 }
 
+// The one name filter a save panel shows for the type, and the suffix it adds
+// to a name typed without one.
+std::pair<QString, QString> saveFilter(ContentType type)
+{
+    switch (type) {
+    case ContentType::commaSeparatedText:
+        return {QObject::tr("CSV spreadsheet (*.csv)"), QStringLiteral("csv")};
+    case ContentType::pdf:
+        return {QObject::tr("PDF document (*.pdf)"), QStringLiteral("pdf")};
+    case ContentType::png:
+        return {QObject::tr("PNG image (*.png)"), QStringLiteral("png")};
+    }
+    return {};
+}
+
 } // namespace
 
 void installDialogPanels(Panels& panels, QWidget* window)
@@ -96,11 +111,11 @@ void installDialogPanels(Panels& panels, QWidget* window)
     };
 
     panels.save = [parent](ContentType type, const std::string& suggestedName) -> std::optional<std::filesystem::path> {
-        const bool csv = type == ContentType::commaSeparatedText;
+        const auto [filter, suffix] = saveFilter(type);
         QFileDialog dialog(parent);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setNameFilter(csv ? QObject::tr("CSV spreadsheet (*.csv)") : QObject::tr("PDF document (*.pdf)"));
-        dialog.setDefaultSuffix(csv ? QStringLiteral("csv") : QStringLiteral("pdf"));
+        dialog.setNameFilter(filter);
+        dialog.setDefaultSuffix(suffix);
         dialog.selectFile(QString::fromStdString(suggestedName));
         return chooseOne(dialog);
     };

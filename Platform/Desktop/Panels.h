@@ -10,8 +10,8 @@
 
 namespace Desktop {
 
-// The report kinds a save panel offers, one at a time.
-enum class ContentType { commaSeparatedText, pdf };
+// The kinds of file a save panel offers, one at a time.
+enum class ContentType { commaSeparatedText, pdf, png };
 
 // The modal panels a mode's model opens and the file-manager reveal it asks
 // for. The shell fills the panels with QFileDialog; tests script them. A panel
@@ -29,8 +29,8 @@ struct Panels {
     // when cancelled.
     std::function<std::optional<std::filesystem::path>(const std::string& message)> openAudioFile;
 
-    // Where to save a report of this type, the name field holding the
-    // suggested name; the panel may create folders. None when cancelled.
+    // Where to save a file of this type, the name field holding the suggested
+    // name; the panel may create folders. None when cancelled.
     std::function<std::optional<std::filesystem::path>(ContentType type, const std::string& suggestedName)> save;
 
     // Shows these files selected in the file manager.

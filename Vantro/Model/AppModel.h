@@ -29,6 +29,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -228,13 +229,16 @@ public:
     void toggleReferenceVisibility(const QUuid& id);
     bool writeReferences();
 
-    // Exports; they come with their own views.
+    // Exports: each refuses in the notice when there is nothing to export, asks
+    // for a destination, writes the file and reports the outcome in the notice.
     void exportImage();
     void exportTraceCSV();
     void exportSpectrumCSV();
     void exportBodeCSV();
     void exportMeasurementsCSV();
     void exportPDFReport();
+    // The save panel of an export, offering the default name of that kind; none when cancelled.
+    std::optional<std::filesystem::path> showSavePanel(const QString& kind, Desktop::ContentType type);
     // Refuses with a sentence in bodeError (or asks for the generator warning),
     // or starts a sweep of the setup's plan.
     void startBodeSweep();
@@ -278,6 +282,8 @@ private:
     // The generator off, with the reason in the notice.
     void generatorOutputFailed(const QString& error);
     void restoreDefaults();
+    // Runs an export's write to the path and reports it in the notice.
+    void reportExport(const std::filesystem::path& path, const std::function<void()>& write);
     // Runs a list file's save when persisting; a failure sets the notice. False only when it failed.
     bool writeListFile(const std::function<void()>& save);
     // The sound-server layer's hooks: nothing may use an old server's connection
