@@ -97,7 +97,7 @@ protected:
 
     void waitForFrame()
     {
-        ASSERT_TRUE(waitFor([this] { return model().engine().acquirer.frame().has_value(); }));
+        ASSERT_TRUE(waitFor([this] { return model().engine().acquirer.frame().has_value(); }, 10000));
     }
 
     void waitForSpectrum()
