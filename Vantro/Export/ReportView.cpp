@@ -1,5 +1,7 @@
 #include "Vantro/Export/ReportView.h"
 
+#include "Vantro/Bode/BodeChart.h"
+
 #include "Vantro/Displays/DisplayPalette.h"
 #include "Vantro/Displays/MeasurementsTable.h"
 #include "Vantro/Displays/ScopeDrawing.h"
@@ -182,6 +184,11 @@ void ReportView::paint(QPainter& painter) const
         pictures.push_back(picture(150, [this](QPainter& painter, QSizeF size) {
             const auto& engine = model_.engine();
             drawSpectrum(painter, SpectrumState(model_), engine.spectra(), {}, engine.peaks(), size);
+        }));
+    if (!model_.bodePoints().empty())
+        pictures.push_back(picture(170, [this](QPainter& painter, QSizeF size) {
+            drawBodeChart(painter, model_.bodePoints(), model_.setup().bode, size.width(), size.height(),
+                          model_.engine().sampleRate());
         }));
     const Item grid = measurementsGrid(model_);
     const Item footnote = textItem(tr("Audio-frequency measurements from line-level, AC-coupled audio inputs. "

@@ -1,5 +1,6 @@
 #include "Vantro/Export/SnapshotView.h"
 
+#include "Vantro/Bode/BodeChart.h"
 #include "Vantro/Displays/DisplayPalette.h"
 #include "Vantro/Displays/ScopeDrawing.h"
 #include "Vantro/Displays/SpectrumDrawing.h"
@@ -31,6 +32,8 @@ void SnapshotView::paint(QPainter& painter) const
         drawXY(painter, ScopeState(model_), frame, size_);
         break;
     case DisplayMode::bode:
+        drawBodeChart(painter, model_.bodePoints(), model_.setup().bode, size_.width(), size_.height(),
+                      engine.sampleRate());
         break;
     }
 }

@@ -259,7 +259,10 @@ TEST_F(LiveExportsTest, ImageShowsTheDisplayMode)
         {DisplayMode::scope, Palette::channel1()},
         {DisplayMode::spectrum, Palette::channel1()},
         {DisplayMode::xy, Palette::levelCursor()},
+        {DisplayMode::bode, Palette::channel1()},
     };
+    model().setBodePoints({ScopeKit::BodePoint{100, 0, -6, -20, true}, ScopeKit::BodePoint{1000, -3, -45, -20, true},
+                           ScopeKit::BodePoint{10000, -20, -84, -20, true}});
     for (const auto& [mode, trace] : cases) {
         SCOPED_TRACE(int(mode));
         auto setup = model().setup();
@@ -286,7 +289,8 @@ TEST_F(LiveExportsTest, ReportIsOneLetterPage)
         GTEST_SKIP() << "poppler-utils are not installed";
     TestSupport::PaletteScope dark(TestSupport::darkPalette());
     waitForSpectrum();
-    model().setBodePoints({ScopeKit::BodePoint{1000, -3, 45, -20, true}});
+    model().setBodePoints({ScopeKit::BodePoint{100, 0, -6, -20, true}, ScopeKit::BodePoint{1000, -3, -45, -20, true},
+                           ScopeKit::BodePoint{10000, -20, -84, -20, true}});
     model().storeCalibration(1, ScopeKit::ChannelCalibration{1.5, 10});
     const auto pdf = exportTo(&AppModel::exportPDFReport, "r.pdf").string();
     EXPECT_EQ(model().notice(), QStringLiteral("Saved r.pdf."));
@@ -301,7 +305,7 @@ TEST_F(LiveExportsTest, ReportIsOneLetterPage)
              "Sonivet report", "Input: Demo signal, 48.0 kHz", "/div · trigger Auto, channel 1, hold",
              "Channel 1: not calibrated (readings in FS), probe ×1.00",
              "Channel 2: calibrated, 1.50 V peak at full scale, probe ×10.0", "Measurement", "Channel 2",
-             "Voltages are only as accurate as the calibration"})
+             "Voltages are only as accurate as the calibration", "−3 dB 1.00 kHz"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 
     const auto png = folder.path() / "page";
