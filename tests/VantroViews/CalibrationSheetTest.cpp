@@ -159,8 +159,9 @@ TEST_F(CalibrationSheetTest, UnusableInputsStoreNothing)
     }
 }
 
-// The spec-sheet method whatever the live measurement shows, here after a
-// refused known-signal try whose sentence it leaves behind.
+// Calibrating from the interface's data-sheet level, whatever the live
+// measurement shows, here after a refused known-signal try whose sentence it
+// leaves behind.
 TEST_F(CalibrationSheetTest, SpecSheetStoresThePeakVoltsOfItsLevel)
 {
     struct Case {
