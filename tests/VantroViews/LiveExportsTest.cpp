@@ -102,12 +102,16 @@ protected:
 
     void waitForSpectrum()
     {
-        // Spectra are computed for the spectrum displays, none of which is shown here.
+        // Spectra are computed for the spectrum displays, none of which is shown
+        // here, and only once the ring holds a whole transform's samples.
         waitForFrame();
-        model().engine().updateSpectrum(model().setup().spectrum);
-        ASSERT_FALSE(model().engine().spectra().empty());
+        ASSERT_TRUE(waitFor(
+            [this] {
+                model().engine().updateSpectrum(model().setup().spectrum);
+                return !model().engine().spectra().empty();
+            },
+            10000));
     }
-
 
     TestSupport::TempDir folder;
     ScriptedPanel panel;
