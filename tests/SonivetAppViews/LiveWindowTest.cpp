@@ -6,6 +6,7 @@
 
 #include "Vantro/Controls/BannerStack.h"
 #include "Vantro/Controls/DisplayArea.h"
+#include "Vantro/Controls/Inspector/SetupEdit.h"
 #include "Vantro/Controls/RootView.h"
 #include "Vantro/Controls/SlidingColumn.h"
 
@@ -44,9 +45,7 @@ protected:
 
     void display(DisplayMode mode)
     {
-        ScopeKit::ScopeSetup setup = live().setup();
-        setup.display = mode;
-        live().setSetup(setup);
+        Vantro::editSetup(live(), [mode](ScopeKit::ScopeSetup& s) { s.display = mode; });
     }
 };
 

@@ -1,4 +1,5 @@
 #include "Vantro/Controls/Chip.h"
+#include "Vantro/Controls/Inspector/SetupEdit.h"
 #include "Vantro/Controls/StatusStrip.h"
 #include "Vantro/Controls/Theme.h"
 #include "Vantro/Model/AppModel.h"
@@ -20,22 +21,16 @@ using ScopeKit::AcquisitionStatus;
 using ScopeKit::ScopeSetup;
 using ScopeKit::TriggerMode;
 using Vantro::AppModel;
+using Vantro::editSetup;
 using Vantro::InputSource;
 using Vantro::InputState;
 using Vantro::StatusStrip;
 
 namespace {
 
-void edit(AppModel& model, const std::function<void(ScopeSetup&)>& change)
-{
-    ScopeSetup setup = model.setup();
-    change(setup);
-    model.setSetup(setup);
-}
-
 void generate(AppModel& model, double frequency, double levelDB)
 {
-    edit(model, [=](ScopeSetup& s) {
+    editSetup(model, [=](ScopeSetup& s) {
         s.generator.frequency = frequency;
         s.generator.levelDB = levelDB;
     });
@@ -69,7 +64,7 @@ TEST(StatusStrip, ShowsTheChipsOfTheModel)
         {"stopped", [](AppModel& m) { m.setRunning(false); }, {"Starting…", "Stopped"}},
         {"triggered", [](AppModel& m) { m.setStatus(AcquisitionStatus::triggered); }, {"Starting…", "Triggered"}},
         {"armed single",
-         [](AppModel& m) { edit(m, [](ScopeSetup& s) { s.trigger.mode = TriggerMode::single; }); },
+         [](AppModel& m) { editSetup(m, [](ScopeSetup& s) { s.trigger.mode = TriggerMode::single; }); },
          {"Starting…", "Armed, waiting for a trigger"}},
         {"channel 2 clips", [](AppModel& m) { m.setClipping({false, true}); }, {"Starting…", waiting, "Ch 2 CLIP"}},
         {"both clip", [](AppModel& m) { m.setClipping({true, true}); },
@@ -84,7 +79,7 @@ TEST(StatusStrip, ShowsTheChipsOfTheModel)
              generate(m, 1000, -3);
          },
          {"Starting…", waiting, "Generator 1.00 kHz −3.0 dBFS"}},
-        {"generator off", [](AppModel& m) { edit(m, [](ScopeSetup& s) { s.generator.levelDB = -3; }); },
+        {"generator off", [](AppModel& m) { editSetup(m, [](ScopeSetup& s) { s.generator.levelDB = -3; }); },
          {"Starting…", waiting}},
         {"sweep at 0.999", [](AppModel& m) { sweep(m, 0.999); }, {"Starting…", waiting, "Sweeping 99 %"}},
         {"sweep at 0.29", [](AppModel& m) { sweep(m, 0.29); }, {"Starting…", waiting, "Sweeping 29 %"}},
@@ -207,7 +202,7 @@ TEST(StatusStrip, RepaintsOnlyWhatChanged)
         chip->installEventFilter(&counter);
 
     for (double position : {0.1, 0.2, 0.3}) {
-        edit(model, [position](ScopeSetup& s) { s.trigger.position = position; });
+        editSetup(model, [position](ScopeSetup& s) { s.trigger.position = position; });
         model.setStatus(AcquisitionStatus::waiting);
         model.setRunning(true);
         model.setClipping({false, false});
