@@ -21,6 +21,8 @@ namespace {
 
 constexpr int messageWidth = 460;
 constexpr int symbolSide = 34; // the large-title font's height
+constexpr int backdropPadding = 12;
+constexpr qreal backdropRadius = 10;
 
 QAccessibleInterface* accessibleFactory(const QString&, QObject* object)
 {
@@ -57,6 +59,7 @@ BodeCanvas::BodeCanvas(AppModel& model, QWidget* parent)
     emptyText_->setMaximumWidth(messageWidth);
 
     auto* column = new QVBoxLayout(empty_);
+    column->setContentsMargins(backdropPadding, backdropPadding, backdropPadding, backdropPadding);
     column->setSpacing(8);
     column->addWidget(symbol, 0, Qt::AlignHCenter);
     column->addWidget(title, 0, Qt::AlignHCenter);
@@ -81,6 +84,13 @@ void BodeCanvas::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), DisplayPalette::background());
     drawBodeChart(painter, model_.bodePoints(), model_.setup().bode, width(), height(), model_.engine().sampleRate());
+    // The message lies over the gain plot's frequency labels: a backdrop keeps them from running through its text.
+    if (!empty_->isHidden()) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(DisplayPalette::background());
+        painter.drawRoundedRect(QRectF(empty_->geometry()), backdropRadius, backdropRadius);
+    }
 }
 
 void BodeCanvas::syncEmptyState()
