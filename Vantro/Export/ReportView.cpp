@@ -120,11 +120,7 @@ Item measurementsGrid(const AppModel& model)
     constexpr double rowGap = 2;
     const QFont plain = font(10);
     const QFont bold = font(10, true);
-    std::vector<QStringList> cells{{tr("Measurement")}};
-    for (int channel : MeasurementsTable::measuredChannels(model))
-        cells.front() << tr("Channel %1").arg(channel + 1);
-    for (const auto& row : MeasurementsTable::rows(model))
-        cells.push_back(QStringList{row.name} + row.values);
+    const std::vector<QStringList> cells = measurementCells(model);
 
     std::vector<double> widths(cells.front().size(), 0);
     for (std::size_t r = 0; r < cells.size(); ++r)
@@ -161,6 +157,16 @@ QString reportSettingsLine(const ScopeKit::ScopeSetup& setup)
         .arg(setup.trigger.source + 1)
         .arg(fromStd(ScopeKit::Format::engineering(setup.trigger.holdoff, "s", 3)))
         .arg(setup.spectrum.size);
+}
+
+std::vector<QStringList> measurementCells(const AppModel& model)
+{
+    std::vector<QStringList> cells{{tr("Measurement")}};
+    for (int channel : MeasurementsTable::measuredChannels(model))
+        cells.front() << tr("Channel %1").arg(channel + 1);
+    for (const auto& row : MeasurementsTable::rows(model))
+        cells.push_back(QStringList{row.name} + row.values);
+    return cells;
 }
 
 void ReportView::paint(QPainter& painter) const

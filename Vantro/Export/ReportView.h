@@ -5,6 +5,9 @@
 #include <QDateTime>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 class QPainter;
 
@@ -35,5 +38,9 @@ private:
 
 // "1.00 ms/div · trigger Auto, channel 1, holdoff 0 s · FFT 8192".
 QString reportSettingsLine(const ScopeKit::ScopeSetup& setup);
+
+// The measurements as the report's grid and the CSV export lay them out: a title
+// row ("Measurement", then each measured channel), then one row per measurement.
+std::vector<QStringList> measurementCells(const AppModel& model);
 
 } // namespace Vantro

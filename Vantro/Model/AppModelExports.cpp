@@ -1,6 +1,5 @@
 #include "Vantro/Model/AppModel.h"
 
-#include "Vantro/Displays/MeasurementsTable.h"
 #include "Vantro/Export/ExportFile.h"
 #include "Vantro/Export/ReportPDF.h"
 #include "Vantro/Export/ReportView.h"
@@ -120,17 +119,17 @@ void AppModel::exportMeasurementsCSV()
     const auto path = showSavePanel(QStringLiteral("measurements"), ContentType::commaSeparatedText);
     if (!path)
         return;
-    std::vector<std::string> titles{tr("Measurement").toStdString()};
-    for (int channel : MeasurementsTable::measuredChannels(*this))
-        titles.push_back(tr("Channel %1").arg(channel + 1).toStdString());
+    const std::vector<QStringList> cells = measurementCells(*this);
+    const auto utf8 = [](const QStringList& row) {
+        std::vector<std::string> texts;
+        for (const QString& cell : row)
+            texts.push_back(cell.toStdString());
+        return texts;
+    };
     std::vector<std::vector<std::string>> rows;
-    for (const auto& row : MeasurementsTable::rows(*this)) {
-        std::vector<std::string> cells{row.name.toStdString()};
-        for (const auto& value : row.values)
-            cells.push_back(value.toStdString());
-        rows.push_back(std::move(cells));
-    }
-    const auto text = ScopeKit::CSV::table(titles, rows);
+    for (auto row = cells.begin() + 1; row != cells.end(); ++row)
+        rows.push_back(utf8(*row));
+    const auto text = ScopeKit::CSV::table(utf8(cells.front()), rows);
     reportExport(*path, [&] { ExportFile::write(*path, QByteArray::fromStdString(text)); });
 }
 
