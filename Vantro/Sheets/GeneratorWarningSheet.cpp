@@ -19,11 +19,6 @@ namespace {
 constexpr int sheetWidth = 520;
 constexpr int noteSpacing = 6;
 
-QColor primary(const QPalette& palette)
-{
-    return palette.color(QPalette::WindowText);
-}
-
 // A symbol before a wrapped line of plain text, the symbol as tall as one line of it.
 QLabel* addLabel(QBoxLayout* layout, Desktop::Symbol symbol, Tint tint, const QString& text, const QFont& font,
                  QWidget* parent)
@@ -55,11 +50,11 @@ GeneratorWarningSheet::GeneratorWarningSheet(AppModel& model, bool startSweep, s
     auto* notes = new QVBoxLayout;
     notes->setSpacing(noteSpacing);
     const QFont callout = Desktop::textFont(Desktop::TextStyle::callout, font());
-    addLabel(notes, Desktop::Symbol::speakerWave1, primary, tr("It fades in, and starts at the level you set."), callout,
-             this);
-    addLabel(notes, Desktop::Symbol::gaugeWithDotsNeedle33percent, primary,
+    addLabel(notes, Desktop::Symbol::speakerWave1, primaryTint(), tr("It fades in, and starts at the level you set."),
+             callout, this);
+    addLabel(notes, Desktop::Symbol::gaugeWithDotsNeedle33percent, primaryTint(),
              tr("Levels stop at −6 dBFS unless you allow full level in Settings."), callout, this);
-    addLabel(notes, Desktop::Symbol::hifispeaker, primary,
+    addLabel(notes, Desktop::Symbol::hifispeaker, primaryTint(),
              tr("High-frequency tones can damage tweeters even when they sound quiet."), callout, this);
     content()->addLayout(notes);
 
