@@ -4,6 +4,7 @@
 #include "Vantro/Controls/SymbolView.h"
 #include "Vantro/Controls/Theme.h"
 #include "Vantro/Controls/TintLabel.h"
+#include "Vantro/Sheets/SheetText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,7 +23,7 @@ constexpr float fillOpacity = 0.5f;
 } // namespace
 
 ChoiceCard::ChoiceCard(Desktop::Symbol symbol, const QString& title, const QString& description, QWidget* parent)
-    : QAbstractButton(parent), title_(new QLabel(title, this)), description_(new TintLabel(secondaryTint(), this))
+    : QAbstractButton(parent), title_(new QLabel(this)), description_(new TintLabel(secondaryTint(), this))
 {
     setAccessibleName(title);
     setAccessibleDescription(description);
@@ -32,12 +33,8 @@ ChoiceCard::ChoiceCard(Desktop::Symbol symbol, const QString& title, const QStri
     auto* picture = new SymbolView(symbol, primaryTint(), QFontMetrics(titleFont).height(), this);
     picture->setFixedWidth(symbolWidth);
 
-    title_->setTextFormat(Qt::PlainText);
-    title_->setFont(Desktop::textFont(Desktop::TextStyle::headline, font()));
-    title_->setWordWrap(true);
-    description_->setText(description);
-    description_->setFont(Desktop::textFont(Desktop::TextStyle::callout, font()));
-    description_->setWordWrap(true);
+    paragraph(title_, title, Desktop::TextStyle::headline);
+    paragraph(description_, description, Desktop::TextStyle::callout);
     // Clicks anywhere on the card reach the button.
     for (QWidget* part : std::initializer_list<QWidget*>{picture, title_, description_})
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
