@@ -23,7 +23,7 @@ constexpr float fillOpacity = 0.5f;
 } // namespace
 
 ChoiceCard::ChoiceCard(Desktop::Symbol symbol, const QString& title, const QString& description, QWidget* parent)
-    : QAbstractButton(parent), title_(new QLabel(this)), description_(new TintLabel(secondaryTint(), this))
+    : QAbstractButton(parent)
 {
     setAccessibleName(title);
     setAccessibleDescription(description);
@@ -33,16 +33,16 @@ ChoiceCard::ChoiceCard(Desktop::Symbol symbol, const QString& title, const QStri
     auto* picture = new SymbolView(symbol, primaryTint(), QFontMetrics(titleFont).height(), this);
     picture->setFixedWidth(symbolWidth);
 
-    paragraph(title_, title, Desktop::TextStyle::headline);
-    paragraph(description_, description, Desktop::TextStyle::callout);
+    QLabel* titleLabel = paragraph(new QLabel(this), title, Desktop::TextStyle::headline);
+    TintLabel* descriptionLabel = secondaryParagraph(description, this, Desktop::TextStyle::callout);
     // Clicks anywhere on the card reach the button.
-    for (QWidget* part : std::initializer_list<QWidget*>{picture, title_, description_})
+    for (QWidget* part : std::initializer_list<QWidget*>{picture, titleLabel, descriptionLabel})
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(title_);
-    texts->addWidget(description_);
+    texts->addWidget(titleLabel);
+    texts->addWidget(descriptionLabel);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(12);

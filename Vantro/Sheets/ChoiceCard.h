@@ -4,11 +4,7 @@
 
 #include <QAbstractButton>
 
-class QLabel;
-
 namespace Vantro {
-
-class TintLabel;
 
 // One choice of a sheet as a card that is a button over its whole area: a
 // symbol, then a title over a description in the secondary style, on a faint
@@ -18,15 +14,8 @@ class ChoiceCard : public QAbstractButton {
 public:
     ChoiceCard(Desktop::Symbol symbol, const QString& title, const QString& description, QWidget* parent = nullptr);
 
-    QLabel* title() const { return title_; }
-    TintLabel* description() const { return description_; }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    QLabel* title_;
-    TintLabel* description_;
 };
 
 } // namespace Vantro
