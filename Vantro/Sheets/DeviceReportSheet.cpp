@@ -85,17 +85,14 @@ DeviceReportSheet::DeviceReportSheet(AppModel& model, std::function<void()> dism
         dismiss();
     });
 
-    connect(&model_, &AppModel::devicesChanged, this, [this] {
+    const auto sync = [this] {
         syncDevices();
         syncSettings();
-    });
-    connect(&model_, &AppModel::sourceChanged, this, [this] {
-        syncDevices();
-        syncSettings();
-    });
+    };
+    connect(&model_, &AppModel::devicesChanged, this, sync);
+    connect(&model_, &AppModel::sourceChanged, this, sync);
     connect(&model_, &AppModel::inputChannelsChanged, this, &DeviceReportSheet::syncSettings);
-    syncDevices();
-    syncSettings();
+    sync();
 }
 
 QWidget* DeviceReportSheet::makeSettings()
