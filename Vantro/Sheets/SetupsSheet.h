@@ -15,7 +15,6 @@ class QScrollArea;
 namespace Vantro {
 
 class AppModel;
-class RenameAlert;
 class SetupRow;
 
 // The saved setups, newest first, each to load, rename or delete; an empty
