@@ -16,6 +16,7 @@
 #include "ScopeKit/SampleRing.h"
 
 #include "bench/support/LoudnessReading.h"
+#include "bench/support/SineStats.h"
 #include "bench/support/ToneSecond.h"
 
 #include <QApplication>
@@ -79,18 +80,14 @@ struct Tick {
     SonivetKit::LiveLoudnessReading reading;
 };
 
-ScopeKit::WaveformStats stats(double amplitude, double frequency)
-{
-    return {amplitude, -amplitude, 0, amplitude / std::sqrt(2), amplitude / std::sqrt(2), frequency, 0.5};
-}
-
 void statusTick(benchmark::State& state)
 {
     Shown shown;
     const std::array ticks{
-        Tick{AcquisitionStatus::triggered, 1000, {false, false}, {-6.0, -10.4}, {stats(0.5, 1000), stats(0.3, 1000)},
-             "Channel 1: 1.00 kHz", Bench::loudnessReading(-23.1, 10)},
-        Tick{AcquisitionStatus::waiting, 0, {true, false}, {-0.1, -12.7}, {stats(0.99, 440), std::nullopt},
+        Tick{AcquisitionStatus::triggered, 1000, {false, false}, {-6.0, -10.4},
+             {Bench::sineStats(0.5, 1000), Bench::sineStats(0.3, 1000)}, "Channel 1: 1.00 kHz",
+             Bench::loudnessReading(-23.1, 10)},
+        Tick{AcquisitionStatus::waiting, 0, {true, false}, {-0.1, -12.7}, {Bench::sineStats(0.99, 440), std::nullopt},
              "Channel 1: 440 Hz", Bench::loudnessReading(-16.4, 10.25)},
     };
     Vantro::AppModel& m = shown.model;

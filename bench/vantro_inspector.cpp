@@ -8,11 +8,12 @@
 #include "Vantro/Controls/Inspector/InspectorView.h"
 #include "Vantro/Model/AppModel.h"
 
+#include "bench/support/SineStats.h"
+
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <cmath>
 
 namespace {
 
@@ -45,11 +46,6 @@ struct Tick {
     std::array<std::optional<WaveformStats>, 2> stats;
 };
 
-WaveformStats stats(double amplitude, double frequency)
-{
-    return {amplitude, -amplitude, 0, amplitude / std::sqrt(2), amplitude / std::sqrt(2), frequency, 0.5};
-}
-
 // Writes alternating pre-trigger shares; `drawn` runs the layout and repaint
 // each write causes as well.
 void writePositions(benchmark::State& state, bool drawn)
@@ -81,8 +77,9 @@ void statusTick(benchmark::State& state)
 {
     Shown shown;
     const std::array ticks{
-        Tick{{-6.0, -10.4}, {false, false}, AcquisitionStatus::triggered, {stats(0.5, 1000), stats(0.3, 1000)}},
-        Tick{{-0.1, -12.7}, {true, false}, AcquisitionStatus::waiting, {stats(0.99, 440), std::nullopt}},
+        Tick{{-6.0, -10.4}, {false, false}, AcquisitionStatus::triggered,
+             {Bench::sineStats(0.5, 1000), Bench::sineStats(0.3, 1000)}},
+        Tick{{-0.1, -12.7}, {true, false}, AcquisitionStatus::waiting, {Bench::sineStats(0.99, 440), std::nullopt}},
     };
     std::size_t next = 0;
     for (auto _ : state) {
