@@ -13,7 +13,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -60,7 +59,7 @@ TriggerCard::TriggerCard(AppModel& model, QWidget* parent)
     // The controls are made in the order shown, the order the keyboard reaches them in.
     auto* sourceRow = new QWidget(this);
     auto* slopeRow = new QWidget(this);
-    source_ = addPicker(*sourceRow, tr("Source"), {{tr("Channel 1"), 0}, {tr("Channel 2"), 1}});
+    source_ = addPicker(*sourceRow, tr("Source"), {});
     slope_ = new SegmentedPicker(tr("Slope"), {tr("Rising ↑"), tr("Falling ↓")}, slopeRow);
     level_ = new ValueSlider(tr("Level"), this);
     levelTo50_ = new QPushButton(tr("Level to 50 %"), this);
@@ -120,12 +119,10 @@ TriggerCard::TriggerCard(AppModel& model, QWidget* parent)
 // "Channel 2" is offered unless a mono input runs.
 void TriggerCard::showSources()
 {
-    const bool mono = model_.inputState().isMono();
-    const QSignalBlocker quiet(source_);
-    if (mono && source_->count() == 2)
-        source_->removeItem(1);
-    else if (!mono && source_->count() == 1)
-        source_->addItem(tr("Channel 2"), 1);
+    PickerItems items{{tr("Channel 1"), 0}};
+    if (!model_.inputState().isMono())
+        items.emplace_back(tr("Channel 2"), 1);
+    setPicks(*source_, items);
 }
 
 void TriggerCard::showModel()
