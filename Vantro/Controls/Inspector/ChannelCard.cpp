@@ -1,6 +1,7 @@
 #include "Vantro/Controls/Inspector/ChannelCard.h"
 
 #include "Vantro/Controls/Chip.h"
+#include "Vantro/Controls/Inspector/GroupStack.h"
 #include "Vantro/Controls/Inspector/LevelMeter.h"
 #include "Vantro/Controls/Inspector/Picker.h"
 #include "Vantro/Controls/Inspector/SetupEdit.h"
@@ -93,9 +94,7 @@ ChannelCard::ChannelCard(AppModel& model, int channel, QWidget* parent)
     calibrationRow->addWidget(chip_);
     calibrationRow->addStretch();
     calibrationRow->addWidget(calibrate_);
-    auto* stack = new QVBoxLayout(controls_);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(10);
+    QVBoxLayout* stack = groupStack(controls_);
     stack->addWidget(scale_);
     stack->addWidget(position_);
     stack->addLayout(probeRow);

@@ -1,5 +1,6 @@
 #include "Vantro/Controls/Inspector/CursorCard.h"
 
+#include "Vantro/Controls/Inspector/GroupStack.h"
 #include "Vantro/Controls/Inspector/Picker.h"
 #include "Vantro/Controls/Inspector/SetupEdit.h"
 #include "Vantro/Controls/NumberField.h"
@@ -33,15 +34,6 @@ NumberField* cursorField(const QString& label, const QString& unit, QWidget* par
     return field;
 }
 
-// The group's layout: its controls 10 apart, flush with the card's content.
-QVBoxLayout* groupStack(QWidget* group)
-{
-    auto* stack = new QVBoxLayout(group);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(10);
-    return stack;
-}
-
 } // namespace
 
 CursorCard::CursorCard(AppModel& model, QWidget* parent)
@@ -68,7 +60,6 @@ CursorCard::CursorCard(AppModel& model, QWidget* parent)
     level->addWidget(v1_);
     level->addWidget(v2_);
     QVBoxLayout* stack = content();
-    stack->setSpacing(10);
     stack->addWidget(showTime_);
     stack->addWidget(timeGroup_);
     stack->addWidget(showLevel_);

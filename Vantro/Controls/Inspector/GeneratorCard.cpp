@@ -2,6 +2,7 @@
 
 #include "Platform/Desktop/TextStyle.h"
 #include "ScopeKit/Format.h"
+#include "Vantro/Controls/Inspector/GroupStack.h"
 #include "Vantro/Controls/Inspector/Picker.h"
 #include "Vantro/Controls/Inspector/SegmentedPicker.h"
 #include "Vantro/Controls/Inspector/SetupEdit.h"
@@ -38,8 +39,7 @@ namespace {
 constexpr double highestFrequency = 96000;
 // Frequencies of the preset buttons, in Hz.
 constexpr double presets[] = {100, 440, 1000, 10000};
-// The spacing of a group's rows, as the card's own, and of the preset buttons.
-constexpr int spacing = 10;
+// The spacing of the preset buttons.
 constexpr int presetSpacing = 4;
 constexpr int outputSymbolSide = 14;
 
@@ -59,15 +59,6 @@ QComboBox* picker(QWidget* parent, QLayout* layout, const QString& label, const 
     QComboBox* combo = addPicker(*row, label, numbered);
     layout->addWidget(row);
     return combo;
-}
-
-// A group of rows shown or hidden as one.
-QVBoxLayout* group(QWidget* widget)
-{
-    auto* stack = new QVBoxLayout(widget);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(spacing);
-    return stack;
 }
 
 NumberField* field(QLayout* layout, const QString& label, const QString& unit, double lower, double upper)
@@ -114,7 +105,7 @@ GeneratorCard::GeneratorCard(AppModel& model, QWidget* parent)
     mode_->onChoose = [this](int index) { write([index](GeneratorSettings& g) { g.mode = GeneratorMode(index); }); };
 
     sweepGroup_ = new QWidget(this);
-    QVBoxLayout* sweep = group(sweepGroup_);
+    QVBoxLayout* sweep = groupStack(sweepGroup_);
     sweepStart_ = field(sweep, tr("From"), tr("Hz"), 1, highestFrequency);
     sweepEnd_ = field(sweep, tr("To"), tr("Hz"), 1, highestFrequency);
     sweepSeconds_ = field(sweep, tr("Over"), tr("s"), 0.1, 600);
@@ -127,7 +118,7 @@ GeneratorCard::GeneratorCard(AppModel& model, QWidget* parent)
     connect(restart, &QPushButton::clicked, this, [this] { model_.applyGenerator(true); });
 
     frequencyGroup_ = new QWidget(this);
-    QVBoxLayout* frequency = group(frequencyGroup_);
+    QVBoxLayout* frequency = groupStack(frequencyGroup_);
     frequency_ = field(frequency, tr("Frequency"), tr("Hz"), 1, highestFrequency);
     frequency_->onChange = [this](double v) { write([v](GeneratorSettings& g) { g.frequency = v; }); };
     auto* presetRow = new QHBoxLayout;
@@ -148,7 +139,7 @@ GeneratorCard::GeneratorCard(AppModel& model, QWidget* parent)
     stack->addWidget(frequencyGroup_);
 
     burstGroup_ = new QWidget(this);
-    QVBoxLayout* burst = group(burstGroup_);
+    QVBoxLayout* burst = groupStack(burstGroup_);
     burstOnCycles_ = field(burst, tr("Cycles on"), {}, 1, 10000);
     burstOffCycles_ = field(burst, tr("Cycles off"), {}, 0, 100000);
     stack->addWidget(burstGroup_);
