@@ -1,0 +1,18 @@
+#include "MacMenuBaseline/Language.h"
+#include "tests/support/TempDir.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+// One QApplication for the whole run, on the offscreen platform, for a host
+// that declares English only, as Sonivet does.
+int main(int argc, char** argv)
+{
+    static TestSupport::TempDir home;
+    qputenv("XDG_RUNTIME_DIR", home.path().c_str());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    MacMenuBaseline::setHostLocalizations({QStringLiteral("en")});
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
