@@ -6,6 +6,7 @@
 #include "Vantro/Model/LiveController.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char** argv)
 {
@@ -17,6 +18,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Sonivet"));
     // Ties the windows to sonivet.desktop, its name and icon.
     QApplication::setDesktopFileName(QStringLiteral("sonivet"));
+    QApplication::setApplicationVersion(QStringLiteral(SONIVET_VERSION));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/SonivetApp/sonivet.svg")));
 
     Vantro::LiveController::configure(QStringLiteral("Sonivet"), QStringLiteral("Sonivet"));
     SonivetApp::AppModel model(true);
