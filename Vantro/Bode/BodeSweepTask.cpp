@@ -43,11 +43,11 @@ void BodeSweepTask::runBodeSweep()
 
     demo_ = model_.source().kind == InputSource::Kind::demo;
     generatorWasOn_ = model_.generatorOn();
-    if (!demo_) {
-        GeneratorOutput* out = model_.output();
-        if (!out || !out->playing())
-            model_.startGeneratorOutput();
-    }
+    // Also when the output plays: a start keeps a playing stream as it is and
+    // cancels the stop that the last sweep or switching the generator off left
+    // pending, which would otherwise silence this sweep 0.11 s in.
+    if (!demo_)
+        model_.startGeneratorOutput();
     outputChannel_ = model_.inputState().isMono() ? 0 : 1;
     ring_ = model_.engine().ring();
     nextPoint();

@@ -165,3 +165,23 @@ TEST_F(LiveModelTest, ASweepEndsWhenTheInputStopsOrChanges)
         EXPECT_EQ(model->bodeError(), "The input changed during the sweep.");
     }
 }
+
+TEST_F(LiveModelTest, ASweepStartedAsTheLastOneEndsKeepsTheOutputPlaying)
+{
+    GenSink gen;
+    auto model = deviceModel("gen", monitorSource("gen"), BodeReference::channel1, 1000, 1000);
+    auto setup = model->setup();
+    // Long enough that the last sweep's output, were it left to stop, is gone before the block.
+    setup.bode.settleSeconds = 0.3;
+    model->setSetup(setup);
+    for (int sweep = 0; sweep < 2; ++sweep) {
+        SCOPED_TRACE(sweep);
+        model->startBodeSweep();
+        ASSERT_TRUE(sweepEnds(*model));
+        EXPECT_FALSE(model->bodeError()) << model->bodeError()->toStdString();
+        ASSERT_EQ(model->bodePoints().size(), 1u);
+        EXPECT_TRUE(model->bodePoints()[0].valid);
+        EXPECT_NEAR(model->bodePoints()[0].gainDB, 0, 0.1);
+    }
+    EXPECT_TRUE(waitFor([] { return playbackStreams() == 0; }, 2000)) << "and leaves after the last";
+}
