@@ -185,3 +185,20 @@ TEST_F(LiveModelTest, ASweepStartedAsTheLastOneEndsKeepsTheOutputPlaying)
     }
     EXPECT_TRUE(waitFor([] { return playbackStreams() == 0; }, 2000)) << "and leaves after the last";
 }
+
+TEST_F(LiveModelTest, AGeneratorThatWasOnPlaysItsOwnSettingsAfterTheSweep)
+{
+    GenSink gen;
+    auto model = deviceModel("gen", monitorSource("gen"), BodeReference::channel1, 1000, 1000);
+    model->turnGenerator(true);
+    ASSERT_TRUE(waitFor([] { return playbackStreams() == 1; }, 2000));
+    model->startBodeSweep();
+    ASSERT_TRUE(sweepEnds(*model));
+    EXPECT_FALSE(model->bodeError()) << model->bodeError()->toStdString();
+    const auto posted = model->generatorRenderer().postedCommand();
+    EXPECT_TRUE(posted.restart);
+    EXPECT_TRUE(posted.running);
+    EXPECT_EQ(posted.settings, model->setup().generator.sanitized(model->generatorSampleRate(), -6));
+    QTest::qWait(500);
+    EXPECT_EQ(playbackStreams(), 1) << "the output keeps playing";
+}
