@@ -101,8 +101,6 @@ void BodeSweepTask::nextPoint()
     const double settle =
         std::trunc(sweep_.sampleRate * settleSeconds(sweep_.plan.settleSeconds)) + std::trunc(latencyFrames());
     target_ = std::int64_t(double(seen_) + settle + double(count_));
-    if (seen_ >= target_)
-        return measurePoint();
     timer_.start();
 }
 
@@ -158,7 +156,6 @@ void BodeSweepTask::end(const QString& error)
 void BodeSweepTask::finishBodeSweep(bool generatorWasOn)
 {
     timer_.stop();
-    finished_ = true;
     model_.setBodeRunning(false);
     model_.applyGenerator(true);
     if (!demo_ && !generatorWasOn)

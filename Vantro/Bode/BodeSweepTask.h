@@ -35,8 +35,6 @@ public:
     explicit BodeSweepTask(AppModel& model);
 
     void cancel() { cancelled_ = true; }
-    bool isCancelled() const { return cancelled_; }
-    bool isFinished() const { return finished_; }
 
     // A hand-edited settle brought within reach: non-finite counts as the
     // default, anything else is held to 0…10 s.
@@ -63,7 +61,6 @@ private:
     int outputChannel_ = 1;
     std::shared_ptr<ScopeKit::SampleRing> ring_;
     bool cancelled_ = false;
-    bool finished_ = false;
 
     // The point being measured.
     double frequency_ = 0;
