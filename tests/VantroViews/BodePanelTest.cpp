@@ -5,6 +5,7 @@
 #include "Vantro/Bode/BodeChart.h"
 #include "Vantro/Bode/BodePanel.h"
 #include "Vantro/Controls/Chip.h"
+#include "Vantro/Controls/NumberField.h"
 #include "Vantro/Controls/SymbolView.h"
 #include "Vantro/Controls/ValueSlider.h"
 #include "Vantro/Displays/DisplayPalette.h"
@@ -16,6 +17,7 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -119,15 +121,41 @@ TEST_F(BodePanelTest, RowsFollowTheSweepAndRunAndStopReachTheModel)
     EXPECT_EQ(panel->estimate()->text(),
               "About " + QString::fromStdString(ScopeKit::Format::engineering(model().setup().bode.estimatedDuration(48000), "s", 3)));
 
-    // Run asks the model for a sweep: it runs, or the model says why not.
-    model().setNotice(std::nullopt);
+    // Run starts a sweep over the demo; Stop ends it, its points kept and why it ended shown.
     QTest::mouseClick(panel->run(), Qt::LeftButton);
-    EXPECT_TRUE(model().bodeRunning() || model().notice() || model().bodeError() || model().sheet());
-    model().cancelBodeSweep();
+    ASSERT_TRUE(model().bodeRunning());
+    ASSERT_TRUE(waitFor([this] { return !model().bodePoints().empty(); }, 10000));
+    QTest::mouseClick(panel->stop(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([this] { return !model().bodeRunning(); }));
+    EXPECT_EQ(panel->status()->text(), "Sweep stopped.");
+    EXPECT_TRUE(panel->warning()->isVisible());
+    EXPECT_TRUE(panel->exportCSV()->isEnabled());
+    EXPECT_FALSE(panel->canvas()->emptyState()->isVisible());
 }
 
 TEST_F(BodePanelTest, ControlsWriteThePlanAndTheDemoCircuit)
 {
+    // Typed ends are held to 1 … 96000 Hz; a start above the stop stands, the plan orders them.
+    const struct {
+        Vantro::NumberField* field;
+        const char* typed;
+        double start, stop;
+    } typing[] = {
+        {panel->from(), "0", 1, 20000},
+        {panel->to(), "200000", 1, 96000},
+        {panel->from(), "5000", 5000, 96000},
+        {panel->to(), "100", 5000, 100},
+    };
+    for (const auto& t : typing) {
+        SCOPED_TRACE(t.typed);
+        t.field->field()->setFocus();
+        t.field->field()->selectAll();
+        QTest::keyClicks(t.field->field(), t.typed);
+        QTest::keyClick(t.field->field(), Qt::Key_Return);
+        EXPECT_EQ(model().setup().bode.startHz, t.start);
+        EXPECT_EQ(model().setup().bode.stopHz, t.stop);
+    }
+
     panel->pointsPerDecade()->setCurrentIndex(panel->pointsPerDecade()->findText("24"));
     EXPECT_EQ(model().setup().bode.pointsPerDecade, 24);
     panel->reference()->setCurrentIndex(1);
