@@ -1,6 +1,7 @@
 #include "Vantro/Displays/DisplayPalette.h"
 
 #include "DemoModel.h"
+#include "Vantro/Export/ReportView.h"
 #include "tests/support/CSV.h"
 #include "tests/support/LockedFolder.h"
 #include "tests/support/Palettes.h"
@@ -150,6 +151,34 @@ TEST(LiveExports, RefusalsComeBeforeAnyPanel)
     EXPECT_EQ(panel.asked.size(), 4u);
     EXPECT_EQ(model.notice(), QStringLiteral("before"));
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
+// The report's settings line names each trigger mode, the source as a channel
+// number and a zero holdoff as zero seconds.
+TEST(LiveExports, ReportSettingsLine)
+{
+    using ScopeKit::TriggerMode;
+    const struct {
+        TriggerMode mode;
+        int source;
+        double secondsPerDivision, holdoff;
+        int size;
+        const char* line;
+    } cases[] = {
+        {TriggerMode::auto_, 0, 0.001, 0, 8192, "1.00 ms/div · trigger Auto, channel 1, holdoff 0 s · FFT 8192"},
+        {TriggerMode::normal, 1, 0.5, 0.0025, 1024, "500 ms/div · trigger Normal, channel 2, holdoff 2.50 ms · FFT 1024"},
+        {TriggerMode::single, 0, 2e-5, 1, 65536, "20.0 µs/div · trigger Single, channel 1, holdoff 1.00 s · FFT 65536"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        ScopeKit::ScopeSetup setup(QStringLiteral("Setup"));
+        setup.trigger.mode = c.mode;
+        setup.trigger.source = c.source;
+        setup.trigger.holdoff = c.holdoff;
+        setup.timebase.secondsPerDivision = c.secondsPerDivision;
+        setup.spectrum.size = c.size;
+        EXPECT_EQ(Vantro::reportSettingsLine(setup), QString(c.line));
+    }
 }
 
 // Each kind's default name: product, kind and the time in UTC with dots for
