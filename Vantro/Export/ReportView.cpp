@@ -12,6 +12,7 @@
 #include "ScopeKit/Format.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>
@@ -176,7 +177,7 @@ void ReportView::paint(QPainter& painter) const
     const QFont caption = font(10);
 
     std::vector<Item> top{
-        titleRow(rendered_),
+        titleRow(QDateTime::currentDateTime()),
         textItem(tr("Input: %1, %2")
                      .arg(model_.sourceName(), fromStd(ScopeKit::Format::engineering(engine.sampleRate(), "Hz", 3))),
                  callout, primary),

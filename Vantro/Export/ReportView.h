@@ -2,7 +2,6 @@
 
 #include "ScopeKit/ScopeSetup.h"
 
-#include <QDateTime>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -23,17 +22,13 @@ class ReportView {
 public:
     static constexpr QSizeF pageSize{612, 792};
 
-    explicit ReportView(const AppModel& model, QDateTime rendered = QDateTime::currentDateTime())
-        : model_(model), rendered_(std::move(rendered))
-    {
-    }
+    explicit ReportView(const AppModel& model) : model_(model) {}
 
-    // Draws the page into a painter whose unit is the point.
+    // Draws the page, dated now, into a painter whose unit is the point.
     void paint(QPainter& painter) const;
 
 private:
     const AppModel& model_;
-    QDateTime rendered_;
 };
 
 // "1.00 ms/div · trigger Auto, channel 1, holdoff 0 s · FFT 8192".

@@ -16,7 +16,6 @@ class SnapshotView {
 public:
     SnapshotView(const AppModel& model, QSizeF size) : model_(model), size_(size) {}
 
-    QSizeF size() const { return size_; }
     void paint(QPainter& painter) const;
     // The picture at that device pixel ratio; a null image when it cannot be made.
     QImage render(double ratio) const;
