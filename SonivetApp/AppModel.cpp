@@ -123,12 +123,19 @@ std::unique_ptr<Vantro::LiveController> AppModel::makeLiveController(AppModel& m
             },
     };
     auto controller = std::make_unique<Vantro::LiveController>(std::move(host), model.persist());
-    // Live asks for its audio file through the panels the window fills here.
-    controller->model().panels.openAudioFile =
-        [weak](const std::string& message) -> std::optional<std::filesystem::path> {
+    // Live asks for its audio file and where to save its exports through the
+    // panels the window fills here.
+    auto& panels = controller->model().panels;
+    panels.openAudioFile = [weak](const std::string& message) -> std::optional<std::filesystem::path> {
         if (!weak || !weak->panels.openAudioFile)
             return std::nullopt;
         return weak->panels.openAudioFile(message);
+    };
+    panels.save = [weak](Desktop::ContentType type,
+                         const std::string& suggestedName) -> std::optional<std::filesystem::path> {
+        if (!weak || !weak->panels.save)
+            return std::nullopt;
+        return weak->panels.save(type, suggestedName);
     };
     return controller;
 }
