@@ -1,8 +1,11 @@
-// The sonivet application: one Files model for the whole process, the main
-// window, documents named on the command line, and Live shut down on quitting.
+// The sonivet application: one running instance per user, one Files model for
+// the whole process, the main window, documents named on the command line or
+// handed over by later launches, and Live shut down however the process quits.
 
 #include "SonivetApp/AppModel.h"
+#include "SonivetApp/InstanceLock.h"
 #include "SonivetApp/Launch.h"
+#include "SonivetApp/QuitSignals.h"
 #include "Vantro/Model/LiveController.h"
 
 #include <QApplication>
@@ -20,9 +23,18 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("sonivet"));
     QApplication::setApplicationVersion(QStringLiteral(SONIVET_VERSION));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/SonivetApp/sonivet.svg")));
+    const auto documents = SonivetApp::commandLineDocuments(argc, argv);
 
+    // Decided before the model and any window exist: a later launch only hands its documents over.
+    const SonivetApp::InstanceLock instance(SonivetApp::InstanceLock::userFolder());
+    if (instance.heldElsewhere())
+        return SonivetApp::handOffToRunningInstance(instance.socketPath(), documents);
+
+    SonivetApp::quitOnSignals();
     Vantro::LiveController::configure(QStringLiteral("Sonivet"), QStringLiteral("Sonivet"));
     SonivetApp::AppModel model(true);
-    const auto window = SonivetApp::launch(model, SonivetApp::commandLineDocuments(argc, argv));
+    const auto window = SonivetApp::launch(model, documents);
+    // Without the lock (no runtime folder to write) the application runs on its own.
+    const auto server = instance.holder() ? SonivetApp::serveLaterLaunches(*window, instance.socketPath()) : nullptr;
     return QApplication::exec();
 }

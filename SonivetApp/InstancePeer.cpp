@@ -1,0 +1,17 @@
+#include "SonivetApp/InstancePeer.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace SonivetApp {
+
+bool peerIsThisUser(qintptr descriptor)
+{
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || size != sizeof peer)
+        return false;
+    return peer.uid == getuid();
+}
+
+} // namespace SonivetApp

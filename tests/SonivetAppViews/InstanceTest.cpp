@@ -1,0 +1,258 @@
+#include "SonivetApp/InstanceLock.h"
+#include "SonivetApp/InstanceMessage.h"
+#include "SonivetApp/InstanceServer.h"
+
+#include "Platform/Desktop/PathText.h"
+
+#include "tests/support/Child.h"
+#include "tests/support/Files.h"
+#include "tests/support/TempDir.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLocalSocket>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <memory>
+#include <optional>
+
+using namespace SonivetApp;
+using TestSupport::Child;
+using Paths = std::vector<std::filesystem::path>;
+
+namespace {
+
+// The sonivet binary run beside the test as a user would launch it, in a
+// runtime folder and a home of its own: either the test holds the instance
+// lock and serves hand-offs with the real server, or binaries meet each other.
+class InstanceTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::permissions(runtime.path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace);
+    }
+
+    std::unique_ptr<Child> sonivet(std::vector<std::string> arguments, const std::filesystem::path& workingFolder = {},
+                                   const std::filesystem::path& homeFolder = {}) const
+    {
+        const std::string home = (homeFolder.empty() ? this->home.path() : homeFolder).string();
+        arguments.insert(arguments.begin(), SONIVET_BIN);
+        return std::make_unique<Child>(arguments,
+                                       std::vector<std::string>{
+                                           "XDG_RUNTIME_DIR=" + runtime.path().string(),
+                                           "HOME=" + home,
+                                           "XDG_CONFIG_HOME=" + home + "/config",
+                                           "XDG_DATA_HOME=" + home + "/data",
+                                           "QT_QPA_PLATFORM=offscreen",
+                                           // Live plays the demo and reaches no real sound device.
+                                           "PULSE_SERVER=unix:" + home + "/no-server",
+                                       },
+                                       workingFolder);
+    }
+
+    // Serves hand-offs in this process, as the running instance would.
+    void host()
+    {
+        lock.emplace(runtime.path());
+        ASSERT_TRUE(lock->holder());
+        server = std::make_unique<InstanceServer>([this](const Paths& documents) { received.push_back(documents); });
+        ASSERT_TRUE(server->listen(socket()));
+    }
+
+    std::filesystem::path socket() const { return runtime / "sonivet-instance"; }
+    std::filesystem::path lockFile() const { return runtime / "sonivet-instance.lock"; }
+
+    // Runs the event loop (the hosted server serves meanwhile) until the child has ended.
+    static bool ended(Child& child) { return QTest::qWaitFor([&] { return child.exitCode().has_value(); }, 30'000); }
+
+    // Until the child holds the lock and listens.
+    bool holds(Child& child) const
+    {
+        return QTest::qWaitFor(
+            [&] {
+                std::ifstream file(lockFile());
+                pid_t pid = 0;
+                return file >> pid && pid == child.pid() && std::filesystem::exists(socket());
+            },
+            30'000);
+    }
+
+    TestSupport::TempDir runtime;
+    TestSupport::TempDir home;
+    TestSupport::TempDir folder;
+    std::optional<InstanceLock> lock;
+    std::unique_ptr<InstanceServer> server;
+    std::vector<Paths> received;
+};
+
+TEST_F(InstanceTest, ALaterLaunchHandsOverItsDocumentsAsBytes)
+{
+    host();
+    std::filesystem::create_directories(folder / "in");
+    TestSupport::writeFile(folder / "caf\xe9.wav", "");
+    const auto elsewhere = home / "m\xfasica.flac";
+
+    auto launch = sonivet({"caf\xe9.wav", "in", elsewhere.string()}, folder.path());
+    ASSERT_TRUE(ended(*launch));
+    EXPECT_EQ(launch->exitCode(), 0) << launch->errors();
+    auto bare = sonivet({});
+    ASSERT_TRUE(ended(*bare));
+    EXPECT_EQ(bare->exitCode(), 0) << bare->errors();
+
+    const std::vector<Paths> expected = {{folder / "caf\xe9.wav", folder / "in", elsewhere}, {}};
+    EXPECT_EQ(received, expected) << "made absolute against the launch's folder; none only brings the window forward";
+}
+
+TEST_F(InstanceTest, AnInstanceThatDoesNotAnswerEndsTheLaunchWithALine)
+{
+    lock.emplace(runtime.path());  // held, but nothing listens
+    ASSERT_TRUE(lock->holder());
+    auto launch = sonivet({"a.wav"});
+    ASSERT_TRUE(ended(*launch));
+    EXPECT_EQ(launch->exitCode(), 1);
+    EXPECT_EQ(launch->errors(), "Sonivet is already running but does not answer.\n");
+}
+
+TEST_F(InstanceTest, BadPeersAreDroppedWhileOthersAreServed)
+{
+    host();
+    const auto number = [](std::uint32_t value) {
+        char big[4];
+        qToBigEndian(value, big);
+        return QByteArray(big, 4);
+    };
+    QLocalSocket junk, huge, silent;
+    for (QLocalSocket* peer : {&junk, &huge, &silent}) {
+        peer->connectToServer(Desktop::pathText(socket()));
+        ASSERT_TRUE(peer->waitForConnected(5'000));
+    }
+    QElapsedTimer connected;
+    connected.start();
+    junk.write(number(12) + number(7) + "not a path");  // whole, of a version that does not exist
+    huge.write(number(5 * 1024 * 1024) + QByteArray(5 * 1024 * 1024, 'x'));
+
+    const auto document = folder / "a.wav";
+    auto launch = sonivet({document.string()});
+    ASSERT_TRUE(ended(*launch));
+    EXPECT_EQ(launch->exitCode(), 0) << launch->errors();
+    EXPECT_EQ(received, std::vector<Paths>{{document}});
+
+    const auto dropped = [](QLocalSocket& peer) {
+        return QTest::qWaitFor([&] { return peer.state() == QLocalSocket::UnconnectedState; }, 10'000);
+    };
+    EXPECT_TRUE(dropped(junk));
+    EXPECT_TRUE(dropped(huge));
+    EXPECT_TRUE(dropped(silent));
+    EXPECT_GE(connected.elapsed(), 4'900) << "a silent peer has 5 s";
+    EXPECT_TRUE(junk.readAll().isEmpty() && huge.readAll().isEmpty() && silent.readAll().isEmpty()) << "no answer";
+}
+
+TEST_F(InstanceTest, AHandOffWaitsWhileAModalPanelIsOpen)
+{
+    host();
+    QDialog panel;
+    panel.setWindowModality(Qt::ApplicationModal);
+    panel.show();
+    auto launch = sonivet({(folder / "a.wav").string()});
+    QTest::qWait(2'000);
+    EXPECT_TRUE(received.empty());
+    EXPECT_FALSE(launch->exitCode());
+    panel.close();
+    ASSERT_TRUE(ended(*launch));
+    EXPECT_EQ(launch->exitCode(), 0) << launch->errors();
+    EXPECT_EQ(received.size(), 1u);
+}
+
+TEST_F(InstanceTest, AHandOffWaitsWhileANestedEventLoopRuns)
+{
+    host();
+    auto launch = sonivet({(folder / "a.wav").string()});
+    // An alert's or a menu's own loop, inside the application's.
+    QEventLoop application;
+    QTimer::singleShot(0, [&] {
+        QEventLoop alert;
+        QTimer::singleShot(2'000, &alert, &QEventLoop::quit);
+        alert.exec();
+        EXPECT_TRUE(received.empty());
+        application.quit();
+    });
+    application.exec();
+    ASSERT_TRUE(ended(*launch));
+    EXPECT_EQ(launch->exitCode(), 0) << launch->errors();
+    EXPECT_EQ(received.size(), 1u);
+}
+
+TEST_F(InstanceTest, TheFirstBinaryServesTheSecondAndEndsTidily)
+{
+    auto first = sonivet({});
+    ASSERT_TRUE(holds(*first)) << first->errors();
+    auto second = sonivet({(folder / "a.wav").string()});
+    ASSERT_TRUE(ended(*second));
+    EXPECT_EQ(second->exitCode(), 0) << second->errors();
+    EXPECT_FALSE(first->exitCode()) << "the first runs on";
+
+    first->signal(SIGTERM);
+    ASSERT_TRUE(ended(*first));
+    EXPECT_EQ(first->exitCode(), 0);
+    EXPECT_FALSE(std::filesystem::exists(lockFile()));
+    EXPECT_FALSE(std::filesystem::exists(socket()));
+}
+
+TEST_F(InstanceTest, AKilledHolderIsTakenOverByTheNextLaunch)
+{
+    auto first = sonivet({});
+    ASSERT_TRUE(holds(*first)) << first->errors();
+    first->signal(SIGKILL);
+    ASSERT_TRUE(ended(*first));
+    ASSERT_TRUE(std::filesystem::exists(lockFile()) && std::filesystem::exists(socket())) << "left behind";
+
+    auto second = sonivet({});
+    ASSERT_TRUE(holds(*second)) << second->errors();
+    auto third = sonivet({(folder / "a.wav").string()});
+    ASSERT_TRUE(ended(*third));
+    EXPECT_EQ(third->exitCode(), 0) << third->errors();
+    EXPECT_FALSE(second->exitCode());
+}
+
+TEST_F(InstanceTest, TwoLaunchedAtOnceMakeOneHolder)
+{
+    std::unique_ptr<Child> launches[] = {sonivet({}), sonivet({})};
+    ASSERT_TRUE(QTest::qWaitFor([&] { return launches[0]->exitCode() || launches[1]->exitCode(); }, 30'000));
+    Child& handedOver = launches[0]->exitCode() ? *launches[0] : *launches[1];
+    Child& holder = launches[0]->exitCode() ? *launches[1] : *launches[0];
+    EXPECT_EQ(handedOver.exitCode(), 0) << handedOver.errors();
+    EXPECT_TRUE(holds(holder));
+    EXPECT_FALSE(holder.exitCode());
+}
+
+TEST_F(InstanceTest, QuitSignalsLetLiveSaveItsSetup)
+{
+    for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(number));
+        const TestSupport::TempDir userHome;
+        const auto settingsFile = userHome / "config/Sonivet/Sonivet.conf";
+        {
+            QSettings stored(Desktop::pathText(settingsFile), QSettings::IniFormat);
+            stored.setValue("mode", "live");
+            stored.setValue("live.onboardingDone", true);
+        }
+        auto running = sonivet({}, {}, userHome.path());
+        ASSERT_TRUE(holds(*running)) << running->errors();
+        running->signal(number);
+        ASSERT_TRUE(ended(*running));
+        EXPECT_EQ(running->exitCode(), 0);
+        // Live saves its current setup only when it stops or the application quits.
+        EXPECT_TRUE(QSettings(Desktop::pathText(settingsFile), QSettings::IniFormat).contains("live.currentSetup"));
+    }
+}
+
+} // namespace
