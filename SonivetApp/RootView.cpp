@@ -5,6 +5,7 @@
 #include "SonivetApp/FilesView.h"
 #include "SonivetApp/ModePicker.h"
 #include "SonivetApp/SettingsWindow.h"
+#include "SonivetApp/WindowKeys.h"
 #include "Vantro/Controls/LiveToolbar.h"
 #include "Vantro/Controls/RootView.h"
 #include "Vantro/Model/LiveView.h"
@@ -27,16 +28,29 @@ RootView::RootView(AppModel& model, QWidget* parent)
     stack->addWidget(toolbar_);
 
     connect(&model_, &AppModel::modeChanged, this, &RootView::showMode);
-    // The help window comes later; until then its requests open nothing.
+    connect(&model_, &AppModel::helpRequestChanged, this, &RootView::openHelp);
     connect(&model_, &AppModel::settingsRequestChanged, this, &RootView::openSettings);
     showMode();
 }
 
+// Both windows are windows of their own, not the main window's: Qt lets only
+// a window without a parent keep the application running once the main
+// window is closed. They live as long as this view.
+void RootView::openHelp()
+{
+    if (!help_) {
+        help_ = std::make_unique<HelpWindow>(model_);
+        addWindowKeys(*help_, model_);
+    }
+    help_->present();
+}
+
 void RootView::openSettings()
 {
-    // A window of the main window's: it closes with it and never keeps the application running.
-    if (!settings_)
-        settings_ = new SettingsWindow(model_.live(), window());
+    if (!settings_) {
+        settings_ = std::make_unique<SettingsWindow>(model_.live());
+        addWindowKeys(*settings_, model_);
+    }
     settings_->present();
 }
 

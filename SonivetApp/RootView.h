@@ -1,10 +1,13 @@
 #pragma once
 
+#include "SonivetApp/HelpWindow.h"
 #include "SonivetApp/SettingsWindow.h"
 #include "Vantro/Model/LiveView.h"
 
 #include <QPointer>
 #include <QWidget>
+
+#include <memory>
 
 class QToolBar;
 
@@ -16,7 +19,8 @@ class ModePicker;
 
 // The content of the main window: a toolbar with the mode picker and the
 // shown mode's own items, and the Files view or Live's view below it, by the
-// model's mode. It opens the settings window on every settings request.
+// model's mode. It opens the help window on every help request and the
+// settings window on every settings request.
 class RootView : public QWidget {
     Q_OBJECT
 public:
@@ -28,8 +32,10 @@ public:
     FilesView* filesView() const { return files_; }
     // Live's view while the mode is Live, else none.
     Vantro::LiveView* liveView() const { return live_; }
+    // The help window once a request has opened it, else none.
+    HelpWindow* helpWindow() const { return help_.get(); }
     // The settings window once a request has opened it, else none.
-    SettingsWindow* settingsWindow() const { return settings_; }
+    SettingsWindow* settingsWindow() const { return settings_.get(); }
 
     // The window's title: the product name, after the Files view's subtitle
     // ("EBU R 128 — Sonivet") or Live's source ("Demo signal — Sonivet"). A
@@ -45,6 +51,7 @@ protected:
 
 private:
     void showMode();
+    void openHelp();
     void openSettings();
 
     AppModel& model_;
@@ -52,7 +59,8 @@ private:
     ModePicker* picker_;
     QPointer<FilesView> files_;
     QPointer<Vantro::LiveView> live_;
-    QPointer<SettingsWindow> settings_;
+    std::unique_ptr<HelpWindow> help_;
+    std::unique_ptr<SettingsWindow> settings_;
 };
 
 } // namespace SonivetApp

@@ -1,0 +1,38 @@
+#include "SonivetApp/WindowKeys.h"
+
+#include "SonivetApp/AppModel.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QWidget>
+
+#include <functional>
+
+namespace SonivetApp {
+
+namespace {
+
+void addKey(QWidget& window, const QKeySequence& key, std::function<void()> act)
+{
+    auto* action = new QAction(&window);
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(action, &QAction::triggered, &window, std::move(act));
+    window.addAction(action);
+}
+
+} // namespace
+
+void addWindowKeys(QWidget& window, AppModel& model)
+{
+    addKey(window, QKeySequence(Qt::Key_F1), [&model] {
+        model.setHelpPage(HelpPage::files(FilesTopic::start));
+        model.raiseHelpRequest();
+    });
+    addKey(window, QKeySequence(Qt::CTRL | Qt::Key_W), [&window] { window.close(); });
+    addKey(window, QKeySequence(Qt::CTRL | Qt::Key_Q), [] { QCoreApplication::quit(); });
+    // The settings window holds Live's tab alone for now, as the main window's "Settings…" opens it.
+    addKey(window, QKeySequence(Qt::CTRL | Qt::Key_Comma), [&model] { model.openSettings(QStringLiteral("live")); });
+}
+
+} // namespace SonivetApp
