@@ -1,7 +1,7 @@
 #include "SonivetApp/InstanceServer.h"
 
-#include "SonivetApp/InstanceMessage.h"
-#include "SonivetApp/InstancePeer.h"
+#include "SonivetApp/instance/InstanceMessage.h"
+#include "SonivetApp/instance/InstancePeer.h"
 
 #include "Platform/Desktop/PathText.h"
 

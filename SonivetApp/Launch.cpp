@@ -2,7 +2,6 @@
 
 #include "SonivetApp/AppDelegate.h"
 #include "SonivetApp/AppModel.h"
-#include "SonivetApp/InstanceClient.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -15,15 +14,6 @@ namespace {
 // ms the window manager gets to grant an activation before the window asks for attention.
 constexpr int activationWait = 500;
 } // namespace
-
-std::vector<std::filesystem::path> commandLineDocuments(int argc, char** argv)
-{
-    // Not QCoreApplication::arguments(): a QString loses a name's bytes that are not UTF-8.
-    std::vector<std::filesystem::path> documents;
-    for (int i = 1; i < argc; ++i)
-        documents.push_back(std::filesystem::absolute(argv[i]));
-    return documents;
-}
 
 std::unique_ptr<MainWindow> launch(AppModel& model, const std::vector<std::filesystem::path>& documents)
 {
@@ -61,14 +51,6 @@ void bringForward(QWidget& window)
         if (!window.isActiveWindow())
             QApplication::alert(&window);
     });
-}
-
-int handOffToRunningInstance(const std::filesystem::path& socket, const std::vector<std::filesystem::path>& documents)
-{
-    if (InstanceClient::handOff(socket, documents))
-        return 0;
-    std::fputs("Sonivet is already running but does not answer.\n", stderr);
-    return 1;
 }
 
 } // namespace SonivetApp

@@ -1,11 +1,13 @@
-// The sonivet application: one running instance per user, one Files model for
-// the whole process, the main window, documents named on the command line or
-// handed over by later launches, and Live shut down however the process quits.
+// The sonivet application (sonivet-app, which the sonivet command becomes):
+// one running instance per user, one Files model for the whole process, the
+// main window, documents named on the command line or handed over by later
+// launches, and Live shut down however the process quits.
 
 #include "SonivetApp/AppModel.h"
-#include "SonivetApp/InstanceLock.h"
 #include "SonivetApp/Launch.h"
 #include "SonivetApp/QuitSignals.h"
+#include "SonivetApp/instance/InstanceClient.h"
+#include "SonivetApp/instance/InstanceLock.h"
 #include "Vantro/Model/LiveController.h"
 
 #include <QApplication>
@@ -28,7 +30,8 @@ int main(int argc, char** argv)
     // Decided before the model and any window exist: a later launch only hands its documents over.
     const SonivetApp::InstanceLock instance(SonivetApp::InstanceLock::userFolder());
     if (instance.heldElsewhere())
-        return SonivetApp::handOffToRunningInstance(instance.socketPath(), documents);
+        return SonivetApp::InstanceClient::exitStatus(
+            SonivetApp::InstanceClient::handOff(instance.socketPath(), documents, SonivetApp::InstanceClient::startWait));
 
     SonivetApp::quitOnSignals();
     Vantro::LiveController::configure(QStringLiteral("Sonivet"), QStringLiteral("Sonivet"));

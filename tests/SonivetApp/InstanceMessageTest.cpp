@@ -1,4 +1,4 @@
-#include "SonivetApp/InstanceMessage.h"
+#include "SonivetApp/instance/InstanceMessage.h"
 
 #include <gtest/gtest.h>
 

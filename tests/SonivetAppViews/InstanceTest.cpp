@@ -1,5 +1,5 @@
-#include "SonivetApp/InstanceLock.h"
-#include "SonivetApp/InstanceMessage.h"
+#include "SonivetApp/instance/InstanceLock.h"
+#include "SonivetApp/instance/InstanceMessage.h"
 #include "SonivetApp/InstanceServer.h"
 
 #include "Platform/Desktop/PathText.h"
@@ -107,8 +107,13 @@ TEST_F(InstanceTest, ALaterLaunchHandsOverItsDocumentsAsBytes)
     auto bare = sonivet({});
     ASSERT_TRUE(ended(*bare));
     EXPECT_EQ(bare->exitCode(), 0) << bare->errors();
+    // Qt's own options go through the application, which takes them out before it hands over.
+    auto withOptions = sonivet({"-platform", "offscreen", "caf\xe9.wav"}, folder.path());
+    ASSERT_TRUE(ended(*withOptions));
+    EXPECT_EQ(withOptions->exitCode(), 0) << withOptions->errors();
 
-    const std::vector<Paths> expected = {{folder / "caf\xe9.wav", folder / "in", elsewhere}, {}};
+    const std::vector<Paths> expected = {
+        {folder / "caf\xe9.wav", folder / "in", elsewhere}, {}, {folder / "caf\xe9.wav"}};
     EXPECT_EQ(received, expected) << "made absolute against the launch's folder; none only brings the window forward";
 }
 

@@ -1,20 +1,20 @@
-#include "SonivetApp/InstanceClient.h"
+#include "SonivetApp/instance/InstanceClient.h"
 
-#include "SonivetApp/InstanceMessage.h"
-#include "SonivetApp/InstancePeer.h"
-
-#include "Platform/Desktop/PathText.h"
+#include "SonivetApp/instance/InstanceMessage.h"
+#include "SonivetApp/instance/InstancePeer.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QLocalSocket>
 #include <QThread>
+
+#include <cstdio>
 
 namespace SonivetApp::InstanceClient {
 
 namespace {
 
-constexpr int connectTimeout = 5'000;  // ms: the holder may still be starting
-constexpr int retryStep = 50;          // ms between attempts to connect
+constexpr int retryStep = 50;  // ms between attempts to connect
 // ms for the answer: the running instance holds a hand-off back while a modal
 // panel is open, and opens the documents once it closes even if this launch
 // has given up by then.
@@ -34,24 +34,33 @@ bool connectWithin(QLocalSocket& socket, const QString& name, QDeadlineTimer dea
 
 } // namespace
 
-bool handOff(const std::filesystem::path& socketPath, const std::vector<std::filesystem::path>& documents)
+Outcome handOff(const std::filesystem::path& socketPath, const std::vector<std::filesystem::path>& documents,
+                std::chrono::milliseconds connectWait)
 {
     QLocalSocket socket;
-    if (!connectWithin(socket, Desktop::pathText(socketPath), QDeadlineTimer(connectTimeout)))
-        return false;
+    if (!connectWithin(socket, QFile::decodeName(socketPath.c_str()), QDeadlineTimer(connectWait)))
+        return Outcome::nobodyListens;
     if (!peerIsThisUser(socket.socketDescriptor()))
-        return false;
+        return Outcome::noAnswer;
     socket.write(InstanceMessage::encode(documents));
     const QDeadlineTimer answer(answerTimeout);
     while (socket.bytesToWrite() > 0) {
         if (!socket.waitForBytesWritten(int(answer.remainingTime())))
-            return false;
+            return Outcome::noAnswer;
     }
     while (socket.bytesAvailable() < 1) {
         if (!socket.waitForReadyRead(int(answer.remainingTime())))
-            return false;
+            return Outcome::noAnswer;
     }
-    return true;
+    return Outcome::answered;
+}
+
+int exitStatus(Outcome outcome)
+{
+    if (outcome == Outcome::answered)
+        return 0;
+    std::fputs("Sonivet is already running but does not answer.\n", stderr);
+    return 1;
 }
 
 } // namespace SonivetApp::InstanceClient

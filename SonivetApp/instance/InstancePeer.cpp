@@ -1,4 +1,4 @@
-#include "SonivetApp/InstancePeer.h"
+#include "SonivetApp/instance/InstancePeer.h"
 
 #include <sys/socket.h>
 #include <unistd.h>

@@ -1,7 +1,6 @@
-#include "SonivetApp/InstanceLock.h"
+#include "SonivetApp/instance/InstanceLock.h"
 
-#include "Platform/Desktop/PathText.h"
-
+#include <QFile>
 #include <QStandardPaths>
 
 namespace SonivetApp {
@@ -12,12 +11,14 @@ std::filesystem::path InstanceLock::userFolder()
 }
 
 InstanceLock::InstanceLock(const std::filesystem::path& folder)
-    : lock_(Desktop::pathText(folder / "sonivet-instance.lock")), socket_(folder / "sonivet-instance")
+    : lock_(QFile::decodeName((folder / "sonivet-instance.lock").c_str())), socket_(folder / "sonivet-instance")
 {
     // The instance holds its lock for as long as it runs, so only a holder's
     // vanished process, which the lock's PID test finds, frees it.
     lock_.setStaleLockTime(0);
-    lock_.tryLock(0);
+    // Without a runtime folder there is no place every launch of the user's shares.
+    if (!folder.empty())
+        lock_.tryLock(0);
 }
 
 } // namespace SonivetApp

@@ -1,0 +1,40 @@
+// The sonivet command. While the user's Sonivet runs, it hands the documents
+// over at once, without loading the application's libraries (FFmpeg's alone
+// are some hundred), which would make a launch from the file manager take
+// more than twice a plain Qt program's start. Otherwise it becomes the
+// application, sonivet-app beside it, under the same process id, which
+// decides the one instance for itself.
+
+#include "SonivetApp/instance/CommandLine.h"
+#include "SonivetApp/instance/InstanceClient.h"
+#include "SonivetApp/instance/InstanceLock.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    // Qt's own options are for the application object to take out.
+    const bool onlyDocuments = std::none_of(argv + 1, argv + argc, [](const char* a) { return a[0] == '-'; });
+    if (onlyDocuments) {
+        const auto documents = SonivetApp::commandLineDocuments(argc, argv);
+        QCoreApplication launcher(argc, argv);  // the socket's event dispatcher
+        if (const auto folder = SonivetApp::InstanceLock::userFolder(); !folder.empty()) {
+            // One attempt: a holder that is still starting is the application's to wait for.
+            using SonivetApp::InstanceClient::Outcome;
+            const Outcome outcome =
+                SonivetApp::InstanceClient::handOff(folder / "sonivet-instance", documents, std::chrono::milliseconds(0));
+            if (outcome != Outcome::nobodyListens)
+                return SonivetApp::InstanceClient::exitStatus(outcome);
+        }
+    }
+    const auto application = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "sonivet-app";
+    execv(application.c_str(), argv);
+    std::perror(application.c_str());
+    return 1;
+}
