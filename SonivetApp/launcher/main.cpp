@@ -1,7 +1,7 @@
 // The sonivet command. While the user's Sonivet runs, it hands the documents
-// over at once, without loading the application's libraries (FFmpeg's alone
-// are some hundred), which would make a launch from the file manager take
-// more than twice a plain Qt program's start. Otherwise it becomes the
+// over at once, without loading the application's 160-odd libraries (FFmpeg
+// brings most), which would make a launch from the file manager take more
+// than twice a plain Qt program's start. Otherwise it becomes the
 // application, sonivet-app beside it, under the same process id, which
 // decides the one instance for itself.
 
@@ -28,7 +28,7 @@ int main(int argc, char** argv)
             // One attempt: a holder that is still starting is the application's to wait for.
             using SonivetApp::InstanceClient::Outcome;
             const Outcome outcome =
-                SonivetApp::InstanceClient::handOff(folder / "sonivet-instance", documents, std::chrono::milliseconds(0));
+                SonivetApp::InstanceClient::handOff(SonivetApp::instanceSocket(folder), documents, std::chrono::milliseconds(0));
             if (outcome != Outcome::nobodyListens)
                 return SonivetApp::InstanceClient::exitStatus(outcome);
         }
