@@ -19,7 +19,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -159,6 +165,35 @@ TEST_F(InstanceTest, BadPeersAreDroppedWhileOthersAreServed)
     EXPECT_TRUE(dropped(silent));
     EXPECT_GE(connected.elapsed(), 4'900) << "a silent peer has 5 s";
     EXPECT_TRUE(junk.readAll().isEmpty() && huge.readAll().isEmpty() && silent.readAll().isEmpty()) << "no answer";
+}
+
+TEST_F(InstanceTest, APeerOfAnotherUserIsDropped)
+{
+    if (getuid() != 0)
+        GTEST_SKIP() << "only root can connect as another user";
+    host();
+    // A socket another user can reach, as a careless runtime folder would leave it.
+    std::filesystem::permissions(runtime.path(), std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
+    std::filesystem::permissions(socket(), std::filesystem::perms::all, std::filesystem::perm_options::replace);
+    // Made before the fork: the child of a threaded process only makes system calls.
+    const QByteArray message = InstanceMessage::encode({folder / "a.wav"});
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socket().c_str(), sizeof address.sun_path - 1);
+
+    const pid_t stranger = fork();
+    if (stranger == 0) {
+        const int peer = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (setgid(65534) != 0 || setuid(65534) != 0 || connect(peer, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            write(peer, message.data(), size_t(message.size())) != message.size())
+            _exit(2);
+        char answer;
+        _exit(read(peer, &answer, 1) <= 0 ? 0 : 1);  // 0: closed without an answer
+    }
+    int status = -1;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waitpid(stranger, &status, WNOHANG) == stranger; }, 10'000));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "2: could not send, 1: answered";
+    EXPECT_TRUE(received.empty());
 }
 
 TEST_F(InstanceTest, AHandOffWaitsWhileAModalPanelIsOpen)
