@@ -17,20 +17,21 @@
 #include <filesystem>
 #include <unistd.h>
 
+using namespace SonivetApp;
+
 int main(int argc, char** argv)
 {
     // Qt's own options are for the application object to take out.
     const bool onlyDocuments = std::none_of(argv + 1, argv + argc, [](const char* a) { return a[0] == '-'; });
     if (onlyDocuments) {
-        const auto documents = SonivetApp::commandLineDocuments(argc, argv);
+        const auto documents = commandLineDocuments(argc, argv);
         QCoreApplication launcher(argc, argv);  // the socket's event dispatcher
-        if (const auto folder = SonivetApp::InstanceLock::userFolder(); !folder.empty()) {
+        if (const auto folder = InstanceLock::userFolder(); !folder.empty()) {
             // One attempt: a holder that is still starting is the application's to wait for.
-            using SonivetApp::InstanceClient::Outcome;
-            const Outcome outcome =
-                SonivetApp::InstanceClient::handOff(SonivetApp::instanceSocket(folder), documents, std::chrono::milliseconds(0));
+            using InstanceClient::Outcome;
+            const Outcome outcome = InstanceClient::handOff(instanceSocket(folder), documents, std::chrono::milliseconds(0));
             if (outcome != Outcome::nobodyListens)
-                return SonivetApp::InstanceClient::exitStatus(outcome);
+                return InstanceClient::exitStatus(outcome);
         }
     }
     const auto application = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "sonivet-app";

@@ -173,8 +173,9 @@ TEST_F(InstanceTest, APeerOfAnotherUserIsDropped)
         GTEST_SKIP() << "only root can connect as another user";
     host();
     // A socket another user can reach, as a careless runtime folder would leave it.
-    std::filesystem::permissions(runtime.path(), std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
-    std::filesystem::permissions(socket(), std::filesystem::perms::all, std::filesystem::perm_options::replace);
+    using std::filesystem::perm_options, std::filesystem::perms;
+    std::filesystem::permissions(runtime.path(), perms::others_exec, perm_options::add);
+    std::filesystem::permissions(socket(), perms::all, perm_options::replace);
     // Made before the fork: the child of a threaded process only makes system calls.
     const QByteArray message = InstanceMessage::encode({folder / "a.wav"});
     sockaddr_un address{};
@@ -184,8 +185,10 @@ TEST_F(InstanceTest, APeerOfAnotherUserIsDropped)
     const pid_t stranger = fork();
     if (stranger == 0) {
         const int peer = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        if (setgid(65534) != 0 || setuid(65534) != 0 || connect(peer, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            write(peer, message.data(), size_t(message.size())) != message.size())
+        const bool sent = setgid(65534) == 0 && setuid(65534) == 0 &&
+                          connect(peer, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                          write(peer, message.data(), size_t(message.size())) == message.size();
+        if (!sent)
             _exit(2);
         char answer;
         _exit(read(peer, &answer, 1) <= 0 ? 0 : 1);  // 0: closed without an answer

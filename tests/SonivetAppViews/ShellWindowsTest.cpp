@@ -142,7 +142,8 @@ TEST_F(ShellWindowsTest, TheApplicationKeysWorkInTheHelpAndSettingsWindows)
         QTest::keyClick(own, Qt::Key_W, Qt::ControlModifier);
         EXPECT_FALSE(own->isVisible());
         EXPECT_TRUE(window->isVisible());
-        for (QWidget* other : {static_cast<QWidget*>(root().helpWindow()), static_cast<QWidget*>(root().settingsWindow())})
+        const std::vector<QWidget*> all{root().helpWindow(), root().settingsWindow()};
+        for (QWidget* other : all)
             EXPECT_EQ(other->isVisible(), other != own) << "Ctrl+W closes only the active window";
         root().helpWindow()->close();
         root().settingsWindow()->close();
