@@ -21,6 +21,18 @@ public:
     void blend(double from, double to) const;
 
 private:
+    struct Stretch;
+
+    // The stretch blended by a row blender, RowBlender or its AVX2 twin;
+    // inlined, so that it is compiled for the processor its caller is.
+    template<class Row>
+    [[gnu::always_inline]] inline void blendStretch(double from, double to) const;
+    template<class Row>
+    [[gnu::always_inline]] inline void blendRows(const Stretch& stretch, const Row& row) const;
+#if defined(__SSE2__)
+    [[gnu::target("avx2")]] void blendAvx2(double from, double to) const;
+#endif
+
     // Bounds of a row's pixels beyond any line's, standing in for a side that never limits.
     static constexpr double unbounded = 1e9;
 

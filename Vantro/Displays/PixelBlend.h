@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 // Source-over of an opaque colour at some alpha on 32-bit pixels (RGB32 or
@@ -72,6 +72,61 @@ struct FourInks {
                                 mix(_mm_unpackhi_epi8(pixels, zero), addHigh, keepHigh));
     }
 };
+
+// Whether the processor has AVX2, asked once. The AVX2 code is compiled for
+// that processor alone, function by function, and run only where it is.
+inline bool hasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+// FourInks for eight pixels (AVX2): each 128-bit half, mostly four pixels of
+// a row, is worked exactly as FourInks works its four, so both paths draw the
+// same picture to the bit.
+struct EightInks {
+    __m256i addLow, addHigh, keepLow, keepHigh;
+
+    [[gnu::target("avx2")]] EightInks(__m256i ink, __m256i weights)
+    {
+        const __m256i low = _mm256_unpacklo_epi32(weights, weights), high = _mm256_unpackhi_epi32(weights, weights);
+        const __m256i wLow = _mm256_or_si256(low, _mm256_slli_epi32(low, 16));
+        const __m256i wHigh = _mm256_or_si256(high, _mm256_slli_epi32(high, 16));
+        const __m256i full = _mm256_set1_epi16(255);
+        addLow = _mm256_mullo_epi16(ink, wLow);
+        addHigh = _mm256_mullo_epi16(ink, wHigh);
+        keepLow = _mm256_sub_epi16(full, wLow);
+        keepHigh = _mm256_sub_epi16(full, wHigh);
+    }
+
+    [[gnu::target("avx2")]] __m256i over(__m256i pixels) const
+    {
+        const __m256i zero = _mm256_setzero_si256();
+        return _mm256_packus_epi16(mix(_mm256_unpacklo_epi8(pixels, zero), addLow, keepLow),
+                                   mix(_mm256_unpackhi_epi8(pixels, zero), addHigh, keepHigh));
+    }
+
+private:
+    [[gnu::target("avx2")]] static __m256i mix(__m256i bytes, __m256i add, __m256i keep)
+    {
+        const __m256i sum = _mm256_add_epi16(add, _mm256_mullo_epi16(bytes, keep));
+        return _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_add_epi16(sum, _mm256_srli_epi16(sum, 8)), _mm256_set1_epi16(0x80)), 8);
+    }
+};
+
+// Four pixels of each of two rows in one vector, and back.
+[[gnu::target("avx2")]] inline __m256i loadTwo(const std::uint32_t* first, const std::uint32_t* second)
+{
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(first))),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(second)), 1);
+}
+
+[[gnu::target("avx2")]] inline void storeTwo(std::uint32_t* first, std::uint32_t* second, __m256i pixels)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(first), _mm256_castsi256_si128(pixels));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(second), _mm256_extracti128_si256(pixels, 1));
+}
 #endif
 
 } // namespace Vantro::PixelBlend
