@@ -71,7 +71,7 @@ void strokePolyline(QPainter& painter, std::span<const QPointF> points, const QR
     // The parts of the segments inside the band, each with its distance along the whole line.
     std::vector<SpanRaster::TraceSegment> pieces;
     pieces.reserve(points.size());
-    double travelled = 0, across = 0;
+    double travelled = 0;
     for (std::size_t i = 1; i < points.size(); ++i) {
         const QPointF a = points[i - 1], b = points[i];
         if (!finite(a) || !finite(b))
@@ -79,25 +79,17 @@ void strokePolyline(QPainter& painter, std::span<const QPointF> points, const QR
         const auto part = clipped(a, b, band);
         const QLineF segment(a, b);
         const double length = lengthOf(segment);
-        if (part) {
+        if (part)
             pieces.push_back({QLineF(segment.pointAt(part->first), segment.pointAt(part->second)),
                               travelled + part->first * length});
-            across += (part->second - part->first) * std::abs(b.x() - a.x());
-        }
         travelled += length;
     }
     if (pieces.empty())
         return;
-    // Dashes, and the pieces of a solid trace when they are narrow (a
-    // spectrum's or an envelope's steps of a pixel), go straight into an
-    // image where the painter allows it: QPainter's stroker costs some 0.4 µs
-    // a line, however short, but fills a line across many pixels faster than
-    // the writer, and an XY figure's lines took half as long again there.
-    constexpr double narrowPiece = 2.5; // device pixels across, on average: a column at ratio 1 or 2
-    const double scale = std::abs(painter.deviceTransform().m11());
-    const bool writable = dashed || across * scale < narrowPiece * double(pieces.size());
-    if (writable && pen.brush().style() == Qt::SolidPattern && !pen.isCosmetic()
-        && painter.testRenderHint(QPainter::Antialiasing)) {
+    // Straight into an image where the painter allows it: QPainter's stroker
+    // costs some 0.4 µs a line, however short, and its rasteriser fills even
+    // an XY figure's long lines more slowly than the writer.
+    if (pen.brush().style() == Qt::SolidPattern && !pen.isCosmetic() && painter.testRenderHint(QPainter::Antialiasing)) {
         if (const auto target = SpanRaster::target(painter)) {
             SpanRaster::strokeTrace(*target, pieces, pen.widthF(), pen.color(), dashed ? &dashes : nullptr);
             return;

@@ -144,14 +144,12 @@ TEST(TracePainter, WrittenPixelsMatchQPaintersOwn)
         }
 }
 
-// A solid trace of one-column steps, as a spectrum's, is written straight into
-// the image too, up to the image's right edge, and must match QPainter's own.
-TEST(TracePainter, SolidStepsOfAColumnMatchQPaintersOwn)
+namespace {
+
+// A solid trace at 1.4 points drawn into an image of the format, where the
+// trace painter writes pixels itself, against QPainter's own into plain ARGB.
+void expectSolidTraceLikeQPainters(const std::vector<QPointF>& points, const QRectF& plot, QImage::Format format)
 {
-    std::vector<QPointF> points;
-    for (int i = 0; i <= 130; ++i)
-        points.emplace_back(i, 60 + 30 * std::sin(i * 0.2) + 12 * std::sin(i * 2.3));
-    const QRectF plot(10, 20, 120, 80);
     const auto draw = [&](QImage::Format format, double ratio) {
         return drawn(format, ratio, plot, [&](QPainter& painter) {
             painter.setPen(QPen(QColor(250, 204, 41), 1.4, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
@@ -160,7 +158,29 @@ TEST(TracePainter, SolidStepsOfAColumnMatchQPaintersOwn)
     };
     for (double ratio : {1.0, 2.0}) {
         SCOPED_TRACE(ratio);
-        expectSamePicture(draw(QImage::Format_RGB32, ratio), draw(QImage::Format_ARGB32, ratio),
+        expectSamePicture(draw(format, ratio), draw(QImage::Format_ARGB32, ratio),
                           QRectF(plot.topLeft() * ratio, plot.size() * ratio).toRect());
     }
+}
+
+} // namespace
+
+// A solid trace of one-column steps, as a spectrum's, is written straight into
+// the image too, up to the image's right edge, and must match QPainter's own.
+TEST(TracePainter, SolidStepsOfAColumnMatchQPaintersOwn)
+{
+    std::vector<QPointF> points;
+    for (int i = 0; i <= 130; ++i)
+        points.emplace_back(i, 60 + 30 * std::sin(i * 0.2) + 12 * std::sin(i * 2.3));
+    expectSolidTraceLikeQPainters(points, QRectF(10, 20, 120, 80), QImage::Format_RGB32);
+}
+
+// Long solid lines at every slope, as an XY figure's, are written straight
+// into the image as well, and must match QPainter's own.
+TEST(TracePainter, LongSolidLinesMatchQPaintersOwn)
+{
+    std::vector<QPointF> points;
+    for (int i = 0; i <= 60; ++i)
+        points.emplace_back(65 + 50 * std::sin(i * 0.31), 60 + 45 * std::sin(i * 0.47 + 0.4));
+    expectSolidTraceLikeQPainters(points, QRectF(10, 20, 110, 80), QImage::Format_ARGB32_Premultiplied);
 }
