@@ -46,7 +46,15 @@ inline __m128i inkLanes(std::uint32_t colour)
 // A colour (from inkLanes) at four weights (0…255, one in each 32-bit lane),
 // worked out once for four neighbouring pixels, as Ink is for one.
 struct FourInks {
+    static constexpr int count = 4;
+
     __m128i addLow, addHigh, keepLow, keepHigh;
+
+    // An opaque colour at four weights read from memory.
+    FourInks(std::uint32_t colour, const std::uint32_t* weights)
+        : FourInks(inkLanes(colour), _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights)))
+    {
+    }
 
     FourInks(__m128i ink, __m128i weights)
     {
@@ -71,6 +79,13 @@ struct FourInks {
         return _mm_packus_epi16(mix(_mm_unpacklo_epi8(pixels, zero), addLow, keepLow),
                                 mix(_mm_unpackhi_epi8(pixels, zero), addHigh, keepHigh));
     }
+
+    // The four pixels from `pixels` on under the colour, in place.
+    void blend(std::uint32_t* pixels) const
+    {
+        auto* chunk = reinterpret_cast<__m128i*>(pixels);
+        _mm_storeu_si128(chunk, over(_mm_loadu_si128(chunk)));
+    }
 };
 
 // Whether the processor has AVX2, asked once. The AVX2 code is compiled for
@@ -85,7 +100,15 @@ inline bool hasAvx2()
 // a row, is worked exactly as FourInks works its four, so both paths draw the
 // same picture to the bit.
 struct EightInks {
+    static constexpr int count = 8;
+
     __m256i addLow, addHigh, keepLow, keepHigh;
+
+    [[gnu::target("avx2")]] EightInks(std::uint32_t colour, const std::uint32_t* weights)
+        : EightInks(_mm256_broadcastsi128_si256(inkLanes(colour)),
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights)))
+    {
+    }
 
     [[gnu::target("avx2")]] EightInks(__m256i ink, __m256i weights)
     {
@@ -104,6 +127,12 @@ struct EightInks {
         const __m256i zero = _mm256_setzero_si256();
         return _mm256_packus_epi16(mix(_mm256_unpacklo_epi8(pixels, zero), addLow, keepLow),
                                    mix(_mm256_unpackhi_epi8(pixels, zero), addHigh, keepHigh));
+    }
+
+    [[gnu::target("avx2")]] void blend(std::uint32_t* pixels) const
+    {
+        auto* chunk = reinterpret_cast<__m256i*>(pixels);
+        _mm256_storeu_si256(chunk, over(_mm256_loadu_si256(chunk)));
     }
 
 private:

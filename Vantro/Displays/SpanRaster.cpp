@@ -9,8 +9,11 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace Vantro::SpanRaster {
@@ -98,51 +101,80 @@ void fillColumn(const Target& target, const ColumnSpan& column, std::uint32_t so
 }
 
 #if defined(__SSE2__)
-// Four neighbouring columns a row at a time, each lane taking its column's
-// weight for the row and none outside it: an envelope's columns mostly share
-// their rows, and one vector blend of a row costs about what two pixels alone do.
-bool fillFour(const Target& target, const ColumnSpan* columns, std::uint32_t source)
+// The first and last rows of `count` neighbouring columns, when they are
+// neighbours and, on average, fill half their rows or more: a vector blend
+// of a row costs about what two pixels alone do.
+std::optional<std::pair<int, int>> sharedRows(const ColumnSpan* columns, int count)
 {
-    const int x = columns[0].x;
     int top = columns[0].top, bottom = columns[0].bottom, pixels = 0;
-    for (int i = 0; i < 4; ++i) {
-        if (columns[i].x != x + i)
-            return false;
+    for (int i = 0; i < count; ++i) {
+        if (columns[i].x != columns[0].x + i)
+            return std::nullopt;
         top = std::min(top, columns[i].top);
         bottom = std::max(bottom, columns[i].bottom);
         pixels += columns[i].bottom - columns[i].top + 1;
     }
-    if (2 * (bottom - top + 1) > pixels)
+    if (count * (bottom - top + 1) > 2 * pixels)
+        return std::nullopt;
+    return std::pair{top, bottom};
+}
+
+// The weights of `count` columns (up to eight) in row y, and the last row
+// to `bottom` that keeps them all: a column's first, inner and last rows
+// take different ones, and a column of one row its first row's.
+struct Run {
+    std::array<std::uint32_t, 8> weights{};
+    int end = 0;
+};
+
+Run runFrom(const ColumnSpan* columns, int count, int y, int bottom)
+{
+    Run run;
+    run.end = bottom;
+    for (int i = 0; i < count; ++i) {
+        const ColumnSpan& c = columns[i];
+        run.weights[std::size_t(i)] = y == c.top ? c.first : y == c.bottom ? c.last : y > c.top && y < c.bottom ? c.inner : 0;
+        for (int edge : {c.top, c.top + 1, c.bottom, c.bottom + 1})
+            if (edge > y)
+                run.end = std::min(run.end, edge - 1);
+    }
+    return run;
+}
+
+// Neighbouring columns, four or eight as the inks take them, a row at a
+// time, each lane taking its column's weight for the row and none outside
+// it: an envelope's columns mostly share their rows. Inlined, so that it is
+// compiled for the processor its caller is.
+template<class Inks>
+[[gnu::always_inline]] inline bool fillColumns(const Target& target, const ColumnSpan* columns, std::uint32_t source)
+{
+    const auto rows = sharedRows(columns, Inks::count);
+    if (!rows)
         return false;
-    const auto lanes = [&](auto field) {
-        return _mm_setr_epi32(int(columns[0].*field), int(columns[1].*field), int(columns[2].*field),
-                              int(columns[3].*field));
-    };
-    const __m128i tops = lanes(&ColumnSpan::top), bottoms = lanes(&ColumnSpan::bottom);
-    const __m128i firsts = lanes(&ColumnSpan::first), inners = lanes(&ColumnSpan::inner), lasts = lanes(&ColumnSpan::last);
-    const __m128i ink = PixelBlend::inkLanes(source);
-    // Rows between the columns' ends take the same four weights: those are
+    const int x = columns[0].x;
+    const auto [top, bottom] = *rows;
+    // Rows between the columns' ends take the same weights: those are
     // worked out once a run of rows, leaving a row the blend alone.
     for (int y = top; y <= bottom;) {
-        const __m128i row = _mm_set1_epi32(y);
-        const __m128i atTop = _mm_cmpeq_epi32(row, tops), atBottom = _mm_cmpeq_epi32(row, bottoms);
-        const __m128i inside = _mm_and_si128(_mm_cmpgt_epi32(row, tops), _mm_cmpgt_epi32(bottoms, row));
-        // A column of one row takes its top row's weight, as fillColumn gives it.
-        const __m128i weights = _mm_or_si128(
-            _mm_and_si128(atTop, firsts),
-            _mm_andnot_si128(atTop, _mm_or_si128(_mm_and_si128(atBottom, lasts), _mm_and_si128(inside, inners))));
-        const PixelBlend::FourInks inks(ink, weights);
-        int end = bottom;
-        for (int i = 0; i < 4; ++i)
-            for (int edge : {columns[i].top, columns[i].top + 1, columns[i].bottom, columns[i].bottom + 1})
-                if (edge > y)
-                    end = std::min(end, edge - 1);
-        for (; y <= end; ++y) {
-            auto* chunk = reinterpret_cast<__m128i*>(reinterpret_cast<std::uint32_t*>(target.bits + y * target.stride) + x);
-            _mm_storeu_si128(chunk, inks.over(_mm_loadu_si128(chunk)));
-        }
+        const Run run = runFrom(columns, Inks::count, y, bottom);
+        const Inks inks(source, run.weights.data());
+        for (; y <= run.end; ++y)
+            inks.blend(reinterpret_cast<std::uint32_t*>(target.bits + y * target.stride) + x);
     }
     return true;
+}
+
+bool fillFour(const Target& target, const ColumnSpan* columns, std::uint32_t source)
+{
+    return fillColumns<PixelBlend::FourInks>(target, columns, source);
+}
+
+// Eight columns on AVX2: rows of eight pixels are half as many passes, each
+// over two cache lines at most, as four columns twice over, lane by lane
+// the same weights and blends to the bit.
+[[gnu::target("avx2")]] bool fillEight(const Target& target, const ColumnSpan* columns, std::uint32_t source)
+{
+    return fillColumns<PixelBlend::EightInks>(target, columns, source);
 }
 #endif
 
@@ -178,7 +210,9 @@ void fillRects(const Target& target, std::span<const QRectF> rects, const QColor
     std::size_t i = 0;
 #if defined(__SSE2__)
     while (i + 4 <= columns.size()) {
-        if (fillFour(target, &columns[i], source)) {
+        if (i + 8 <= columns.size() && PixelBlend::hasAvx2() && fillEight(target, &columns[i], source)) {
+            i += 8;
+        } else if (fillFour(target, &columns[i], source)) {
             i += 4;
         } else {
             fillColumn(target, columns[i], source);
