@@ -112,9 +112,12 @@ struct EightInks {
 
     [[gnu::target("avx2")]] EightInks(__m256i ink, __m256i weights)
     {
-        const __m256i low = _mm256_unpacklo_epi32(weights, weights), high = _mm256_unpackhi_epi32(weights, weights);
-        const __m256i wLow = _mm256_or_si256(low, _mm256_slli_epi32(low, 16));
-        const __m256i wHigh = _mm256_or_si256(high, _mm256_slli_epi32(high, 16));
+        // Each pixel's weight, the low byte of its lane, into the four 16-bit
+        // lanes of its bytes: one byte shuffle each for the low and high pixels.
+        const __m256i wLow = _mm256_shuffle_epi8(
+            weights, _mm256_broadcastsi128_si256(_mm_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1)));
+        const __m256i wHigh = _mm256_shuffle_epi8(
+            weights, _mm256_broadcastsi128_si256(_mm_setr_epi8(8, -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1)));
         const __m256i full = _mm256_set1_epi16(255);
         addLow = _mm256_mullo_epi16(ink, wLow);
         addHigh = _mm256_mullo_epi16(ink, wHigh);
