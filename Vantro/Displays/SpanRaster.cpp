@@ -119,27 +119,45 @@ std::optional<std::pair<int, int>> sharedRows(const ColumnSpan* columns, int cou
     return std::pair{top, bottom};
 }
 
-// The weights of `count` columns (up to eight) in row y, and the last row
-// to `bottom` that keeps them all: a column's first, inner and last rows
-// take different ones, and a column of one row its first row's.
-struct Run {
-    std::array<std::uint32_t, 8> weights{};
-    int end = 0;
-};
-
-Run runFrom(const ColumnSpan* columns, int count, int y, int bottom)
-{
-    Run run;
-    run.end = bottom;
-    for (int i = 0; i < count; ++i) {
-        const ColumnSpan& c = columns[i];
-        run.weights[std::size_t(i)] = y == c.top ? c.first : y == c.bottom ? c.last : y > c.top && y < c.bottom ? c.inner : 0;
-        for (int edge : {c.top, c.top + 1, c.bottom, c.bottom + 1})
-            if (edge > y)
-                run.end = std::min(run.end, edge - 1);
+// The runs of rows of up to eight neighbouring columns over which no
+// column's weight changes: a column's first, inner and last rows take
+// different ones, and a column of one row its first row's. The rows where
+// weights change are sorted once, so that each run ends at the next of them.
+class RowRuns {
+public:
+    RowRuns(const ColumnSpan* columns, int count) : columns_(columns), count_(count)
+    {
+        for (int i = 0; i < count; ++i)
+            for (int edge : {columns[i].top, columns[i].top + 1, columns[i].bottom, columns[i].bottom + 1})
+                edges_[std::size_t(size_++)] = edge;
+        std::sort(edges_.begin(), edges_.begin() + size_);
     }
-    return run;
-}
+
+    // The last row from y on, at most `bottom`, whose weights are y's; rows go in order.
+    int end(int y, int bottom)
+    {
+        while (next_ < size_ && edges_[std::size_t(next_)] <= y)
+            ++next_;
+        return next_ < size_ ? std::min(bottom, edges_[std::size_t(next_)] - 1) : bottom;
+    }
+
+    // The columns' weights in row y.
+    std::array<std::uint32_t, 8> weights(int y) const
+    {
+        std::array<std::uint32_t, 8> weights{};
+        for (int i = 0; i < count_; ++i) {
+            const ColumnSpan& c = columns_[i];
+            weights[std::size_t(i)] = y == c.top ? c.first : y == c.bottom ? c.last : y > c.top && y < c.bottom ? c.inner : 0;
+        }
+        return weights;
+    }
+
+private:
+    const ColumnSpan* columns_;
+    int count_;
+    std::array<int, 32> edges_{};
+    int size_ = 0, next_ = 0;
+};
 
 // Neighbouring columns, four or eight as the inks take them, a row at a
 // time, each lane taking its column's weight for the row and none outside
@@ -155,10 +173,10 @@ template<class Inks>
     const auto [top, bottom] = *rows;
     // Rows between the columns' ends take the same weights: those are
     // worked out once a run of rows, leaving a row the blend alone.
+    RowRuns runs(columns, Inks::count);
     for (int y = top; y <= bottom;) {
-        const Run run = runFrom(columns, Inks::count, y, bottom);
-        const Inks inks(source, run.weights.data());
-        for (; y <= run.end; ++y)
+        const Inks inks(source, runs.weights(y).data());
+        for (const int end = runs.end(y, bottom); y <= end; ++y)
             inks.blend(reinterpret_cast<std::uint32_t*>(target.bits + y * target.stride) + x);
     }
     return true;
