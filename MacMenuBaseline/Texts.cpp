@@ -1,6 +1,6 @@
 #include "MacMenuBaseline/Texts.h"
 
-#include "MacMenuBaseline/Language.h"
+#include "Platform/Language/Language.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -18,7 +18,7 @@ QString localizedText(const QString& key, const QString& language)
 
 QString text(const QString& key)
 {
-    return localizedText(key, language());
+    return localizedText(key, Language::language());
 }
 
 } // namespace MacMenuBaseline

@@ -1,9 +1,10 @@
-#include "MacMenuBaseline/Language.h"
+#include "Platform/Language/Language.h"
 #include "MacMenuBaseline/Texts.h"
 
 #include <gtest/gtest.h>
 
 using namespace MacMenuBaseline;
+using namespace Language;
 
 namespace {
 

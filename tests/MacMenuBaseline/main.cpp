@@ -1,4 +1,4 @@
-#include "MacMenuBaseline/Language.h"
+#include "Platform/Language/Language.h"
 #include "tests/support/TempDir.h"
 
 #include <QApplication>
@@ -12,7 +12,7 @@ int main(int argc, char** argv)
     qputenv("XDG_RUNTIME_DIR", home.path().c_str());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    MacMenuBaseline::setHostLocalizations({QStringLiteral("en")});
+    Language::setHostLocalizations({QStringLiteral("en")});
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -3,9 +3,10 @@
 #include <QString>
 #include <QStringList>
 
-namespace MacMenuBaseline {
+namespace Language {
 
-// The languages the module's texts come in.
+// The languages the modules with texts of their own (the menu baseline, the
+// more-apps list, the update banner) come in.
 inline const QStringList moduleLanguages{QStringLiteral("en"), QStringLiteral("es")};
 
 // The language code of a locale identifier ("es-419" gives "es", "en_GB" gives
@@ -33,4 +34,4 @@ void setHostLocalizations(const QStringList& localizations);
 // Safe against a concurrent first call.
 const QString& language();
 
-} // namespace MacMenuBaseline
+} // namespace Language

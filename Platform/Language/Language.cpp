@@ -1,10 +1,10 @@
-#include "MacMenuBaseline/Language.h"
+#include "Platform/Language/Language.h"
 
 #include <QLocale>
 
 #include <algorithm>
 
-namespace MacMenuBaseline {
+namespace Language {
 
 namespace {
 
@@ -79,4 +79,4 @@ const QString& language()
     return chosen;
 }
 
-} // namespace MacMenuBaseline
+} // namespace Language
