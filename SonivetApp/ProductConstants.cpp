@@ -1,10 +1,12 @@
 #include "SonivetApp/ProductConstants.h"
 
+#include "MoreAppsKit/Hosts.h"
+
 namespace SonivetApp {
 
 const QUrl& productPageURL()
 {
-    static const QUrl url(QStringLiteral("https://%1/mac/sonivet").arg(QLatin1String(makerHost)));
+    static const QUrl url(QStringLiteral("https://%1/mac/sonivet").arg(MoreAppsKit::makerDomain));
     return url;
 }
 

@@ -5,9 +5,6 @@
 
 namespace SonivetApp {
 
-// The maker's web site, shared with the list of the maker's other applications.
-inline constexpr const char* makerHost = "pellowin.com";
-
 // The product's web page: the Help menu's "Sonivet on the Web" and the help
 // window's link to the online help.
 const QUrl& productPageURL();
