@@ -2,6 +2,8 @@
 
 #include "SonivetApp/Theme.h"
 
+#include "Platform/Desktop/AdaptiveColor.h"
+
 #include <QWidget>
 
 namespace SonivetApp {
@@ -10,12 +12,7 @@ QColor toneColor(Tone tone, const QPalette& palette)
 {
     switch (tone) {
     case Tone::primary: return palette.color(QPalette::WindowText);
-    case Tone::secondary: {
-        // Dimmed text, readable on light and dark backgrounds alike.
-        QColor dimmed = palette.color(QPalette::WindowText);
-        dimmed.setAlphaF(0.6f);
-        return dimmed;
-    }
+    case Tone::secondary: return Desktop::secondaryTextColor(palette);
     case Tone::pass: return Theme::pass().in(palette);
     case Tone::fail: return Theme::fail().in(palette);
     case Tone::caution: return Theme::caution().in(palette);

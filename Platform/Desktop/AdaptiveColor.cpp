@@ -7,6 +7,13 @@ QColor AdaptiveColor::in(const QPalette& palette) const
     return isDark(palette) ? dark : light;
 }
 
+QColor secondaryTextColor(const QPalette& palette)
+{
+    QColor dimmed = palette.color(QPalette::WindowText);
+    dimmed.setAlphaF(0.6f);
+    return dimmed;
+}
+
 bool isDark(const QPalette& palette)
 {
     return palette.color(QPalette::Window).lightnessF() < palette.color(QPalette::WindowText).lightnessF();

@@ -15,6 +15,9 @@ struct AdaptiveColor {
     QColor in(const QPalette& palette) const;
 };
 
+// Dimmed text, readable on light and dark backgrounds alike (the secondary style).
+QColor secondaryTextColor(const QPalette& palette);
+
 // A palette is dark when its window background is darker than its text.
 bool isDark(const QPalette& palette);
 

@@ -19,11 +19,7 @@ Tint primaryTint()
 
 Tint secondaryTint()
 {
-    return [](const QPalette& palette) {
-        QColor dimmed = palette.color(QPalette::WindowText);
-        dimmed.setAlphaF(0.6f);
-        return dimmed;
-    };
+    return Desktop::secondaryTextColor;
 }
 
 } // namespace Vantro
