@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <numbers>
+#include <utility>
 
 namespace Desktop {
 namespace {
@@ -602,6 +603,21 @@ void draw(QPainter& p, Symbol symbol, const QColor& color)
             p.drawLine(QPointF(12.5, at), QPointF(15, at));
         }
         break;
+    case Symbol::appFill:
+        p.setBrush(color);
+        p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 3.5, 3.5);
+        break;
+    case Symbol::arrowUpForwardApp:
+        p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 3.5, 3.5);
+        p.drawLine(QPointF(5.5, 10.5), QPointF(10.5, 5.5));
+        p.drawPolyline(QPolygonF{{QPointF(6.6, 5.5), QPointF(10.5, 5.5), QPointF(10.5, 9.4)}});
+        break;
+    case Symbol::squareGrid2x2Fill:
+        p.setBrush(color);
+        for (double x : {1.5, 9.0})
+            for (double y : {1.5, 9.0})
+                p.drawRoundedRect(QRectF(x, y, 5.5, 5.5), 1.5, 1.5);
+        break;
     }
 }
 
@@ -635,6 +651,89 @@ private:
 };
 
 } // namespace
+
+namespace {
+
+// Every symbol with its dotted name.
+constexpr std::pair<Symbol, const char*> symbolNames[] = {
+        {Symbol::clock, "clock"},
+        {Symbol::checkmarkCircle, "checkmark.circle"},
+        {Symbol::checkmarkCircleFill, "checkmark.circle.fill"},
+        {Symbol::xmarkOctagon, "xmark.octagon"},
+        {Symbol::xmarkOctagonFill, "xmark.octagon.fill"},
+        {Symbol::minusCircle, "minus.circle"},
+        {Symbol::exclamationmarkTriangle, "exclamationmark.triangle"},
+        {Symbol::exclamationmarkTriangleFill, "exclamationmark.triangle.fill"},
+        {Symbol::handRaised, "hand.raised"},
+        {Symbol::magnifyingglass, "magnifyingglass"},
+        {Symbol::waveform, "waveform"},
+        {Symbol::waveformBadgeMagnifyingglass, "waveform.badge.magnifyingglass"},
+        {Symbol::waveformPath, "waveform.path"},
+        {Symbol::infoCircle, "info.circle"},
+        {Symbol::xmark, "xmark"},
+        {Symbol::plus, "plus"},
+        {Symbol::minus, "minus"},
+        {Symbol::boltTrianglebadgeExclamationmarkFill, "bolt.trianglebadge.exclamationmark.fill"},
+        {Symbol::gaugeWithNeedle, "gauge.with.needle"},
+        {Symbol::sliderHorizontal3, "slider.horizontal.3"},
+        {Symbol::squareAndArrowUp, "square.and.arrow.up"},
+        {Symbol::docOnDoc, "doc.on.doc"},
+        {Symbol::stopFill, "stop.fill"},
+        {Symbol::playFill, "play.fill"},
+        {Symbol::pauseFill, "pause.fill"},
+        {Symbol::arrowTriangle2Circlepath, "arrow.triangle.2.circlepath"},
+        {Symbol::hourglass, "hourglass"},
+        {Symbol::oneCircleFill, "1.circle.fill"},
+        {Symbol::boltHorizontalFill, "bolt.horizontal.fill"},
+        {Symbol::speakerWave2, "speaker.wave.2"},
+        {Symbol::chartBarXaxis, "chart.bar.xaxis"},
+        {Symbol::squareOnSquareDashed, "square.on.square.dashed"},
+        {Symbol::trash, "trash"},
+        {Symbol::oneSquareFill, "1.square.fill"},
+        {Symbol::twoSquareFill, "2.square.fill"},
+        {Symbol::checkmarkSealFill, "checkmark.seal.fill"},
+        {Symbol::exclamationmarkCircle, "exclamationmark.circle"},
+        {Symbol::ruler, "ruler"},
+        {Symbol::tray, "tray"},
+        {Symbol::ellipsisCircle, "ellipsis.circle"},
+        {Symbol::micFill, "mic.fill"},
+        {Symbol::earTrianglebadgeExclamationmark, "ear.trianglebadge.exclamationmark"},
+        {Symbol::speakerWave1, "speaker.wave.1"},
+        {Symbol::gaugeWithDotsNeedle33percent, "gauge.with.dots.needle.33percent"},
+        {Symbol::hifispeaker, "hifispeaker"},
+        {Symbol::docWaveform, "doc.waveform"},
+        {Symbol::metronome, "metronome"},
+        {Symbol::squareSplit2x1, "square.split.2x1"},
+        {Symbol::dotRadiowavesLeftAndRight, "dot.radiowaves.left.and.right"},
+        {Symbol::chartXyaxisLine, "chart.xyaxis.line"},
+        {Symbol::cableConnectorSlash, "cable.connector.slash"},
+        {Symbol::mic, "mic"},
+        {Symbol::micSlash, "mic.slash"},
+        {Symbol::oneCircle, "1.circle"},
+        {Symbol::rectangleSplit1x2, "rectangle.split.1x2"},
+        {Symbol::scribbleVariable, "scribble.variable"},
+        {Symbol::waveformPathEcgRectangle, "waveform.path.ecg.rectangle"},
+        {Symbol::squareAndArrowDown, "square.and.arrow.down"},
+        {Symbol::sidebarTrailing, "sidebar.trailing"},
+        {Symbol::cableConnector, "cable.connector"},
+        {Symbol::exclamationmarkOctagon, "exclamationmark.octagon"},
+        {Symbol::dialLow, "dial.low"},
+        {Symbol::ear, "ear"},
+        {Symbol::cpu, "cpu"},
+        {Symbol::appFill, "app.fill"},
+        {Symbol::arrowUpForwardApp, "arrow.up.forward.app"},
+        {Symbol::squareGrid2x2Fill, "square.grid.2x2.fill"},
+};
+
+} // namespace
+
+std::optional<Symbol> symbolNamed(QStringView name)
+{
+    for (const auto& [symbol, dotted] : symbolNames)
+        if (name == QLatin1String(dotted))
+            return symbol;
+    return std::nullopt;
+}
 
 void paintSymbol(QPainter& painter, const QRectF& rect, Symbol symbol, const QColor& color)
 {

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QIcon>
 #include <QRectF>
+#include <QStringView>
 
 #include <optional>
 
@@ -77,7 +78,14 @@ enum class Symbol {
     dialLow,
     ear,
     cpu,
+    appFill,
+    arrowUpForwardApp,
+    squareGrid2x2Fill,
 };
+
+// The symbol of a dotted name as the feeds and the views write it, e.g.
+// "arrow.up.forward.app"; none for a name the set does not draw.
+std::optional<Symbol> symbolNamed(QStringView name);
 
 // Draws the symbol into the square centred in `rect`.
 void paintSymbol(QPainter& painter, const QRectF& rect, Symbol symbol, const QColor& color);
