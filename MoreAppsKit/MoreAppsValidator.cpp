@@ -29,6 +29,13 @@ bool allScalars(const QString& text, Visit visit)
     return true;
 }
 
+// Whether the text has at most `limit` characters. A character takes at least one
+// UTF-16 unit, so a text no longer than the limit in units needs no count.
+bool fitsIn(const QString& text, qsizetype limit)
+{
+    return text.size() <= limit || characterCount(text) <= limit;
+}
+
 bool isSlugCharacter(char32_t c)
 {
     return (c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9') || c == U'-';
@@ -37,7 +44,7 @@ bool isSlugCharacter(char32_t c)
 // 1 to `limit` characters, each one that `allowed` admits.
 bool isWordOf(const QString& text, qsizetype limit, const std::function<bool(char32_t)>& allowed)
 {
-    return !text.isEmpty() && characterCount(text) <= limit && allScalars(text, allowed);
+    return !text.isEmpty() && fitsIn(text, limit) && allScalars(text, allowed);
 }
 
 bool isBlank(const QString& text)
@@ -144,7 +151,7 @@ void validate(const MoreAppsFeed& feed, int limit)
 
 bool isAllowedLink(const QString& text)
 {
-    if (characterCount(text) > 200 || text.contains(QLatin1Char('?')) || text.contains(QLatin1Char('#')))
+    if (!fitsIn(text, 200) || text.contains(QLatin1Char('?')) || text.contains(QLatin1Char('#')))
         return false;
     if (!allScalars(text, [](char32_t c) { return c >= 0x20 && !QChar::isSpace(c); }))
         return false;
@@ -174,7 +181,7 @@ bool isSlug(const QString& text)
 
 bool isValidText(const QString& text, int limit)
 {
-    return characterCount(text) <= limit && !isBlank(text) && allScalars(text, isPrintable);
+    return fitsIn(text, limit) && !isBlank(text) && allScalars(text, isPrintable);
 }
 
 qsizetype characterCount(const QString& text)

@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QPainter>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -181,6 +182,35 @@ TEST_F(Views, FeedTextIsShownAsWrittenAndFallsBack)
     // An entry whose link does not parse has no row; the validator never lets one through.
     MoreAppsEntry broken = entry("broken", "https://pellowin.com/a b");
     EXPECT_EQ(titles(view({broken, unknown}, false)), QStringList{"Tally"});
+}
+
+TEST(Symbols, FoundByDottedNameAndDrawn)
+{
+    const std::pair<const char*, std::optional<Desktop::Symbol>> cases[] = {
+        {"app.fill", Desktop::Symbol::appFill},
+        {"arrow.up.forward.app", Desktop::Symbol::arrowUpForwardApp},
+        {"square.grid.2x2.fill", Desktop::Symbol::squareGrid2x2Fill},
+        {"waveform.badge.magnifyingglass", Desktop::Symbol::waveformBadgeMagnifyingglass},
+        {"1.circle.fill", Desktop::Symbol::oneCircleFill},
+        {"App.fill", std::nullopt},
+        {"app", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [name, symbol] : cases)
+        EXPECT_EQ(Desktop::symbolNamed(QString::fromLatin1(name)), symbol) << name;
+    for (Desktop::Symbol symbol :
+         {Desktop::Symbol::appFill, Desktop::Symbol::arrowUpForwardApp, Desktop::Symbol::squareGrid2x2Fill}) {
+        QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        Desktop::paintSymbol(painter, QRectF(0, 0, 32, 32), symbol, Qt::black);
+        painter.end();
+        int inked = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                inked += qAlpha(image.pixel(x, y)) > 128;
+        EXPECT_GT(inked, 40) << int(symbol);
+    }
 }
 
 TEST_F(Views, SeeAllAddress)
