@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -124,6 +125,18 @@ TEST_F(Loader, ChecksOnceADayAndWritesTheMetaFirst)
     clock = clock.addSecs(60);
     EXPECT_FALSE(subject.refresh());
     EXPECT_EQ(requestedPaths(), QStringList{primaryPath});
+}
+
+TEST_F(Loader, RefreshesOnAWorkerThread)
+{
+    server->setRoutes({{primaryPath, ok(feedDocument(2))}});
+    const MoreAppsLoader subject = loader();
+    std::optional<MoreAppsFeed> feed;
+    QThreadPool worker;
+    worker.start([&] { feed = subject.refresh(); });
+    worker.waitForDone();
+    ASSERT_TRUE(feed);
+    EXPECT_EQ(feed->apps.size(), 2);
 }
 
 TEST_F(Loader, ClockCases)

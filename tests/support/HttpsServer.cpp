@@ -41,9 +41,9 @@ HttpsServer::HttpsServer()
     process_.start(QStringLiteral("python3"),
                    {QStringLiteral(SONIVET_SOURCE_DIR "/tests/support/https_server.py"),
                     QString::fromStdString(folder_.path().string())});
-    // Making the certificates and starting takes well under a second.
+    // Making the certificates and starting takes a second, several on a loaded machine.
     QFile portFile(pathIn(folder_, "port"));
-    for (int i = 0; i < 200 && !portFile.exists() && process_.state() != QProcess::NotRunning; ++i)
+    for (int i = 0; i < 600 && !portFile.exists() && process_.state() != QProcess::NotRunning; ++i)
         QThread::msleep(50);
     if (portFile.open(QIODevice::ReadOnly))
         port_ = portFile.readAll().toInt();
