@@ -40,7 +40,7 @@ HttpsServer::HttpsServer()
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(QStringLiteral("python3"),
                    {QStringLiteral(SONIVET_SOURCE_DIR "/tests/support/https_server.py"),
-                    QString::fromStdString(folder_.path().string())});
+                    QString::fromStdString(folder_.path().string()), QStringLiteral("--until-stdin-closes")});
     // Making the certificates and starting takes a second, several on a loaded machine.
     QFile portFile(pathIn(folder_, "port"));
     for (int i = 0; i < 600 && !portFile.exists() && process_.state() != QProcess::NotRunning; ++i)

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """A loopback HTTPS server for tests.
 
-    https_server.py FOLDER
+    https_server.py FOLDER [--until-stdin-closes]
 
 Makes a test certificate authority and a server certificate for 127.0.0.1 and
 localhost in FOLDER (ca.pem, cert.pem, key.pem) with openssl unless they are
@@ -17,7 +17,9 @@ while the server runs: an object from path to route, a route being
              closing the connection at the end
 A path without a route answers 404. Every request is appended to
 FOLDER/requests.jsonl as one JSON line: method, path and headers (a list of
-[name, value] pairs as sent). It runs until it is terminated.
+[name, value] pairs as sent). It runs until it is terminated or, with
+--until-stdin-closes, until its standard input closes, so a test process that
+dies leaves no server behind.
 """
 
 import base64
@@ -112,8 +114,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
 
 
+def exit_when_stdin_closes():
+    sys.stdin.buffer.read()
+    os._exit(0)
+
+
 def main():
     folder = sys.argv[1]
+    if "--until-stdin-closes" in sys.argv[2:]:
+        threading.Thread(target=exit_when_stdin_closes, daemon=True).start()
     make_certificates(folder)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
