@@ -11,11 +11,14 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace MoreAppsKit {
 
 namespace {
 
-constexpr int padding = 10;   // around the row's content, inside its hover backdrop
+constexpr int padding = 10;   // left and right of the content, inside the hover backdrop
+constexpr int verticalPadding = 5;
 constexpr int margin = 2;     // above and below the content
 constexpr int tileSide = 36;
 constexpr int gap = 12;       // between the items of a row
@@ -85,7 +88,7 @@ int MoreAppsRow::detailHeight(int textWidth) const
 int MoreAppsRow::heightForWidth(int width) const
 {
     const int textWidth = textRect(width, 0).width();
-    return 2 * (padding / 2 + margin) + std::max(tileSide, titleHeight(textWidth) + detailHeight(textWidth));
+    return 2 * (verticalPadding + margin) + std::max(tileSide, titleHeight(textWidth) + detailHeight(textWidth));
 }
 
 QSize MoreAppsRow::sizeHint() const

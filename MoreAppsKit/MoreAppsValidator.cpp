@@ -6,6 +6,7 @@
 #include <QTextBoundaryFinder>
 #include <QUrl>
 
+#include <algorithm>
 #include <functional>
 
 namespace MoreAppsKit::MoreAppsValidator {
