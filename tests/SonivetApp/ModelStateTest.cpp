@@ -233,18 +233,38 @@ TEST_F(StateTest, OpeningAFileInLiveStoresTheDemoAsLivesSource)
     }
 }
 
-// The window fills the shell's panels, whichever mode asks.
-TEST_F(StateTest, LivesOpenPanelIsTheShells)
+// The window fills the shell's panels, whichever mode asks: Live's open and
+// save panels are the shell's, and cancelled ones once the shell's model is gone.
+TEST_F(StateTest, LivesPanelsAreTheShells)
 {
-    AppModel model(false);
+    auto model = std::make_unique<AppModel>(false);
     std::string message;
-    model.panels.openAudioFile = [&](const std::string& text) -> std::optional<std::filesystem::path> {
+    model->panels.openAudioFile = [&](const std::string& text) -> std::optional<std::filesystem::path> {
         message = text;
         return folder / "a.wav";
     };
-    model.live().perform(Vantro::LiveAction::openFile);
+    std::vector<std::pair<Desktop::ContentType, std::string>> saves;
+    model->panels.save = [&](Desktop::ContentType type, const std::string& name) {
+        saves.emplace_back(type, name);
+        return std::optional<std::filesystem::path>();
+    };
+    Vantro::LiveController& live = model->live();
+    live.perform(Vantro::LiveAction::openFile);
     EXPECT_EQ(message, "Choose an audio file to play into the scope (silently, looping).");
-    EXPECT_EQ(model.live().model().source(), Vantro::InputSource::file(folder / "a.wav"));
+    EXPECT_EQ(live.model().source(), Vantro::InputSource::file(folder / "a.wav"));
+    ScopeKit::BodePoint point;
+    point.frequency = 1000;
+    live.model().setBodePoints({point});
+    live.perform(Vantro::LiveAction::exportBode);
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(saves[0].first, Desktop::ContentType::commaSeparatedText);
+    EXPECT_TRUE(saves[0].second.starts_with("Sonivet bode ")) << saves[0].second;
+
+    const Desktop::Panels livePanels = live.model().panels;
+    model.reset();
+    EXPECT_EQ(livePanels.openAudioFile("Choose"), std::nullopt);
+    EXPECT_EQ(livePanels.save(Desktop::ContentType::png, "a.png"), std::nullopt);
+    EXPECT_EQ(saves.size(), 1u);
 }
 
 TEST_F(StateTest, LivesSavePanelIsTheShells)
