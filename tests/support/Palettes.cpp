@@ -23,6 +23,11 @@ QPalette darkPalette(QPalette dark)
     dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
     dark.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
     dark.setColor(QPalette::Link, QColor(100, 165, 255));
+    // Dimmed text for disabled items, without the light etch under it that a
+    // light theme's colours give, as dark themes draw them.
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(QPalette::Disabled, role, QColor(130, 130, 130));
+    dark.setColor(QPalette::Disabled, QPalette::Light, QColor(40, 40, 40));
     return dark;
 }
 
