@@ -1,17 +1,16 @@
 #include "SonivetApp/MainWindow.h"
 
+#include "SonivetApp/AppCommands.h"
 #include "SonivetApp/AppModel.h"
 #include "SonivetApp/FilesView.h"
 #include "SonivetApp/RootView.h"
 
 #include "Platform/Desktop/DialogPanels.h"
-#include "Vantro/Controls/LiveCommands.h"
-
-#include <QMenuBar>
 
 namespace SonivetApp {
 
-MainWindow::MainWindow(AppModel& model, QWidget* parent) : QMainWindow(parent), root_(new RootView(model, this))
+MainWindow::MainWindow(AppModel& model, QWidget* parent)
+    : QMainWindow(parent), root_(new RootView(model, this)), commands_(new AppCommands(model, *this))
 {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(root_->title());
@@ -20,14 +19,6 @@ MainWindow::MainWindow(AppModel& model, QWidget* parent) : QMainWindow(parent), 
     resize(1280, 800);
     connect(root_, &RootView::titleChanged, this, [this] { setWindowTitle(root_->title()); });
     Desktop::installDialogPanels(model.panels, this);
-
-    QAction* settings = menuBar()->addMenu(tr("Edit"))->addAction(tr("Settings…"));
-    settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    connect(settings, &QAction::triggered, &model, [&model] { model.openSettings(QStringLiteral("live")); });
-
-    // Live's menus stand in the bar in both modes; only in Live do they act.
-    auto* live = new Vantro::LiveCommands(model.live(), model.mode() == Mode::live, *menuBar());
-    connect(&model, &AppModel::modeChanged, live, [live, &model] { live->setActive(model.mode() == Mode::live); });
 }
 
 } // namespace SonivetApp

@@ -1,7 +1,6 @@
 #include "SonivetApp/Updater.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include "SonivetApp/Placeholder.h"
 
 namespace SonivetApp {
 
@@ -27,13 +26,7 @@ int Updater::made()
 
 void Updater::checkForUpdates()
 {
-    // Non-modal, so a test or a second window is never held behind it.
-    auto* box = new QMessageBox(QMessageBox::Information, tr("Check for Updates"),
-                                tr("Checking for updates is not built into this version yet."), QMessageBox::Ok,
-                                QApplication::activeWindow());
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setTextFormat(Qt::PlainText);
-    box->open();
+    showPlaceholderMessage(tr("Check for Updates"), tr("Checking for updates is not built into this version yet."));
 }
 
 } // namespace SonivetApp

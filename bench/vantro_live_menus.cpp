@@ -16,7 +16,8 @@ namespace {
 struct Window {
     Vantro::LiveController controller{{}, false};
     QMainWindow window;
-    Vantro::LiveCommands* commands = new Vantro::LiveCommands(controller, true, *window.menuBar());
+    Vantro::LiveCommands* commands =
+        new Vantro::LiveCommands(controller, true, *window.menuBar(), *window.menuBar()->addMenu("View"));
 
     Window() { window.show(); }
 };

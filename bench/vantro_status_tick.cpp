@@ -98,7 +98,8 @@ void withoutLoudness(benchmark::State& state)
 struct Window {
     Vantro::LiveController controller{{}, false};
     QMainWindow window;
-    Vantro::LiveCommands* commands = new Vantro::LiveCommands(controller, true, *window.menuBar());
+    Vantro::LiveCommands* commands =
+        new Vantro::LiveCommands(controller, true, *window.menuBar(), *window.menuBar()->addMenu("View"));
 
     Window()
     {

@@ -1,5 +1,6 @@
 #include "ViewsFixture.h"
 
+#include "SonivetApp/AppCommands.h"
 #include "SonivetApp/DropZone.h"
 #include "SonivetApp/FilesToolbar.h"
 #include "SonivetApp/FilesView.h"
@@ -16,6 +17,8 @@
 #include "SonivetApp/Theme.h"
 
 #include "Platform/Desktop/PathText.h"
+#include "Vantro/Controls/LiveCommands.h"
+#include "Vantro/Controls/LiveMenus.h"
 #include "Vantro/Controls/LiveSettingsForm.h"
 #include "Vantro/Controls/RootView.h"
 
@@ -321,13 +324,11 @@ TEST_F(WindowTest, ModePickerWritesTheModeAndSwapsTheView)
 // mode every item is greyed out, has no key, and Live's keys change nothing.
 TEST_F(WindowTest, LiveMenusActOnlyInLive)
 {
-    // The items of Live's menus (all but the stand-in Edit menu), and how many of them act: enabled, with a key.
+    // The items of Live's menus, and how many of them act: enabled, with a key.
     auto itemsOf = [](MainWindow& w) {
-        QList<QAction*> items;
-        for (QAction* menu : w.menuBar()->actions())
-            for (QAction* action : menu->text() == "Edit" ? QList<QAction*>() : menu->menu()->actions())
-                if (!action->isSeparator())
-                    items << action;
+        const Vantro::LiveMenus& menus = w.commands()->liveCommands().menus();
+        QList<QAction*> items = menus.scopeMenu()->actions() + menus.generatorMenu()->actions() + menus.viewGroup();
+        items.removeIf([](QAction* action) { return action->isSeparator(); });
         return items;
     };
     auto acting = [](const QList<QAction*>& items) {
@@ -388,13 +389,13 @@ TEST_F(WindowTest, AWindowOpeningInLiveStartsLive)
 }
 
 // Edit › Settings… and Live's settings hook each open the settings window on
-// its Live tab, again after it was closed.
+// its Live tab, its one tab, again after it was closed.
 TEST_F(WindowTest, SettingsRequestsOpenTheSettingsWindowOnItsLiveTab)
 {
     QAction* item = nullptr;
     for (QAction* menu : window->menuBar()->actions()) {
         if (menu->text() == "Edit" && menu->menu())
-            item = menu->menu()->actions().value(0);
+            item = menu->menu()->actions().last();
     }
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->text(), "Settings…");

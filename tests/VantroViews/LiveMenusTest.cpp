@@ -62,7 +62,8 @@ protected:
 
     Vantro::LiveController controller{{}, false};
     QMainWindow window;
-    Vantro::LiveCommands* commands = new Vantro::LiveCommands(controller, true, *window.menuBar());
+    Vantro::LiveCommands* commands =
+        new Vantro::LiveCommands(controller, true, *window.menuBar(), *window.menuBar()->addMenu("View"));
 };
 
 // Channel 1 measured from −0.3 to 0.7 at 1 kHz.
@@ -215,7 +216,7 @@ TEST_F(LiveMenusTest, MenusStandInOrderWithDividers)
 {
     const QList<QAction*> bar = window.menuBar()->actions();
     ASSERT_EQ(bar.size(), 3);
-    EXPECT_EQ(bar[0]->text(), "View") << "made when the bar has none";
+    EXPECT_EQ(bar[0]->text(), "View");
     EXPECT_EQ(bar[1]->menu(), menus().scopeMenu());
     EXPECT_EQ(bar[2]->menu(), menus().generatorMenu());
     EXPECT_EQ(menus().scopeMenu()->title(), "Scope");
@@ -244,24 +245,27 @@ TEST_F(LiveMenusTest, MenusStandInOrderWithDividers)
     TestSupport::screenshot(*bar[0]->menu(), "live-menu-view");
 }
 
-TEST(LiveCommands, PutTheViewGroupFirstInTheBarsViewMenu)
+TEST(LiveCommands, PutTheViewGroupWhereTheShellSaysAndTheirMenusLast)
 {
     Vantro::LiveController controller({}, false);
     QMenuBar bar;
     bar.addMenu("&File");
     QMenu* view = bar.addMenu("&View");
-    view->addAction("Full Screen");
-    Vantro::LiveCommands commands(controller, true, bar);
+    view->addAction("Files");
+    view->addSeparator();
+    QAction* fullScreen = view->addAction("Full Screen");
+    bar.addMenu("Preset");
+    Vantro::LiveCommands commands(controller, true, bar, *view, fullScreen);
 
     const QList<QAction*> menus = bar.actions();
-    ASSERT_EQ(menus.size(), 4) << "no second View menu";
-    EXPECT_EQ(menus[2]->menu(), commands.menus().scopeMenu());
-    EXPECT_EQ(menus[3]->menu(), commands.menus().generatorMenu());
+    ASSERT_EQ(menus.size(), 5) << "no second View menu";
+    EXPECT_EQ(menus[3]->menu(), commands.menus().scopeMenu());
+    EXPECT_EQ(menus[4]->menu(), commands.menus().generatorMenu());
     const QList<QAction*> items = view->actions();
-    ASSERT_EQ(items.size(), 10);
-    EXPECT_EQ(items.first()->text(), "Scope");
-    EXPECT_TRUE(items[8]->isSeparator()) << "the group's closing divider";
-    EXPECT_EQ(items.last()->text(), "Full Screen");
+    ASSERT_EQ(items.size(), 12);
+    EXPECT_EQ(items[2]->text(), "Scope");
+    EXPECT_TRUE(items[10]->isSeparator()) << "the group's closing divider";
+    EXPECT_EQ(items.last(), fullScreen);
 }
 
 TEST_F(LiveMenusTest, CheckMarksAndTitlesFollowTheModelAtOnce)
