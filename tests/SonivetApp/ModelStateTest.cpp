@@ -233,38 +233,31 @@ TEST_F(StateTest, OpeningAFileInLiveStoresTheDemoAsLivesSource)
     }
 }
 
-// The window fills the shell's panels, whichever mode asks: Live's open and
-// save panels are the shell's, and cancelled ones once the shell's model is gone.
-TEST_F(StateTest, LivesPanelsAreTheShells)
+// The window fills the shell's panels, whichever mode asks.
+TEST_F(StateTest, LivesOpenPanelIsTheShells)
 {
-    auto model = std::make_unique<AppModel>(false);
+    AppModel model(false);
     std::string message;
-    model->panels.openAudioFile = [&](const std::string& text) -> std::optional<std::filesystem::path> {
+    model.panels.openAudioFile = [&](const std::string& text) -> std::optional<std::filesystem::path> {
         message = text;
         return folder / "a.wav";
     };
-    std::vector<std::pair<Desktop::ContentType, std::string>> saves;
-    model->panels.save = [&](Desktop::ContentType type, const std::string& name) {
-        saves.emplace_back(type, name);
-        return std::optional<std::filesystem::path>();
-    };
-    Vantro::LiveController& live = model->live();
-    live.perform(Vantro::LiveAction::openFile);
+    model.live().perform(Vantro::LiveAction::openFile);
     EXPECT_EQ(message, "Choose an audio file to play into the scope (silently, looping).");
-    EXPECT_EQ(live.model().source(), Vantro::InputSource::file(folder / "a.wav"));
-    ScopeKit::BodePoint point;
-    point.frequency = 1000;
-    live.model().setBodePoints({point});
-    live.perform(Vantro::LiveAction::exportBode);
-    ASSERT_EQ(saves.size(), 1u);
-    EXPECT_EQ(saves[0].first, Desktop::ContentType::commaSeparatedText);
-    EXPECT_TRUE(saves[0].second.starts_with("Sonivet bode ")) << saves[0].second;
+    EXPECT_EQ(model.live().model().source(), Vantro::InputSource::file(folder / "a.wav"));
+}
 
-    const Desktop::Panels livePanels = live.model().panels;
-    model.reset();
-    EXPECT_EQ(livePanels.openAudioFile("Choose"), std::nullopt);
-    EXPECT_EQ(livePanels.save(Desktop::ContentType::png, "a.png"), std::nullopt);
-    EXPECT_EQ(saves.size(), 1u);
+TEST_F(StateTest, LivesSavePanelIsTheShells)
+{
+    AppModel model(false);
+    std::string suggested;
+    model.panels.save = [&](Desktop::ContentType, const std::string& name) -> std::optional<std::filesystem::path> {
+        suggested = name;
+        return folder / "trace.csv";
+    };
+    const auto chosen = model.live().model().panels.save(Desktop::ContentType::commaSeparatedText, "Sonivet Trace");
+    EXPECT_EQ(suggested, "Sonivet Trace");
+    EXPECT_EQ(chosen, folder / "trace.csv");
 }
 
 TEST_F(StateTest, LivesSavePanelIsTheShells)
@@ -284,6 +277,8 @@ TEST_F(StateTest, TheLiveHostReachesTheModelWeakly)
 {
     auto model = std::make_unique<AppModel>(false);
     const LiveHost host = model->live().host();
+    // Live's panels are the shell's too, and as weakly held.
+    const Desktop::Panels livePanels = model->live().model().panels;
     QSignalSpy help(model.get(), &AppModel::helpRequestChanged);
     QSignalSpy settingsWindow(model.get(), &AppModel::settingsRequestChanged);
 
@@ -303,6 +298,8 @@ TEST_F(StateTest, TheLiveHostReachesTheModelWeakly)
     host.settings();
     host.show();
     EXPECT_EQ(host.spec(), DeliverySpec::ebuR128());
+    EXPECT_EQ(livePanels.openAudioFile("Choose"), std::nullopt);
+    EXPECT_EQ(livePanels.save(Desktop::ContentType::png, "a.png"), std::nullopt);
 }
 
 TEST(HelpPage, EqualityAndHashingFollowCaseAndTopic)
