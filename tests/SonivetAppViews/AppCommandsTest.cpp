@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include <map>
+#include <utility>
 
 using namespace SonivetApp;
 using Desktop::ContentType;
@@ -95,7 +96,7 @@ public:
             return std::optional<std::filesystem::path>();
         };
         model->panels.reveal = [this](const std::vector<std::filesystem::path>& files) { revealed = files; };
-        Desktop::openURL = [this](const QUrl& url) { opened << url; };
+        browser = std::exchange(Desktop::openURL, [this](const QUrl& url) { opened << url; });
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -105,6 +106,7 @@ public:
     {
         window.reset();
         ViewsTest::TearDown();
+        Desktop::openURL = browser;
         qInstallMessageHandler(otherHandler);
         EXPECT_EQ(ambiguities, QStringList());
     }
@@ -194,6 +196,7 @@ public:
     int audioFilePanels = 0;
     std::vector<std::filesystem::path> revealed;
     QList<QUrl> opened;
+    std::function<void(const QUrl&)> browser;  // the opener the test puts back
 };
 
 // The menus every state shares while nothing is focused.
@@ -666,13 +669,18 @@ TEST_F(AppCommandsTest, CloseWindowClosesTheActiveWindow)
 TEST_F(AppCommandsTest, QuitQuits)
 {
     QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
-    QTimer::singleShot(0, window.get(), [this] { key("Ctrl+Q"); });
+    bool pressed = false;
+    QTimer::singleShot(0, window.get(), [&] {
+        pressed = true;
+        key("Ctrl+Q");
+    });
     // Should the key not quit, this ends the loop with a failure.
     QTimer stuck;
     stuck.setSingleShot(true);
     QObject::connect(&stuck, &QTimer::timeout, [] { QApplication::exit(1); });
     stuck.start(10'000);
     EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_TRUE(pressed) << "the loop ended before the key";
     EXPECT_EQ(quitting.count(), 1);
 }
 
