@@ -260,19 +260,6 @@ TEST_F(StateTest, LivesSavePanelIsTheShells)
     EXPECT_EQ(chosen, folder / "trace.csv");
 }
 
-TEST_F(StateTest, LivesSavePanelIsTheShells)
-{
-    AppModel model(false);
-    std::string suggested;
-    model.panels.save = [&](Desktop::ContentType, const std::string& name) -> std::optional<std::filesystem::path> {
-        suggested = name;
-        return folder / "trace.csv";
-    };
-    const auto chosen = model.live().model().panels.save(Desktop::ContentType::commaSeparatedText, "Sonivet Trace");
-    EXPECT_EQ(suggested, "Sonivet Trace");
-    EXPECT_EQ(chosen, folder / "trace.csv");
-}
-
 TEST_F(StateTest, TheLiveHostReachesTheModelWeakly)
 {
     auto model = std::make_unique<AppModel>(false);
