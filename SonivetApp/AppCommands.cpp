@@ -9,7 +9,6 @@
 
 #include "MacMenuBaseline/MenuBaseline.h"
 #include "Platform/Desktop/OpenURL.h"
-#include "Platform/Desktop/Settings.h"
 #include "Vantro/Controls/LiveCommands.h"
 
 #include <QActionGroup>
@@ -33,12 +32,7 @@ AppCommands::AppCommands(AppModel& model, QMainWindow& window) : QObject(&window
     QMenu& edit = *bar.addMenu(tr("Edit"));
     new EditCommands(edit, window);
     edit.addSeparator();
-    add(edit, tr("Settings…"),
-        [this] {
-            // The settings window opens on the tab it showed last.
-            model_.openSettings(Desktop::Settings::store()->value("settingsTab", "general").toString());
-        },
-        {.key = Qt::CTRL | Qt::Key_Comma});
+    add(edit, tr("Settings…"), [this] { model_.openSettings(); }, {.key = Qt::CTRL | Qt::Key_Comma});
 
     QMenu& view = *bar.addMenu(tr("View"));
     add(view, tr("Files"), [this] { model_.setMode(Mode::files); }, {.key = Qt::CTRL | Qt::SHIFT | Qt::Key_1});

@@ -224,6 +224,11 @@ void AppModel::openSettings(const QString& tab)
     emit settingsRequestChanged();
 }
 
+void AppModel::openSettings()
+{
+    openSettings(defaults_->value("settingsTab", "general").toString());
+}
+
 void AppModel::openInLive(const QSet<QUuid>& ids)
 {
     const auto item = std::ranges::find_if(items_, [&](const FileItem& i) { return ids.contains(i.id); });

@@ -96,6 +96,8 @@ public:
     // Asks for the settings window on this tab ("general", "live", "privacy").
     // The window opening on the request brings the application to the front.
     void openSettings(const QString& tab);
+    // The same on the tab the window showed last ("general" at first).
+    void openSettings();
     // Plays the first listed of these files in Live, switching to Live first.
     void openInLive(const QSet<QUuid>& ids);
 

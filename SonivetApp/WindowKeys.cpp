@@ -32,7 +32,7 @@ void addWindowKeys(QWidget& window, AppModel& model)
     addKey(window, QKeySequence(Qt::CTRL | Qt::Key_W), [&window] { window.close(); });
     addKey(window, QKeySequence(Qt::CTRL | Qt::Key_Q), [] { QCoreApplication::quit(); });
     // The settings window holds Live's tab alone for now, as the main window's "Settings…" opens it.
-    addKey(window, QKeySequence(Qt::CTRL | Qt::Key_Comma), [&model] { model.openSettings(QStringLiteral("live")); });
+    addKey(window, QKeySequence(Qt::CTRL | Qt::Key_Comma), [&model] { model.openSettings(); });
 }
 
 } // namespace SonivetApp

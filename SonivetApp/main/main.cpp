@@ -8,6 +8,7 @@
 #include "SonivetApp/QuitSignals.h"
 #include "SonivetApp/instance/InstanceClient.h"
 #include "SonivetApp/instance/InstanceLock.h"
+#include "Platform/Language/Language.h"
 #include "Vantro/Model/LiveController.h"
 
 #include <QApplication>
@@ -25,6 +26,8 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("sonivet"));
     QApplication::setApplicationVersion(QStringLiteral(SONIVET_VERSION));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/SonivetApp/sonivet.svg")));
+    // Sonivet comes in English alone, so the modules with texts of their own speak it too.
+    Language::setHostLocalizations({QStringLiteral("en")});
     const auto documents = SonivetApp::commandLineDocuments(argc, argv);
 
     // Decided before the model and any window exist: a later launch only hands its documents over.
