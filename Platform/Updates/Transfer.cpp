@@ -10,6 +10,7 @@ namespace Updates {
 
 namespace {
 constexpr int transferTimeoutMs = 30'000;
+constexpr qint64 readBufferSize = 256 << 10;
 }
 
 Transfer::Transfer(QNetworkAccessManager& network, const Request& request, QIODevice& sink, QObject* parent)
@@ -27,6 +28,8 @@ Transfer::Transfer(QNetworkAccessManager& network, const Request& request, QIODe
         tls.addCaCertificates(request.extraCertificates);
     get.setSslConfiguration(tls);
     reply_ = network.get(get);
+    // Small helpings keep each turn of the main thread's loop short.
+    reply_->setReadBufferSize(readBufferSize);
     connect(reply_, &QNetworkReply::metaDataChanged, this, &Transfer::headersArrived);
     connect(reply_, &QNetworkReply::readyRead, this, &Transfer::bodyArrived);
     connect(reply_, &QNetworkReply::finished, this, &Transfer::replyFinished);

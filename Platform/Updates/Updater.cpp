@@ -9,6 +9,9 @@
 
 #include <QDesktopServices>
 #include <QPointer>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QThreadPool>
 #include <QtConcurrent>
 
 #include <cmath>
@@ -67,6 +70,12 @@ Updater::~Updater()
 
 void Updater::start()
 {
+    // Loading the TLS library and the system's certificates takes tens of
+    // milliseconds: done off the main thread, long before the first check.
+    QThreadPool::globalInstance()->start([] {
+        if (QSslSocket::supportsSsl())
+            QSslConfiguration::defaultConfiguration();
+    });
     if (runsFromInstall())
         installation_.removeLeftovers();
     const auto installed = storedBuild(installedBuildKey);
