@@ -12,7 +12,7 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QThreadPool>
-#include <QtConcurrent>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 
@@ -149,10 +149,7 @@ void Updater::check(bool userInitiated)
     userInitiated_ = userInitiated;
     const QUrl feed = feedURL();
     if (userInitiated)
-        driver_.checkStarted([this, guard = QPointer(this)] {
-            if (guard && phase_ == Phase::checking && transfer_)
-                transfer_->cancel();
-        });
+        driver_.checkStarted(cancelCallback());
     if (feed.scheme() != QLatin1String("https")) {
         if (userInitiated)
             fail(Texts::noFeed());
@@ -256,12 +253,7 @@ void Updater::download()
         return;
     }
     // One Cancel for the whole way: the download, then verifying and unpacking.
-    driver_.downloadStarted([this, guard = QPointer(this)] {
-        if (guard && phase_ == Phase::downloading && transfer_)
-            transfer_->cancel();
-        else if (guard && phase_ == Phase::preparing)
-            stopPreparing_.request_stop();
-    });
+    driver_.downloadStarted(cancelCallback());
     driver_.expectedLength(item_->length);
     transfer_ = std::make_unique<Transfer>(
         network_, Transfer::Request{item_->url, item_->length, item_->length, environment_.extraCertificates}, archive_);
@@ -289,8 +281,8 @@ void Updater::downloadEnded(Transfer::Outcome outcome, const QString& why)
         return;
     }
     phase_ = Phase::preparing;
+    stopPreparing_ = std::stop_source();  // before the driver hears of it, so Cancel reaches it
     driver_.extractionStarted();
-    stopPreparing_ = std::stop_source();
     preparing_ = QtConcurrent::run([this, download = fs::path(archive_.fileName().toStdString()), item = *item_,
                                     installation = installation_, key = environment_.publicKey,
                                     stop = stopPreparing_.get_token()] {
@@ -315,6 +307,10 @@ void Updater::prepared(const Preparation& preparation)
         qWarning("Updates: the update was refused: %s", qPrintable(preparation.why));
     switch (preparation.result) {
     case Prepared::ready:
+        if (stopPreparing_.stop_requested()) {
+            endCycle();  // cancelled as it finished: the version waits, unpacked, for the next offer
+            break;
+        }
         phase_ = Phase::ready;
         driver_.readyToInstall([this, guard = QPointer(this)](Reply reply) {
             if (!guard || phase_ != Phase::ready)
@@ -360,6 +356,26 @@ void Updater::relaunch()
 {
     endCycle();
     environment_.relaunch(installation_.currentExecutable());
+}
+
+std::function<void()> Updater::cancelCallback()
+{
+    return [this, guard = QPointer(this)] {
+        if (!guard)
+            return;
+        if (phase_ == Phase::preparing) {
+            stopPreparing_.request_stop();
+            return;
+        }
+        // Queued: the driver may press Cancel while the transfer is still being set up.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if ((phase_ == Phase::checking || phase_ == Phase::downloading) && transfer_)
+                    transfer_->cancel();
+            },
+            Qt::QueuedConnection);
+    };
 }
 
 void Updater::fail(const QString& message, const QUrl& downloadPage)

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -58,6 +59,8 @@ private:
     void prepared(const Preparation& preparation);
     void install();
     void relaunch();
+    // The Cancel of a check, a download, or verifying and unpacking.
+    std::function<void()> cancelCallback();
     void fail(const QString& message, const QUrl& downloadPage = {});
     void endCycle();
     bool runsFromInstall() const;

@@ -141,6 +141,26 @@ TEST_F(UpdateTest, FailedSwitchLeavesCurrent)
     EXPECT_FALSE(relaunched);
 }
 
+TEST_F(UpdateTest, CancelledDownloadOrUnpackingLeavesNothing)
+{
+    const fs::path archive = root / "sonivet-2.1.tar.xz";
+    goodUpdate("2.1", 21).write(archive);
+    publish(archive, "2.1", 21, sign(archive));
+    const std::string before = listing(app());
+    launch();
+    for (const char* step : {"expectedLength", "extractionStarted"}) {
+        driver.events.clear();
+        driver.cancelAt = step;
+        updater->checkForUpdates();
+        ASSERT_TRUE(runCycle()) << step;
+        EXPECT_TRUE(driver.events.end()[-2].starts_with(step)) << driver.events.end()[-2];
+        EXPECT_FALSE(relaunched);
+        std::error_code ignored;
+        fs::remove(app() / ".downloads", ignored);
+        EXPECT_EQ(listing(app()), before) << step;
+    }
+}
+
 // Each way an update can be refused, with what the user is told. Nothing may
 // change in the install or outside it.
 struct Refusal {

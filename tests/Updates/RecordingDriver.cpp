@@ -54,6 +54,8 @@ void RecordingDriver::downloadStarted(Callback cancelDownload)
 void RecordingDriver::expectedLength(qint64 bytes)
 {
     events.push_back("expectedLength " + std::to_string(bytes));
+    if (cancelAt == "expectedLength")
+        cancel();
 }
 
 void RecordingDriver::dataReceived(qint64 bytes)
@@ -64,6 +66,8 @@ void RecordingDriver::dataReceived(qint64 bytes)
 void RecordingDriver::extractionStarted()
 {
     events.push_back("extractionStarted");
+    if (cancelAt == "extractionStarted")
+        cancel();
 }
 
 void RecordingDriver::extractionProgress(double) {}

@@ -15,6 +15,7 @@ public:
     Updates::Reply readyReply = Updates::Reply::install;
     bool allowChecks = true;
     bool holdOffer = false;
+    std::string cancelAt;  // the request at which to press the latest Cancel
 
     std::vector<std::string> events;
     qint64 bytesReceived = 0;
