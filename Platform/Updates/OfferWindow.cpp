@@ -22,7 +22,7 @@ OfferWindow::OfferWindow(const Item& item, const QString& runningVersion, std::f
         auto* notes = new NotesBrowser;
         notes->setNotes(item.notes, item.notesFormat);
         addBody(title);
-        addBody(notes);
+        addBody(notes, 1);
         resize(560, 420);
     }
     if (!item.critical)

@@ -35,6 +35,7 @@ Window::Window(QWidget* parent)
     column_->setSpacing(10);
     column_->addWidget(heading_);
     column_->addWidget(message_);
+    column_->addStretch();  // text sits at the top when no body takes the height
     buttons_ = new QHBoxLayout;
     buttons_->addStretch();
 
@@ -66,9 +67,9 @@ void Window::setMessage(const QString& message)
     message_->setVisible(!message.isEmpty());
 }
 
-void Window::addBody(QWidget* body)
+void Window::addBody(QWidget* body, int stretch)
 {
-    column_->addWidget(body, 1);
+    column_->insertWidget(column_->count() - 1, body, stretch);
 }
 
 QPushButton* Window::addButton(const QString& text, std::function<void()> chosen)

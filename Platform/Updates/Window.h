@@ -25,8 +25,8 @@ public:
 
     void setHeading(const QString& heading);
     void setMessage(const QString& message);
-    // Adds a widget under the message; the window takes it.
-    void addBody(QWidget* body);
+    // Adds a widget under the message, taking `stretch` shares of spare height; the window takes it.
+    void addBody(QWidget* body, int stretch = 0);
     // Adds a button at the right end of the row; `chosen` runs, then the window is dismissed.
     QPushButton* addButton(const QString& text, std::function<void()> chosen);
     // Closes and deletes the window without raising `closedByUser`.
