@@ -9,7 +9,7 @@
 #include "Platform/Updates/Updater.h"
 #include "tests/Updates/RecordingDriver.h"
 #include "tests/support/Files.h"
-#include "tests/support/HttpsServer.h"
+#include "tests/support/LoopbackHttps.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 
@@ -123,7 +123,7 @@ int main(int argc, char** argv)
     std::printf("unpack: %.3f s, tar -xJf: %.3f s, ratio %.2f (goal <= 1.3)\n", unpack, tar, unpack / tar);
 
     // A whole update while a 1 ms timer measures the main thread's longest gap.
-    TestSupport::HttpsServer server;
+    TestSupport::LoopbackHttps server;
     if (!server.running()) {
         std::printf("main thread: not measured (%s)\n", server.whyNot().c_str());
         return 0;
@@ -132,8 +132,8 @@ int main(int argc, char** argv)
     fs::create_directories(install / "versions" / "2.0" / "bin");
     TestSupport::writeFile(install / "versions" / "2.0" / "bin" / "sonivet", "");
     fs::create_directory_symlink("versions/2.0", install / "current");
-    server.route("/sonivet-2.1.tar.xz", TestSupport::HttpsServer::Route::fromFile(archive));
-    server.route("/feed.json", TestSupport::HttpsServer::Route::text(
+    server.route("/sonivet-2.1.tar.xz", TestSupport::LoopbackHttps::Route::fromFile(archive));
+    server.route("/feed.json", TestSupport::LoopbackHttps::Route::text(
                                    "{\"schema\": 1, \"items\": [{\"version\": \"2.1\", \"build\": 21, \"url\": \""
                                    + server.url("/sonivet-2.1.tar.xz").toString().toStdString() + "\", \"length\": "
                                    + std::to_string(length) + ", \"installedSize\": 209715200, \"signature\": \""

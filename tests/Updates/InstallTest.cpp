@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-using TestSupport::HttpsServer;
+using TestSupport::LoopbackHttps;
 
 namespace {
 
@@ -230,35 +230,35 @@ INSTANTIATE_TEST_SUITE_P(
          }, Updates::Texts::notSigned},
         Refusal{"CutShort", [](UpdateTest& t, const fs::path& a) {
              publishMembers(t, a, goodUpdate("2.1", 21));
-             t.server.route("/sonivet-2.1.tar.xz", HttpsServer::Route::fromFile(a).sendingOnly((long long)fs::file_size(a) - 100));
+             t.server.route("/sonivet-2.1.tar.xz", LoopbackHttps::Route::fromFile(a).sendingOnly((long long)fs::file_size(a) - 100));
          }, Updates::Texts::incomplete},
         Refusal{"StatedLonger", [](UpdateTest& t, const fs::path& a) {
              publishMembers(t, a, goodUpdate("2.1", 21));
-             t.server.route("/sonivet-2.1.tar.xz", HttpsServer::Route::fromFile(a).stating((long long)fs::file_size(a) + 1));
+             t.server.route("/sonivet-2.1.tar.xz", LoopbackHttps::Route::fromFile(a).stating((long long)fs::file_size(a) + 1));
          }, Updates::Texts::incomplete},
         Refusal{"LongerThanStated", [](UpdateTest& t, const fs::path& a) {
              publishMembers(t, a, goodUpdate("2.1", 21));
              const fs::path longer = t.root / "longer.tar.xz";
              TestSupport::writeFile(longer, TestSupport::fileBytes(a) + std::string(100'000, 'x'));
-             t.server.route("/sonivet-2.1.tar.xz", HttpsServer::Route::fromFile(longer).withoutLength());
+             t.server.route("/sonivet-2.1.tar.xz", LoopbackHttps::Route::fromFile(longer).withoutLength());
          }, Updates::Texts::incomplete},
         Refusal{"RedirectToHttp", [](UpdateTest& t, const fs::path& a) {
              publishMembers(t, a, goodUpdate("2.1", 21));
              QUrl plain = t.server.url("/plain.tar.xz");
              plain.setScheme("http");
-             t.server.route("/sonivet-2.1.tar.xz", HttpsServer::Route::redirect(302, plain.toString().toStdString()));
+             t.server.route("/sonivet-2.1.tar.xz", LoopbackHttps::Route::redirect(302, plain.toString().toStdString()));
          }, notDownloaded},
         Refusal{"UntrustedCertificate", [](UpdateTest& t, const fs::path& a) {
              // The archive lies on a second server whose authority is not trusted.
-             t.otherServer = std::make_unique<HttpsServer>();
+             t.otherServer = std::make_unique<LoopbackHttps>();
              auto& other = t.otherServer;
              publishMembers(t, a, goodUpdate("2.1", 21));
-             other->route("/sonivet-2.1.tar.xz", HttpsServer::Route::fromFile(a));
+             other->route("/sonivet-2.1.tar.xz", LoopbackHttps::Route::fromFile(a));
              const QJsonObject item{{"version", "2.1"}, {"build", 21},
                                     {"url", other->url("/sonivet-2.1.tar.xz").toString()},
                                     {"length", double(fs::file_size(a))}, {"installedSize", 10'000'000},
                                     {"signature", QString::fromStdString(t.sign(a))}};
-             t.server.route("/feed.json", HttpsServer::Route::text(QJsonDocument(QJsonObject{{"schema", 1}, {"items", QJsonArray{item}}}).toJson().toStdString()));
+             t.server.route("/feed.json", LoopbackHttps::Route::text(QJsonDocument(QJsonObject{{"schema", 1}, {"items", QJsonArray{item}}}).toJson().toStdString()));
          }, notDownloaded},
         Refusal{"AbsoluteMember", [](UpdateTest& t, const fs::path& a) {
              publishMembers(t, a, withMember([&](ArchiveBuilder& b) { b.file((t.canary() / "evil").string(), "x"); }));

@@ -5,7 +5,7 @@
 #include <QTest>
 
 namespace fs = std::filesystem;
-using TestSupport::HttpsServer;
+using TestSupport::LoopbackHttps;
 
 namespace {
 
@@ -96,7 +96,7 @@ TEST_F(Scheduled, BackgroundFailureOrSkippedBuildShowsNothing)
 {
     Desktop::Settings::store()->setValue("updates/lastCheck", "2026-02-01T00:00:00Z");
     Desktop::Settings::store()->setValue("updates/automaticChecks", true);
-    server.route("/feed.json", HttpsServer::Route::text("{\"schema\": 1, \"items\": []}"));
+    server.route("/feed.json", LoopbackHttps::Route::text("{\"schema\": 1, \"items\": []}"));
     launch();
     test();
     EXPECT_TRUE(asked().empty());

@@ -16,7 +16,7 @@
 #include <sstream>
 
 namespace fs = std::filesystem;
-using TestSupport::HttpsServer;
+using TestSupport::LoopbackHttps;
 
 void UpdateTest::SetUp()
 {
@@ -67,7 +67,7 @@ void UpdateTest::publish(const fs::path& archive, const std::string& version, lo
                          const std::string& signature, long long installedSize)
 {
     const std::string path = "/sonivet-" + version + ".tar.xz";
-    server.route(path, HttpsServer::Route::fromFile(archive));
+    server.route(path, LoopbackHttps::Route::fromFile(archive));
     const QJsonObject item{{"version", QString::fromStdString(version)},
                            {"build", double(build)},
                            {"url", server.url(path).toString()},
@@ -76,7 +76,7 @@ void UpdateTest::publish(const fs::path& archive, const std::string& version, lo
                            {"signature", QString::fromStdString(signature)},
                            {"notes", "<p>Faster.</p>"}};
     server.route("/feed.json",
-                 HttpsServer::Route::text(QJsonDocument(QJsonObject{{"schema", 1}, {"items", QJsonArray{item}}}).toJson().toStdString()));
+                 LoopbackHttps::Route::text(QJsonDocument(QJsonObject{{"schema", 1}, {"items", QJsonArray{item}}}).toJson().toStdString()));
 }
 
 Updates::Updater& UpdateTest::launch()

@@ -5,7 +5,7 @@
 
 #include "Platform/Updates/Environment.h"
 #include "Platform/Updates/Updater.h"
-#include "tests/support/HttpsServer.h"
+#include "tests/support/LoopbackHttps.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -42,8 +42,8 @@ public:
 
     TestSupport::TempDir root;
     TestSupport::TempDir settings;
-    TestSupport::HttpsServer server;
-    std::unique_ptr<TestSupport::HttpsServer> otherServer;  // one whose authority is not trusted
+    TestSupport::LoopbackHttps server;
+    std::unique_ptr<TestSupport::LoopbackHttps> otherServer;  // one whose authority is not trusted
     unsigned char publicKey[32];
     unsigned char secretKey[64];
     Updates::Environment environment;

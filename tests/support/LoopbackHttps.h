@@ -19,7 +19,7 @@ namespace TestSupport {
 // from a throwaway authority that only the test trusts. Binding port 443
 // needs root or CAP_NET_BIND_SERVICE: without it `running()` is false and
 // `whyNot()` says so.
-class HttpsServer {
+class LoopbackHttps {
 public:
     struct Route {
         int status = 200;
@@ -44,10 +44,10 @@ public:
         long long sent = 0;  // body bytes the server wrote
     };
 
-    HttpsServer();
-    ~HttpsServer();
-    HttpsServer(const HttpsServer&) = delete;
-    HttpsServer& operator=(const HttpsServer&) = delete;
+    LoopbackHttps();
+    ~LoopbackHttps();
+    LoopbackHttps(const LoopbackHttps&) = delete;
+    LoopbackHttps& operator=(const LoopbackHttps&) = delete;
 
     bool running() const { return running_; }
     const std::string& whyNot() const { return whyNot_; }

@@ -1,4 +1,4 @@
-#include "tests/support/HttpsServer.h"
+#include "tests/support/LoopbackHttps.h"
 
 #include "tests/support/Files.h"
 #include "tests/support/Process.h"
@@ -40,21 +40,21 @@ bool makeCertificate(const std::filesystem::path& folder, const std::string& nam
 
 } // namespace
 
-HttpsServer::Route HttpsServer::Route::text(std::string body)
+LoopbackHttps::Route LoopbackHttps::Route::text(std::string body)
 {
     Route route;
     route.body = std::move(body);
     return route;
 }
 
-HttpsServer::Route HttpsServer::Route::fromFile(std::filesystem::path file)
+LoopbackHttps::Route LoopbackHttps::Route::fromFile(std::filesystem::path file)
 {
     Route route;
     route.file = std::move(file);
     return route;
 }
 
-HttpsServer::Route HttpsServer::Route::redirect(int status, std::string location)
+LoopbackHttps::Route LoopbackHttps::Route::redirect(int status, std::string location)
 {
     Route route;
     route.status = status;
@@ -62,25 +62,25 @@ HttpsServer::Route HttpsServer::Route::redirect(int status, std::string location
     return route;
 }
 
-HttpsServer::Route& HttpsServer::Route::stating(long long length)
+LoopbackHttps::Route& LoopbackHttps::Route::stating(long long length)
 {
     contentLength = length;
     return *this;
 }
 
-HttpsServer::Route& HttpsServer::Route::withoutLength()
+LoopbackHttps::Route& LoopbackHttps::Route::withoutLength()
 {
     stateLength = false;
     return *this;
 }
 
-HttpsServer::Route& HttpsServer::Route::sendingOnly(long long bytes)
+LoopbackHttps::Route& LoopbackHttps::Route::sendingOnly(long long bytes)
 {
     send = bytes;
     return *this;
 }
 
-HttpsServer::HttpsServer()
+LoopbackHttps::LoopbackHttps()
 {
     // Addresses of their own let tests in parallel all use port 443.
     std::random_device random;
@@ -107,7 +107,7 @@ HttpsServer::HttpsServer()
                   + ":443 (it needs root or CAP_NET_BIND_SERVICE)";
 }
 
-HttpsServer::~HttpsServer()
+LoopbackHttps::~LoopbackHttps()
 {
     if (process_) {
         process_->kill();
@@ -115,19 +115,19 @@ HttpsServer::~HttpsServer()
     }
 }
 
-QUrl HttpsServer::url(const std::string& path) const
+QUrl LoopbackHttps::url(const std::string& path) const
 {
     return QUrl(QString::fromStdString("https://" + address_ + path));
 }
 
-void HttpsServer::route(const std::string& path, const Route& route)
+void LoopbackHttps::route(const std::string& path, const Route& route)
 {
     std::erase_if(routes_, [&](const auto& entry) { return entry.first == path; });
     routes_.emplace_back(path, route);
     writeRoutes();
 }
 
-void HttpsServer::writeRoutes() const
+void LoopbackHttps::writeRoutes() const
 {
     QJsonObject routes;
     for (const auto& [path, route] : routes_) {
@@ -151,7 +151,7 @@ void HttpsServer::writeRoutes() const
     std::filesystem::rename(folder_ / "routes.json.new", folder_ / "routes.json");
 }
 
-std::vector<HttpsServer::Request> HttpsServer::requests() const
+std::vector<LoopbackHttps::Request> LoopbackHttps::requests() const
 {
     std::vector<Request> requests;
     std::istringstream lines(fileBytes(folder_ / "log.jsonl"));
