@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace Updates {
+
+// Whether the open file's whole contents carry `signature`, an Ed25519
+// detached signature by the holder of `publicKey` (32 raw bytes). The file is
+// mapped, not read, so a large archive costs no copy.
+bool isSignedBy(int fd, const QByteArray& signature, const QByteArray& publicKey);
+
+} // namespace Updates

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <filesystem>
+
+// The updater's sentences, in one place so the driver's windows and the
+// updater's errors word things alike.
+namespace Updates::Texts {
+
+QString upToDate(const QString& runningVersion);
+QString checkFailed(const QString& why);
+QString noFeed();
+QString notSigned();
+QString incomplete();
+QString refusedFiles();
+QString notDownloaded(const QString& why);
+QString notInstalled(const QString& why);
+QString notManaged(const std::filesystem::path& folder);
+
+} // namespace Updates::Texts

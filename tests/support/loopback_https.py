@@ -1,0 +1,90 @@
+#!/usr/bin/env python3
+"""A loopback HTTPS server for tests: routes per test, read from a JSON file
+at every request so a test may change them, and a request log.
+
+Usage: loopback_https.py --address A --port P --cert C --key K --routes R --log L
+
+Routes: {"/path": {"status": 200, "file": "/abs/file" | "body": "text",
+  "contentLength": n (stated, default the body's size) | null (none: the body
+  then ends with the connection), "send": n (bytes of the body actually sent),
+  "location": "url" (with a 3xx status)}}. Unknown paths answer 404.
+Log: one JSON line per request: method, path and the body bytes sent.
+Prints "ready" once listening.
+"""
+import argparse
+import http.server
+import json
+import ssl
+import sys
+import threading
+
+log_lock = threading.Lock()
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def do_HEAD(self):
+        self.answer(False)
+
+    def do_GET(self):
+        self.answer(True)
+
+    def answer(self, with_body):
+        with open(self.server.routes_path) as routes_file:
+            route = json.load(routes_file).get(self.path.split("?")[0])
+        sent = 0
+        try:
+            if route is None:
+                self.send_response(404)
+                self.send_header("Content-Length", "0")
+                self.send_header("Connection", "close")
+                self.end_headers()
+                return
+            if "file" in route:
+                with open(route["file"], "rb") as body_file:
+                    body = body_file.read()
+            else:
+                body = route.get("body", "").encode()
+            self.send_response(route.get("status", 200))
+            if "location" in route:
+                self.send_header("Location", route["location"])
+            stated = route.get("contentLength", len(body))
+            if stated is not None:
+                self.send_header("Content-Length", str(stated))
+            self.send_header("Connection", "close")
+            self.end_headers()
+            if with_body:
+                body = body[: route.get("send", len(body))]
+                for start in range(0, len(body), 65536):
+                    self.wfile.write(body[start : start + 65536])
+                    sent += len(body[start : start + 65536])
+        except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
+            pass
+        finally:
+            self.close_connection = True
+            with log_lock, open(self.server.log_path, "a") as log:
+                log.write(json.dumps({"method": self.command, "path": self.path, "sent": sent}) + "\n")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    for option in ("address", "cert", "key", "routes", "log"):
+        parser.add_argument("--" + option, required=True)
+    parser.add_argument("--port", type=int, required=True)
+    arguments = parser.parse_args()
+    server = http.server.ThreadingHTTPServer((arguments.address, arguments.port), Handler)
+    server.routes_path = arguments.routes
+    server.log_path = arguments.log
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(arguments.cert, arguments.key)
+    server.socket = context.wrap_socket(server.socket, server_side=True)
+    print("ready", flush=True)
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
