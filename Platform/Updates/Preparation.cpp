@@ -47,10 +47,13 @@ Preparation verifyAndUnpack(int archive, const fs::path& incoming, const Item& i
     // A signed older build renamed as a new one must not pass.
     if (buildInFolder(folder, item.version) != item.build)
         return {Prepared::refusedFiles, QStringLiteral("build-info.json does not name this build")};
-    struct stat program;
-    if (lstat((folder / "bin" / "sonivet").c_str(), &program) != 0 || !S_ISREG(program.st_mode)
-        || !(program.st_mode & S_IXUSR))
-        return {Prepared::refusedFiles, QStringLiteral("no executable bin/sonivet")};
+    // The sonivet command and the application it becomes.
+    for (const char* name : {"sonivet", "sonivet-app"}) {
+        struct stat program;
+        if (lstat((folder / "bin" / name).c_str(), &program) != 0 || !S_ISREG(program.st_mode)
+            || !(program.st_mode & S_IXUSR))
+            return {Prepared::refusedFiles, QStringLiteral("no executable bin/%1").arg(QLatin1String(name))};
+    }
     if (std::rename(folder.c_str(), (installation.versions() / item.version.toStdString()).c_str()) != 0)
         return {Prepared::failed, QStringLiteral("moving the version into place: %1").arg(std::strerror(errno))};
     return {Prepared::ready, {}};

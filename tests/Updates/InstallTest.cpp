@@ -297,6 +297,14 @@ INSTANTIATE_TEST_SUITE_P(
              ArchiveBuilder b;
              b.folder("2.1/").file("2.1/build-info.json", "{\"version\": \"2.1\", \"build\": 21}");
              publishMembers(t, a, b);
+         }, Updates::Texts::refusedFiles},
+        Refusal{"NoApplicationBesideTheCommand", [](UpdateTest& t, const fs::path& a) {
+             ArchiveBuilder b;
+             b.folder("2.1/")
+                 .folder("2.1/bin/")
+                 .file("2.1/bin/sonivet", "#!/bin/sh\n", 0755)
+                 .file("2.1/build-info.json", "{\"version\": \"2.1\", \"build\": 21}");
+             publishMembers(t, a, b);
          }, Updates::Texts::refusedFiles}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -15,12 +15,14 @@ namespace {
 
 const fs::path scripts = fs::path(SONIVET_SOURCE_DIR) / "scripts";
 
-// A configured build folder of version 2.1, build 21, whose program is a script.
+// A configured build folder of version 2.1, build 21, whose programs are scripts.
 void fakeBuild(const fs::path& folder)
 {
     fs::create_directories(folder / "bin");
-    TestSupport::writeFile(folder / "bin" / "sonivet", "#!/bin/sh\necho Sonivet 2.1\n");
-    fs::permissions(folder / "bin" / "sonivet", fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    for (const char* name : {"sonivet", "sonivet-app"}) {
+        TestSupport::writeFile(folder / "bin" / name, "#!/bin/sh\necho Sonivet 2.1\n");
+        fs::permissions(folder / "bin" / name, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    }
     TestSupport::writeFile(folder / "CMakeCache.txt",
                            "CMAKE_PROJECT_VERSION:STATIC=2.1\nSONIVET_BUILD_NUMBER:STRING=21\n");
 }
