@@ -9,10 +9,28 @@
 #include "SonivetApp/instance/InstanceClient.h"
 #include "SonivetApp/instance/InstanceLock.h"
 #include "Platform/Language/Language.h"
+#include "Platform/Updates/Relaunch.h"
 #include "Vantro/Model/LiveController.h"
 
 #include <QApplication>
 #include <QIcon>
+
+namespace {
+
+// The application's life once this launch holds the instance: the model, the
+// window and the listener for later launches, until the event loop ends.
+int run(const SonivetApp::InstanceLock& instance, const std::vector<std::filesystem::path>& documents)
+{
+    SonivetApp::quitOnSignals();
+    Vantro::LiveController::configure(QStringLiteral("Sonivet"), QStringLiteral("Sonivet"));
+    SonivetApp::AppModel model(true);
+    const auto window = SonivetApp::launch(model, documents);
+    // Without the lock (no runtime folder to write) the application runs on its own.
+    const auto server = instance.holder() ? SonivetApp::serveLaterLaunches(*window, instance.socketPath()) : nullptr;
+    return QApplication::exec();
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -30,17 +48,17 @@ int main(int argc, char** argv)
     Language::setHostLocalizations({QStringLiteral("en")});
     const auto documents = SonivetApp::commandLineDocuments(argc, argv);
 
-    // Decided before the model and any window exist: a later launch only hands its documents over.
-    const SonivetApp::InstanceLock instance(SonivetApp::InstanceLock::userFolder());
-    if (instance.heldElsewhere())
-        return SonivetApp::InstanceClient::exitStatus(
-            SonivetApp::InstanceClient::handOff(instance.socketPath(), documents, SonivetApp::InstanceClient::startWait));
-
-    SonivetApp::quitOnSignals();
-    Vantro::LiveController::configure(QStringLiteral("Sonivet"), QStringLiteral("Sonivet"));
-    SonivetApp::AppModel model(true);
-    const auto window = SonivetApp::launch(model, documents);
-    // Without the lock (no runtime folder to write) the application runs on its own.
-    const auto server = instance.holder() ? SonivetApp::serveLaterLaunches(*window, instance.socketPath()) : nullptr;
-    return QApplication::exec();
+    int status = 0;
+    {
+        // Decided before the model and any window exist: a later launch only hands its documents over.
+        const SonivetApp::InstanceLock instance(SonivetApp::InstanceLock::userFolder());
+        if (instance.heldElsewhere())
+            return SonivetApp::InstanceClient::exitStatus(SonivetApp::InstanceClient::handOff(
+                instance.socketPath(), documents, SonivetApp::InstanceClient::startWait));
+        status = run(instance, documents);
+    }
+    // Live, the window, the listener and the lock are gone by now, so an
+    // installed update's relaunch, under this same process id, starts afresh.
+    Updates::relaunchIfInstalled();
+    return status;
 }
