@@ -24,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -185,11 +186,13 @@ TEST_F(InstanceTest, APeerOfAnotherUserIsDropped)
     const pid_t stranger = fork();
     if (stranger == 0) {
         const int peer = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        const bool sent = setgid(65534) == 0 && setuid(65534) == 0 &&
-                          connect(peer, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-                          write(peer, message.data(), size_t(message.size())) == message.size();
-        if (!sent)
+        const bool connected = setgid(65534) == 0 && setuid(65534) == 0 &&
+                               connect(peer, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        if (!connected)
             _exit(2);
+        // The holder may drop the stranger before the message is all written.
+        if (send(peer, message.data(), size_t(message.size()), MSG_NOSIGNAL) != message.size())
+            _exit(errno == EPIPE || errno == ECONNRESET ? 0 : 2);
         char answer;
         _exit(read(peer, &answer, 1) <= 0 ? 0 : 1);  // 0: closed without an answer
     }
