@@ -4,7 +4,7 @@
 #include "SonivetApp/FilesToolbar.h"
 #include "SonivetApp/FilesView.h"
 #include "SonivetApp/ModePicker.h"
-#include "SonivetApp/SettingsWindow.h"
+#include "SonivetApp/SettingsView.h"
 #include "SonivetApp/WindowKeys.h"
 #include "Vantro/Controls/LiveToolbar.h"
 #include "Vantro/Controls/RootView.h"
@@ -48,7 +48,7 @@ void RootView::openHelp()
 void RootView::openSettings()
 {
     if (!settings_) {
-        settings_ = std::make_unique<SettingsWindow>(model_.live());
+        settings_ = std::make_unique<SettingsView>(model_);
         addWindowKeys(*settings_, model_);
     }
     settings_->present();

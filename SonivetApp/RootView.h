@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SonivetApp/HelpWindow.h"
-#include "SonivetApp/SettingsWindow.h"
+#include "SonivetApp/SettingsView.h"
 #include "Vantro/Model/LiveView.h"
 
 #include <QPointer>
@@ -35,7 +35,7 @@ public:
     // The help window once a request has opened it, else none.
     HelpWindow* helpWindow() const { return help_.get(); }
     // The settings window once a request has opened it, else none.
-    SettingsWindow* settingsWindow() const { return settings_.get(); }
+    SettingsView* settingsWindow() const { return settings_.get(); }
 
     // The window's title: the product name, after the Files view's subtitle
     // ("EBU R 128 — Sonivet") or Live's source ("Demo signal — Sonivet"). A
@@ -60,7 +60,7 @@ private:
     QPointer<FilesView> files_;
     QPointer<Vantro::LiveView> live_;
     std::unique_ptr<HelpWindow> help_;
-    std::unique_ptr<SettingsWindow> settings_;
+    std::unique_ptr<SettingsView> settings_;
 };
 
 } // namespace SonivetApp

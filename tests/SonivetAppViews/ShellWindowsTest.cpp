@@ -5,7 +5,7 @@
 #include "SonivetApp/HelpWindow.h"
 #include "SonivetApp/Launch.h"
 #include "SonivetApp/RootView.h"
-#include "SonivetApp/SettingsWindow.h"
+#include "SonivetApp/SettingsView.h"
 #include "SonivetApp/Updater.h"
 
 #include "tests/support/Palettes.h"
@@ -179,7 +179,7 @@ TEST_F(ShellWindowsTest, ClosingTheLastWindowQuitsAndShutsLiveDown)
 {
     model->setMode(Mode::live);
     model->openSettings("live");
-    SettingsWindow* settings = root().settingsWindow();
+    SettingsView* settings = root().settingsWindow();
     const bool quit = runUntilQuit({
         [&] { window->close(); },
         [&] {

@@ -12,7 +12,7 @@
 #include "SonivetApp/ResultsTable.h"
 #include "SonivetApp/ResultsTableModel.h"
 #include "SonivetApp/RootView.h"
-#include "SonivetApp/SettingsWindow.h"
+#include "SonivetApp/SettingsView.h"
 #include "SonivetApp/SymbolLabel.h"
 #include "SonivetApp/Theme.h"
 
@@ -388,8 +388,8 @@ TEST_F(WindowTest, AWindowOpeningInLiveStartsLive)
     EXPECT_FALSE(live.model().sheet());
 }
 
-// Edit › Settings… and Live's settings hook each open the settings window on
-// its Live tab, its one tab, again after it was closed.
+// Edit › Settings… opens the settings window, and Live's settings hook opens
+// it again on its Live tab after it was closed.
 TEST_F(WindowTest, SettingsRequestsOpenTheSettingsWindowOnItsLiveTab)
 {
     QAction* item = nullptr;
@@ -404,19 +404,19 @@ TEST_F(WindowTest, SettingsRequestsOpenTheSettingsWindowOnItsLiveTab)
 
     QApplication::setActiveWindow(window.get());
     QTest::keyClick(window.get(), Qt::Key_Comma, Qt::ControlModifier);
-    SettingsWindow* settings = window->rootView()->settingsWindow();
+    SettingsView* settings = window->rootView()->settingsWindow();
     ASSERT_NE(settings, nullptr);
     EXPECT_TRUE(settings->isVisible());
-    EXPECT_EQ(settings->tabs()->count(), 1);
-    EXPECT_EQ(settings->tabs()->tabText(0), "Live");
-    EXPECT_EQ(settings->tabs()->tabBar()->tabData(0).toString(), "live");
-    EXPECT_NE(settings->tabs()->widget(0)->findChild<Vantro::LiveSettingsForm*>(), nullptr);
+    EXPECT_EQ(settings->tab(), "general") << "the tab of the first opening";
+    settings->tabs()->setCurrentIndex(1);
+    EXPECT_EQ(settings->tabs()->tabText(1), "Live");
+    EXPECT_NE(settings->tabs()->widget(1)->findChild<Vantro::LiveSettingsForm*>(), nullptr);
     screenshot(*settings, "settings-window");
 
     settings->close();
     model->live().host().settings();
     EXPECT_EQ(window->rootView()->settingsWindow(), settings);
-    EXPECT_TRUE(settings->isVisible());
+    EXPECT_TRUE(settings->isVisible());    EXPECT_EQ(settings->tab(), "live");
 }
 
 // Pressed while Files shows and the main window is active: the settings window
@@ -426,7 +426,7 @@ TEST_F(WindowTest, SafetyStepsCloseOnlyTheSettingsWindow)
     Vantro::AppModel& live = model->live().model();
     live.setOnboardingDone(true);
     model->openSettings("live");
-    SettingsWindow* settings = window->rootView()->settingsWindow();
+    SettingsView* settings = window->rootView()->settingsWindow();
     ASSERT_NE(settings, nullptr);
     QApplication::setActiveWindow(window.get());
 
