@@ -8,6 +8,7 @@
 #include "SonivetApp/Updater.h"
 
 #include "MacMenuBaseline/MenuBaseline.h"
+#include "MoreAppsKit/Texts.h"
 #include "Platform/Desktop/OpenURL.h"
 #include "Vantro/Controls/LiveCommands.h"
 
@@ -54,7 +55,7 @@ AppCommands::AppCommands(AppModel& model, QMainWindow& window) : QObject(&window
     help.addSeparator();
     help.addAction(tr("About Sonivet"), this, [] { showAboutPanel(); });
     help.addAction(tr("Check for Updates…"), this, [] { Updater::shared().checkForUpdates(); });
-    help.addAction(tr("More Mac Apps…"), this, [] { showMoreAppsWindow(); });
+    help.addAction(MoreAppsKit::moreMacAppsMenuTitle(), this, [] { showMoreAppsWindow(); });
     const auto page = [this](HelpPage page) {
         return [this, page] {
             model_.setHelpPage(page);

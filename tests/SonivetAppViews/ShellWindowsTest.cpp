@@ -4,6 +4,7 @@
 #include "SonivetApp/FilesView.h"
 #include "SonivetApp/HelpWindow.h"
 #include "SonivetApp/Launch.h"
+#include "SonivetApp/MoreApps.h"
 #include "SonivetApp/RootView.h"
 #include "SonivetApp/SettingsView.h"
 #include "SonivetApp/Updater.h"
@@ -191,6 +192,20 @@ TEST_F(ShellWindowsTest, ClosingTheLastWindowQuitsAndShutsLiveDown)
     });
     EXPECT_TRUE(quit) << "on closing the settings window, not before";
     expectLiveShutDown();
+}
+
+TEST_F(ShellWindowsTest, TheMoreAppsWindowAloneKeepsTheApplicationRunning)
+{
+    showMoreAppsWindow();
+    QWidget* more = moreAppsWindow();
+    const bool quit = runUntilQuit({
+        [&] { window->close(); },
+        [&] {
+            EXPECT_TRUE(more->isVisible()) << "the application runs on";
+            more->close();
+        },
+    });
+    EXPECT_TRUE(quit) << "on closing the More Mac Apps window, not before";
 }
 
 TEST_F(ShellWindowsTest, DocumentsSwitchToFilesFirstAndKeepTheirOrder)
