@@ -30,6 +30,7 @@ RootView::RootView(AppModel& model, QWidget* parent)
     connect(&model_, &AppModel::modeChanged, this, &RootView::showMode);
     connect(&model_, &AppModel::helpRequestChanged, this, &RootView::openHelp);
     connect(&model_, &AppModel::settingsRequestChanged, this, &RootView::openSettings);
+    connect(&model_, &AppModel::showWelcomeChanged, this, &RootView::showWelcome);
     showMode();
 }
 
@@ -52,6 +53,16 @@ void RootView::openSettings()
         addWindowKeys(*settings_, model_);
     }
     settings_->present();
+}
+
+// Over the window, so it waits until the window shows.
+void RootView::showWelcome()
+{
+    if (!model_.showWelcome() || welcome_ || !isVisible())
+        return;
+    welcome_ = new WelcomeView(model_, window());
+    welcome_->setAttribute(Qt::WA_DeleteOnClose);
+    welcome_->open();
 }
 
 void RootView::showMode()
@@ -86,6 +97,7 @@ QString RootView::title() const
 void RootView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    showWelcome();
     // A window that opens with the stored mode already Live starts Live; a
     // Live that runs already stays as it is.
     if (model_.mode() == Mode::live)

@@ -2,6 +2,7 @@
 
 #include "SonivetApp/HelpWindow.h"
 #include "SonivetApp/SettingsView.h"
+#include "SonivetApp/WelcomeView.h"
 #include "Vantro/Model/LiveView.h"
 
 #include <QPointer>
@@ -20,7 +21,8 @@ class ModePicker;
 // The content of the main window: a toolbar with the mode picker and the
 // shown mode's own items, and the Files view or Live's view below it, by the
 // model's mode. It opens the help window on every help request and the
-// settings window on every settings request.
+// settings window on every settings request, and shows the welcome over the
+// window while the model asks for it.
 class RootView : public QWidget {
     Q_OBJECT
 public:
@@ -36,6 +38,8 @@ public:
     HelpWindow* helpWindow() const { return help_.get(); }
     // The settings window once a request has opened it, else none.
     SettingsView* settingsWindow() const { return settings_.get(); }
+    // The welcome over the window while the model asks for it, else none.
+    WelcomeView* welcome() const { return welcome_; }
 
     // The window's title: the product name, after the Files view's subtitle
     // ("EBU R 128 — Sonivet") or Live's source ("Demo signal — Sonivet"). A
@@ -53,6 +57,7 @@ private:
     void showMode();
     void openHelp();
     void openSettings();
+    void showWelcome();
 
     AppModel& model_;
     QToolBar* toolbar_;
@@ -61,6 +66,7 @@ private:
     QPointer<Vantro::LiveView> live_;
     std::unique_ptr<HelpWindow> help_;
     std::unique_ptr<SettingsView> settings_;
+    QPointer<WelcomeView> welcome_;
 };
 
 } // namespace SonivetApp
