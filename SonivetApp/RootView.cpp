@@ -86,6 +86,11 @@ void RootView::showMode()
     }
 }
 
+FilesView* RootView::filesView() const
+{
+    return files_;
+}
+
 QString RootView::title() const
 {
     if (live_)

@@ -31,7 +31,7 @@ public:
     QToolBar* toolbar() const { return toolbar_; }
     ModePicker* modePicker() const { return picker_; }
     // The Files view while the mode is Files, else none.
-    FilesView* filesView() const { return files_; }
+    FilesView* filesView() const;
     // Live's view while the mode is Live, else none.
     Vantro::LiveView* liveView() const { return live_; }
     // The help window once a request has opened it, else none.

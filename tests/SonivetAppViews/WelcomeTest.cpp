@@ -1,6 +1,5 @@
 #include "ViewsFixture.h"
 
-#include "SonivetApp/FilesView.h"
 #include "SonivetApp/Launch.h"
 #include "SonivetApp/MainWindow.h"
 #include "SonivetApp/RootView.h"
