@@ -46,6 +46,10 @@ protected:
     {
         std::filesystem::permissions(runtime.path(), std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::replace);
+        // A user past the first-run welcome: that sheet, like any other,
+        // holds hand-offs back until it closes.
+        QSettings(Desktop::pathText(home / "config/Sonivet/Sonivet.conf"), QSettings::IniFormat)
+            .setValue("welcomeSeen", 1);
     }
 
     std::unique_ptr<Child> sonivet(std::vector<std::string> arguments, const std::filesystem::path& workingFolder = {},
