@@ -1,0 +1,47 @@
+// Release notes of 64 KiB made of one unclosed tag repeated, the feed text
+// that made the script-and-style pattern quadratic, converted to plain lines
+// (notesText). The peer, scriptStylePattern, is that pattern alone on the
+// "<script>" notes.
+#include "update_banner/UpdateBannerLogic.h"
+
+#include <QRegularExpression>
+#include <benchmark/benchmark.h>
+
+#include <array>
+
+using namespace update_banner;
+
+namespace {
+
+const std::array<const char*, 7> unclosedTags{"<script>", "<style>", "<p", "<li", "<div", "<", "<br"};
+
+QString unclosed(const char* tag)
+{
+    const QString piece = QString::fromLatin1(tag);
+    return piece.repeated(64 * 1024 / piece.size());
+}
+
+void notesText(benchmark::State& state)
+{
+    const char* tag = unclosedTags[std::size_t(state.range(0))];
+    state.SetLabel(tag);
+    const QString notes = unclosed(tag);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(UpdateBannerLogic::notesText(notes, std::nullopt));
+}
+BENCHMARK(notesText)->DenseRange(0, int(unclosedTags.size()) - 1)->Unit(benchmark::kMillisecond);
+
+void scriptStylePattern(benchmark::State& state)
+{
+    static const QRegularExpression pattern(QStringLiteral("(?is)<(script|style)[^>]*>.*?</\\1>"));
+    const QString notes = unclosed("<script>");
+    for (auto _ : state) {
+        QString text = notes;
+        benchmark::DoNotOptimize(text.remove(pattern));
+    }
+}
+BENCHMARK(scriptStylePattern)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
