@@ -1,0 +1,30 @@
+#include "tests/support/PrivateBus.h"
+#include "tests/support/TempDir.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+// One QApplication for the whole run, on the offscreen platform, with the data folders in a temporary
+// folder and a session bus of the tests' own, where the icon's badge is
+// published, for the application sonivet.desktop.
+int main(int argc, char** argv)
+{
+    static TestSupport::TempDir home;
+    qputenv("XDG_RUNTIME_DIR", home.path().c_str());
+    qputenv("XDG_DATA_HOME", home.path().c_str());
+    qputenv("XDG_CONFIG_HOME", home.path().c_str());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const pid_t bus = TestSupport::startPrivateBus(home.path());
+
+    int result;
+    {
+        QApplication app(argc, argv);
+        QApplication::setDesktopFileName(QStringLiteral("sonivet"));
+        testing::InitGoogleTest(&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    kill(bus, SIGTERM);
+    return result;
+}
