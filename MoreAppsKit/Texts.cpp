@@ -2,33 +2,12 @@
 
 #include "MoreAppsKit/Hosts.h"
 #include "Platform/Language/Language.h"
-
-#include <QMap>
-#include <QTranslator>
-
-#include <memory>
+#include "Platform/Language/Translations.h"
 
 namespace MoreAppsKit {
 
-namespace {
-
 // The context every text of the module is translated in.
 constexpr const char* context = "MoreAppsKit";
-
-// The translator of a language, loaded on first use; main thread only.
-const QTranslator& translator(const QString& language)
-{
-    static QMap<QString, std::shared_ptr<QTranslator>> loaded;
-    std::shared_ptr<QTranslator>& translator = loaded[language];
-    if (!translator) {
-        translator = std::make_shared<QTranslator>();
-        // A language without translations leaves the translator empty: English.
-        (void)translator->load(QStringLiteral(":/MoreAppsKit/i18n/moreappskit_%1.qm").arg(language));
-    }
-    return *translator;
-}
-
-} // namespace
 
 const QString& moreAppsLanguage()
 {
@@ -37,8 +16,7 @@ const QString& moreAppsLanguage()
 
 QString localizedText(const char* english, const QString& language)
 {
-    const QString translated = translator(language).translate(context, english);
-    return translated.isEmpty() ? QString::fromUtf8(english) : translated;
+    return Language::translate(QStringLiteral(":/MoreAppsKit/i18n/moreappskit_%1.qm").arg(language), context, english);
 }
 
 QString text(const char* english)

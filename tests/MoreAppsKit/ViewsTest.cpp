@@ -7,6 +7,7 @@
 #include "MoreAppsKit/Texts.h"
 #include "MoreAppsKit/TintColor.h"
 
+#include "tests/support/LanguageProbe.h"
 #include "tests/support/Palettes.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TempDir.h"
@@ -17,7 +18,6 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPainter>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -297,16 +297,8 @@ TEST(Texts, LanguageOfAProcess)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QProcess probe;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("LANGUAGE", c.userLanguages);
-        environment.insert("LANG", "C.UTF-8");
-        environment.remove("LC_ALL");
-        environment.remove("LC_MESSAGES");
-        probe.setProcessEnvironment(environment);
-        probe.start(MOREAPPS_TEXTS_PROBE, c.host);
-        ASSERT_TRUE(probe.waitForFinished(10000));
-        EXPECT_EQ(QString::fromUtf8(probe.readAllStandardOutput()), QString::fromUtf8(c.title));
+        EXPECT_EQ(TestSupport::runLanguageProbe(MOREAPPS_TEXTS_PROBE, c.host, c.userLanguages),
+                  QString::fromUtf8(c.title));
     }
 }
 

@@ -1,3 +1,4 @@
+#include "Platform/Language/Language.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/TempDir.h"
 
@@ -8,7 +9,7 @@
 
 // One QApplication for the whole run, on the offscreen platform, with the data folders in a temporary
 // folder and a session bus of the tests' own, where the icon's badge is
-// published, for the application sonivet.desktop.
+// published, for the application sonivet.desktop, which declares English only.
 int main(int argc, char** argv)
 {
     static TestSupport::TempDir home;
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
     {
         QApplication app(argc, argv);
         QApplication::setDesktopFileName(QStringLiteral("sonivet"));
+        Language::setHostLocalizations({QStringLiteral("en")});
         testing::InitGoogleTest(&argc, argv);
         result = RUN_ALL_TESTS();
     }
