@@ -1,6 +1,7 @@
 #include "Platform/Language/Language.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/TempDir.h"
+#include "update_banner/WindowOrder.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -24,6 +25,8 @@ int main(int argc, char** argv)
         QApplication app(argc, argv);
         QApplication::setDesktopFileName(QStringLiteral("sonivet"));
         Language::setHostLocalizations({QStringLiteral("en")});
+        // The application starts recording window activations before its first window.
+        update_banner::WindowOrder::shared();
         testing::InitGoogleTest(&argc, argv);
         result = RUN_ALL_TESTS();
     }
