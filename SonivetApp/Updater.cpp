@@ -1,6 +1,12 @@
 #include "SonivetApp/Updater.h"
 
-#include "SonivetApp/Placeholder.h"
+#include "SonivetApp/ProductConstants.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QNetworkRequest>
+#include <QSslConfiguration>
 
 namespace SonivetApp {
 
@@ -8,14 +14,9 @@ namespace {
 int madeCount = 0;
 }
 
-Updater::Updater()
-{
-    ++madeCount;
-}
-
 Updater& Updater::shared()
 {
-    static Updater* updater = new Updater;  // lives for the process, like the application
+    static Updater* updater = new Updater(Updates::Environment::running(productPageURL()));  // lives for the process
     return *updater;
 }
 
@@ -24,9 +25,107 @@ int Updater::made()
     return madeCount;
 }
 
+Updater::Updater(Updates::Environment environment, QObject* parent)
+    : QObject(parent)
+    , environment_(std::move(environment))
+    , driver_(environment_.runningVersion)
+    , updater_(driver_, environment_)
+{
+    ++madeCount;
+    updater_.start();
+}
+
 void Updater::checkForUpdates()
 {
-    showPlaceholderMessage(tr("Check for Updates"), tr("Checking for updates is not built into this version yet."));
+    if (checking_)
+        return;
+    const QUrl feed = updater_.feedURL();
+    if (feed.isEmpty()) {
+        // The framework's own window says what a missing feed means.
+        updater_.checkForUpdates();
+        return;
+    }
+    checking_ = true;
+    QNetworkRequest head(feed);
+    head.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    head.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    head.setTransferTimeout(int(probeTimeout_.count()));
+    // The certificates the framework trusts besides the system's, so the probe reaches what the check would.
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    if (!environment_.extraCertificates.isEmpty())
+        tls.addCaCertificates(environment_.extraCertificates);
+    head.setSslConfiguration(tls);
+    QNetworkReply* reply = network_.head(head);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { probed(reply); });
+}
+
+void Updater::probed(QNetworkReply* reply)
+{
+    reply->deleteLater();
+    const FeedStatus status = statusVerdict(reply->error(), reply->attribute(QNetworkRequest::HttpStatusCodeAttribute));
+    checking_ = false;
+    switch (status) {
+    case FeedStatus::reachable:
+        updater_.checkForUpdates();
+        break;
+    case FeedStatus::upToDate:
+        showAlert(tr("You’re up to date"),
+                  tr("%1 %2 is the newest version. %1 checks for updates on its own and will let you know when "
+                     "there’s a new one.")
+                      .arg(appName(), appVersion()));
+        break;
+    case FeedStatus::couldNotCheck:
+        showAlert(tr("Couldn’t check for updates"),
+                  tr("Check your internet connection and try again. %1 also checks on its own about once a day.")
+                      .arg(appName()));
+        break;
+    }
+}
+
+QString Updater::appName()
+{
+    if (const QString name = QGuiApplication::applicationDisplayName(); !name.isEmpty())
+        return name;
+    if (const QString name = QCoreApplication::applicationName(); !name.isEmpty())
+        return name;
+    return tr("This app");
+}
+
+QString Updater::appVersion()
+{
+    return QCoreApplication::applicationVersion();
+}
+
+Updater::FeedStatus Updater::statusVerdict(QNetworkReply::NetworkError error, const QVariant& status)
+{
+    // Connection and proxy errors (below 200) mean no answer from the feed,
+    // whatever status a broken-off exchange may have left.
+    const bool transportFailed = error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+    if (transportFailed || !status.isValid())
+        return FeedStatus::couldNotCheck;
+    const int code = status.toInt();
+    // A server that refuses or does not know HEAD is still there.
+    if ((code >= 200 && code <= 299) || code == 405 || code == 501)
+        return FeedStatus::reachable;
+    if (code == 404 || code == 410)
+        return FeedStatus::upToDate;
+    return FeedStatus::couldNotCheck;
+}
+
+void Updater::showAlert(const QString& title, const QString& message)
+{
+    // Application-modal without a loop of its own, so nothing waits behind it.
+    auto* box = new QMessageBox(QMessageBox::Information, title, title, QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(message);
+    // The box gives its informative text no format of its own, and the application's name may look like markup.
+    if (auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        informative->setTextFormat(Qt::PlainText);
+    box->show();
+    box->raise();
+    box->activateWindow();
 }
 
 } // namespace SonivetApp

@@ -9,6 +9,7 @@
 
 #include "Platform/Desktop/OpenURL.h"
 #include "Platform/Desktop/Settings.h"
+#include "Platform/Updates/Window.h"
 
 #include "tests/support/Palettes.h"
 #include "tests/support/Screenshot.h"
@@ -652,10 +653,19 @@ TEST_F(AppCommandsTest, HelpItems)
     };
     item("About Sonivet")->trigger();
     EXPECT_TRUE(shownTitles().contains("About Sonivet"));
+    // Without a feed address the framework's check says so in its own window,
+    // which the second choice only brings to the front.
+    Desktop::Settings::store()->setValue("updates/feedURL", QString());
     item("Check for Updates…")->trigger();
     item("Check for Updates…")->trigger();
     EXPECT_EQ(Updater::made(), 1);
-    EXPECT_EQ(shownTitles().count("Check for Updates"), 2);
+    const auto updaterWindows = [] {
+        int count = 0;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            count += top->isVisible() && Updates::Window::isUpdaterWindow(top);
+        return count;
+    };
+    EXPECT_EQ(updaterWindows(), 1);
     item("More Mac Apps…")->trigger();
     EXPECT_TRUE(shownTitles().contains("More Mac Apps"));
 }

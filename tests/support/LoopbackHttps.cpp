@@ -62,6 +62,20 @@ LoopbackHttps::Route LoopbackHttps::Route::redirect(int status, std::string loca
     return route;
 }
 
+LoopbackHttps::Route LoopbackHttps::Route::hangingUp()
+{
+    Route route;
+    route.hangsUp = true;
+    return route;
+}
+
+LoopbackHttps::Route LoopbackHttps::Route::silent()
+{
+    Route route;
+    route.staysSilent = true;
+    return route;
+}
+
 LoopbackHttps::Route& LoopbackHttps::Route::stating(long long length)
 {
     contentLength = length;
@@ -77,6 +91,12 @@ LoopbackHttps::Route& LoopbackHttps::Route::withoutLength()
 LoopbackHttps::Route& LoopbackHttps::Route::sendingOnly(long long bytes)
 {
     send = bytes;
+    return *this;
+}
+
+LoopbackHttps::Route& LoopbackHttps::Route::answeringHead(int status)
+{
+    headStatus = status;
     return *this;
 }
 
@@ -144,6 +164,12 @@ void LoopbackHttps::writeRoutes() const
             entry.insert("send", double(*route.send));
         if (!route.location.empty())
             entry.insert("location", QString::fromStdString(route.location));
+        if (route.headStatus)
+            entry.insert("headStatus", *route.headStatus);
+        if (route.hangsUp)
+            entry.insert("close", true);
+        if (route.staysSilent)
+            entry.insert("silent", true);
         routes.insert(QString::fromStdString(path), entry);
     }
     // Written whole and renamed, so the server never reads half a file.

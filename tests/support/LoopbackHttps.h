@@ -29,13 +29,19 @@ public:
         bool stateLength = true;                  // false: no Content-Length, the body ends at close
         std::optional<long long> send;            // bytes of the body sent; default all
         std::string location;                     // for a redirect
+        std::optional<int> headStatus;            // what a HEAD gets instead of `status`
+        bool hangsUp = false;                     // closes the connection unanswered
+        bool staysSilent = false;                 // answers nothing for a minute
 
         static Route text(std::string body);
         static Route fromFile(std::filesystem::path file);
         static Route redirect(int status, std::string location);
+        static Route hangingUp();
+        static Route silent();
         Route& stating(long long length);
         Route& withoutLength();
         Route& sendingOnly(long long bytes);
+        Route& answeringHead(int status);
     };
 
     struct Request {

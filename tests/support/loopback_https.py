@@ -7,7 +7,9 @@ Usage: loopback_https.py --address A --port P --cert C --key K --routes R --log 
 Routes: {"/path": {"status": 200, "file": "/abs/file" | "body": "text",
   "contentLength": n (stated, default the body's size) | null (none: the body
   then ends with the connection), "send": n (bytes of the body actually sent),
-  "location": "url" (with a 3xx status)}}. Unknown paths answer 404.
+  "location": "url" (with a 3xx status), "headStatus": n (the status a HEAD
+  gets instead), "close": true (the connection closed unanswered), "silent":
+  true (no answer for a minute)}}. Unknown paths answer 404.
 Log: one JSON line per request: method, path and the body bytes sent.
 Prints "ready" once listening.
 """
@@ -17,6 +19,7 @@ import json
 import ssl
 import sys
 import threading
+import time
 
 log_lock = threading.Lock()
 
@@ -44,12 +47,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.send_header("Connection", "close")
                 self.end_headers()
                 return
+            if route.get("close"):
+                return
+            if route.get("silent"):
+                time.sleep(60)
+                return
             if "file" in route:
                 with open(route["file"], "rb") as body_file:
                     body = body_file.read()
             else:
                 body = route.get("body", "").encode()
-            self.send_response(route.get("status", 200))
+            status = route.get("status", 200)
+            if self.command == "HEAD":
+                status = route.get("headStatus", status)
+            self.send_response(status)
             if "location" in route:
                 self.send_header("Location", route["location"])
             stated = route.get("contentLength", len(body))
