@@ -1,3 +1,5 @@
+#include "ShownWindow.h"
+
 #include "Platform/Updates/Window.h"
 #include "update_banner/UpdateBannerHost.h"
 
@@ -9,26 +11,8 @@
 
 #include <cmath>
 #include <functional>
-#include <memory>
 
 using namespace update_banner;
-
-namespace {
-
-template <typename W>
-std::unique_ptr<W> shown(QSize size, const std::function<void(W&)>& prepare = {})
-{
-    auto window = std::make_unique<W>();
-    window->resize(size);
-    if (prepare)
-        prepare(*window);
-    window->show();
-    window->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    return window;
-}
-
-} // namespace
 
 TEST(UpdateBannerHost, AMainWindowBesideAnActiveToolWindowCarriesIt)
 {
