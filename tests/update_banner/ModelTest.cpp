@@ -1,4 +1,5 @@
 #include "LauncherEntry.h"
+#include "Offers.h"
 #include "ShownWindow.h"
 
 #include "Platform/Desktop/AppBadge.h"
@@ -12,20 +13,6 @@
 
 using namespace update_banner;
 using Desktop::AppBadge;
-
-namespace {
-
-UpdateBanner::Offer sonivet21()
-{
-    UpdateBanner::Offer offer;
-    offer.appName = QStringLiteral("Sonivet");
-    offer.version = QStringLiteral("2.1");
-    offer.currentVersion = QStringLiteral("2.0");
-    offer.notes = QStringLiteral("• Faster checks");
-    return offer;
-}
-
-} // namespace
 
 TEST(UpdateBanner, NotifiesOnChangeAndAnswersOnceTheHostStopped)
 {
