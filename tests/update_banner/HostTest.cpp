@@ -1,34 +1,22 @@
+#include "Offers.h"
+#include "ShownWindow.h"
+
 #include "Platform/Updates/Window.h"
+#include "update_banner/UpdateBanner.h"
 #include "update_banner/UpdateBannerHost.h"
+#include "update_banner/UpdateBannerView.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QMainWindow>
 #include <QTest>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
-#include <memory>
 
 using namespace update_banner;
-
-namespace {
-
-template <typename W>
-std::unique_ptr<W> shown(QSize size, const std::function<void(W&)>& prepare = {})
-{
-    auto window = std::make_unique<W>();
-    window->resize(size);
-    if (prepare)
-        prepare(*window);
-    window->show();
-    window->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    return window;
-}
-
-} // namespace
 
 TEST(UpdateBannerHost, AMainWindowBesideAnActiveToolWindowCarriesIt)
 {
@@ -91,4 +79,108 @@ TEST(UpdateBannerHost, CentresTheUpdatersWindowsOnAFrame)
               QPoint(int(std::round(500 - size.width() / 2.0)), int(std::round(350 - size.height() / 2.0))));
     EXPECT_EQ(size.width() % 2, 1);
     EXPECT_EQ(plain->pos(), QPoint(5, 5));
+}
+
+TEST(UpdateBannerHost, TheCarrierClosedOrMinimisedHandsItOn)
+{
+    struct Case {
+        const char* name;
+        std::function<void(QWidget&)> leave;
+    };
+    const Case cases[] = {
+        {"closed", [](QWidget& w) { w.close(); }},
+        {"hidden", [](QWidget& w) { w.hide(); }},
+        {"minimised", [](QWidget& w) { w.showMinimized(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto first = shown<QMainWindow>({800, 600});
+        auto second = shown<QMainWindow>({700, 500});
+        UpdateBanner banner;
+        banner.show(sonivet21(), {});
+        ASSERT_EQ(banner.host().window(), second.get());
+
+        c.leave(*second);
+        EXPECT_EQ(banner.host().window(), nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return banner.host().window() == first.get(); }));
+        EXPECT_EQ(second->findChild<UpdateBannerView*>(), nullptr);
+        EXPECT_NE(first->findChild<UpdateBannerView*>(), nullptr);
+
+        // With no window left it waits for one to become active.
+        first->showMinimized();
+        QTest::qWait(0);
+        EXPECT_EQ(banner.host().window(), nullptr);
+        auto third = shown<QMainWindow>({800, 600});
+        EXPECT_EQ(banner.host().window(), third.get());
+        banner.dismiss(UpdateBannerChoice::later);
+    }
+}
+
+TEST(UpdateBannerHost, TheTopToolbarOfAMainWindow)
+{
+    auto window = shown<QMainWindow>({800, 600}, [](QMainWindow& w) {
+        w.setCentralWidget(new QWidget);
+        w.addToolBar(QStringLiteral("Tools"))->addAction(QStringLiteral("Tool"));
+    });
+    auto* tools = window->findChild<QToolBar*>();
+    UpdateBanner banner;
+    banner.show(sonivet21(), {});
+    auto* view = window->findChild<UpdateBannerView*>();
+    ASSERT_NE(view, nullptr);
+    auto* bar = qobject_cast<QToolBar*>(view->parentWidget());
+    ASSERT_NE(bar, nullptr);
+    QTest::qWait(0);
+
+    // First, on a line of its own across the window, the other toolbar under it.
+    EXPECT_EQ(window->toolBarArea(bar), Qt::TopToolBarArea);
+    EXPECT_FALSE(bar->isMovable());
+    EXPECT_EQ(bar->geometry(), QRect(0, 0, window->width(), bar->height()));
+    EXPECT_GE(view->height(), 30);
+    EXPECT_GE(tools->y(), bar->height());
+    EXPECT_TRUE(window->toolBarBreak(tools));
+    window->resize(1000, 600);
+    QTest::qWait(0);
+    EXPECT_EQ(bar->width(), 1000);
+
+    banner.dismiss(UpdateBannerChoice::later);
+    QTest::qWait(0);
+    EXPECT_EQ(window->findChild<UpdateBannerView*>(), nullptr);
+    EXPECT_FALSE(window->toolBarBreak(tools));
+    EXPECT_EQ(tools->y(), 0);
+}
+
+TEST(UpdateBannerHost, OtherWindowsTakeTheOverlay)
+{
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<QWidget>()> make;
+    };
+    const Case cases[] = {
+        {"frameless main window",
+         [] {
+             return shown<QMainWindow>({800, 600}, [](QMainWindow& w) {
+                 w.setWindowFlag(Qt::FramelessWindowHint);
+                 w.setCentralWidget(new QWidget);
+             });
+         }},
+        {"plain window", [] { return shown<QWidget>({800, 600}, [](QWidget& w) { new QWidget(&w); }); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto window = c.make();
+        UpdateBanner banner;
+        banner.show(sonivet21(), {});
+        auto* view = window->findChild<UpdateBannerView*>();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->parentWidget(), window.get());
+        EXPECT_EQ(window->children().last(), view);
+        EXPECT_TRUE(view->isVisible());
+        EXPECT_EQ(view->geometry(), QRect(0, 0, 800, view->height()));
+        EXPECT_GE(view->height(), 30);
+        window->resize(1000, 600);
+        QTest::qWait(0);
+        EXPECT_EQ(view->geometry(), QRect(0, 0, 1000, view->height()));
+        banner.dismiss(UpdateBannerChoice::later);
+        EXPECT_FALSE(view->isVisible());
+    }
 }
