@@ -18,6 +18,11 @@ QString noFeed()
     return QStringLiteral("This copy of Sonivet has no address to check for updates at.");
 }
 
+QString feedNotHttps(const QUrl& feed)
+{
+    return QStringLiteral("the update feed %1 is not an https address").arg(feed.toDisplayString());
+}
+
 QString notSigned()
 {
     return QStringLiteral("The update isn’t signed by Sonivet’s maker, so it wasn’t installed.");

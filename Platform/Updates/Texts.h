@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 #include <filesystem>
 
@@ -11,6 +12,7 @@ namespace Updates::Texts {
 QString upToDate(const QString& runningVersion);
 QString checkFailed(const QString& why);
 QString noFeed();
+QString feedNotHttps(const QUrl& feed);
 QString notSigned();
 QString incomplete();
 QString refusedFiles();

@@ -68,8 +68,14 @@ Updater::~Updater()
     preparing_.waitForFinished();
 }
 
-void Updater::start()
+bool Updater::start(QString* why)
 {
+    const QUrl feed = feedURL();
+    if (!feed.isEmpty() && feed.scheme() != QLatin1String("https")) {
+        if (why)
+            *why = Texts::feedNotHttps(feed);
+        return false;
+    }
     // Loading the TLS library and the system's certificates takes tens of
     // milliseconds: done off the main thread, long before the first check.
     QThreadPool::globalInstance()->start([] {
@@ -90,6 +96,7 @@ void Updater::start()
     }
     firstTest_.start();
     hourly_.start();
+    return true;
 }
 
 QUrl Updater::feedURL() const

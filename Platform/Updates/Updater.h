@@ -34,8 +34,10 @@ public:
     ~Updater() override;
 
     // Clears what an interrupted update left, reports an update that has just
-    // relaunched, and starts the schedule.
-    void start();
+    // relaunched, and starts the schedule. False, with the reason, when the
+    // feed address is set but is not https, which no check could ever read:
+    // then nothing is started.
+    bool start(QString* why = nullptr);
     // A check the user asked for; brings a pending offer to the front instead.
     void checkForUpdates();
     // Tests whether a scheduled check is due and runs it; the schedule calls

@@ -137,3 +137,14 @@ TEST_F(Scheduled, AWaitingOfferHoldsChecks)
 }
 
 } // namespace
+
+TEST_F(Scheduled, AFeedThatIsNotHttpsStopsTheStart)
+{
+    Desktop::Settings::store()->setValue("updates/feedURL", "http://updates.example/feed.json");
+    QString why;
+    EXPECT_FALSE(launch().start(&why));
+    EXPECT_EQ(why, "the update feed http://updates.example/feed.json is not an https address");
+    EXPECT_TRUE(driver.events.empty());
+    Desktop::Settings::store()->remove("updates/feedURL");
+    EXPECT_TRUE(launch().start()) << "no feed address: nothing to check, nothing wrong";
+}
