@@ -1,0 +1,33 @@
+#include "update_banner/UpdateBannerController.h"
+
+#include <syslog.h>
+
+namespace update_banner {
+
+UpdateBannerController::UpdateBannerController(bool startUpdater, Updates::Environment environment,
+                                               UpdateBanner& banner, QObject* parent)
+    : QObject(parent)
+    , userDriver_(environment.runningVersion, banner)
+    , updater_(userDriver_, std::move(environment))
+{
+    if (startUpdater)
+        start();
+}
+
+void UpdateBannerController::start()
+{
+    QString why;
+    if (updater_.start(&why))
+        return;
+    // LOG_PERROR repeats the line on standard error, where a desktop session's journal keeps it too.
+    openlog(nullptr, LOG_PERROR, LOG_USER);
+    syslog(LOG_WARNING, "UpdateBannerController: the updater failed to start: %s", why.toUtf8().constData());
+    closelog();
+}
+
+void UpdateBannerController::checkForUpdates()
+{
+    updater_.checkForUpdates();
+}
+
+} // namespace update_banner
