@@ -16,7 +16,9 @@ int madeCount = 0;
 
 Updater& Updater::shared()
 {
-    static Updater* updater = new Updater(Updates::Environment::running(productPageURL()));  // lives for the process
+    // Lives for the process, as the banner does.
+    static Updater* updater =
+        new Updater(Updates::Environment::running(productPageURL()), update_banner::UpdateBanner::shared());
     return *updater;
 }
 
@@ -25,24 +27,22 @@ int Updater::made()
     return madeCount;
 }
 
-Updater::Updater(Updates::Environment environment, QObject* parent)
+Updater::Updater(Updates::Environment environment, update_banner::UpdateBanner& banner, QObject* parent)
     : QObject(parent)
-    , environment_(std::move(environment))
-    , driver_(environment_.runningVersion)
-    , updater_(driver_, environment_)
+    , extraCertificates_(environment.extraCertificates)
+    , controller_(true, std::move(environment), banner)
 {
     ++madeCount;
-    updater_.start();
 }
 
 void Updater::checkForUpdates()
 {
     if (checking_)
         return;
-    const QUrl feed = updater_.feedURL();
+    const QUrl feed = controller_.updater().feedURL();
     if (feed.isEmpty()) {
         // The framework's own window says what a missing feed means.
-        updater_.checkForUpdates();
+        controller_.checkForUpdates();
         return;
     }
     checking_ = true;
@@ -50,10 +50,9 @@ void Updater::checkForUpdates()
     head.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     head.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     head.setTransferTimeout(int(probeTimeout_.count()));
-    // The certificates the framework trusts besides the system's, so the probe reaches what the check would.
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    if (!environment_.extraCertificates.isEmpty())
-        tls.addCaCertificates(environment_.extraCertificates);
+    if (!extraCertificates_.isEmpty())
+        tls.addCaCertificates(extraCertificates_);
     head.setSslConfiguration(tls);
     QNetworkReply* reply = network_.head(head);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { probed(reply); });
@@ -66,7 +65,8 @@ void Updater::probed(QNetworkReply* reply)
     checking_ = false;
     switch (status) {
     case FeedStatus::reachable:
-        updater_.checkForUpdates();
+        // A check the user asked for always reports in the framework's window, never the banner.
+        controller_.checkForUpdates();
         break;
     case FeedStatus::upToDate:
         showAlert(tr("You’re up to date"),

@@ -1,23 +1,24 @@
 #pragma once
 
 #include "Platform/Updates/Environment.h"
-#include "Platform/Updates/StandardUserDriver.h"
-#include "Platform/Updates/Updater.h"
-#include "Platform/Updates/Window.h"
+#include "update_banner/UpdateBannerController.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QList>
 #include <QObject>
+#include <QSslCertificate>
 #include <QVariant>
 
 #include <chrono>
 
 namespace SonivetApp {
 
-// The application's one handle on updates: it starts the update framework's
-// scheduled checks, and runs "Check for Updates…", which first asks the feed
-// with a HEAD whether it is there at all and answers a missing feed or a
-// failed probe in an alert of its own. Main thread only.
+// The application's one handle on updates: it owns the banner's controller,
+// which starts the update framework's scheduled checks, and runs "Check for
+// Updates…", which first asks the feed with a HEAD whether it is there at all
+// and answers a missing feed or a failed probe in an alert of its own. Main
+// thread only.
 class Updater : public QObject {
     Q_OBJECT
 public:
@@ -28,9 +29,11 @@ public:
     // How many updaters this process has made: one, in the application.
     static int made();
 
-    // An updater over `environment`, its framework started; the application
-    // uses shared(), tests make their own.
-    explicit Updater(Updates::Environment environment, QObject* parent = nullptr);
+    // An updater over `environment` offering background updates in `banner`,
+    // its framework started; the application uses shared(), tests make their own.
+    Updater(Updates::Environment environment, update_banner::UpdateBanner& banner, QObject* parent = nullptr);
+
+    update_banner::UpdateBannerController& controller() { return controller_; }
 
     // The manual check; returns at once, and a check already probing is left alone.
     void checkForUpdates();
@@ -47,9 +50,9 @@ public:
 private:
     void probed(QNetworkReply* reply);
 
-    Updates::Environment environment_;
-    Updates::StandardUserDriver driver_;
-    Updates::Updater updater_;
+    // The framework's own extra trust, so the probe reaches what its check would.
+    QList<QSslCertificate> extraCertificates_;
+    update_banner::UpdateBannerController controller_;
     QNetworkAccessManager network_;
     std::chrono::milliseconds probeTimeout_ = std::chrono::seconds(15);
     bool checking_ = false;

@@ -2,6 +2,7 @@
 
 #include "Platform/Desktop/Settings.h"
 #include "Platform/Updates/Window.h"
+#include "update_banner/UpdateBanner.h"
 #include "tests/support/LoopbackHttps.h"
 #include "tests/support/TempDir.h"
 
@@ -84,7 +85,7 @@ protected:
         for (QMessageBox* box : alerts())
             delete box;
         updater.reset();  // its framework's window goes with it
-        updater = std::make_unique<Updater>(environment);
+        updater = std::make_unique<Updater>(environment, banner);
         updater->setProbeTimeout(std::chrono::milliseconds(500));
         return *updater;
     }
@@ -100,6 +101,7 @@ protected:
     TestSupport::TempDir settings;
     TestSupport::TempDir install;
     Updates::Environment environment;
+    update_banner::UpdateBanner banner;
     std::unique_ptr<Updater> updater;
 };
 
