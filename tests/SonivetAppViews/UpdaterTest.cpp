@@ -7,7 +7,11 @@
 #include "tests/support/TempDir.h"
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QSettings>
 #include <QSslCertificate>
@@ -61,6 +65,8 @@ protected:
         Desktop::Settings::store()->setValue("updates/feedURL", server.url("/feed.json").toString());
         QApplication::setApplicationDisplayName("Sonivet");
         QApplication::setApplicationVersion("2.0");
+        // The icon's badge is the banner's tests' concern; these never reach the desktop's bus.
+        banner.setUsesDockBadge(false);
         environment.installFolder = install.path();
         environment.applicationFile = install / "sonivet";
         environment.runningVersion = "2.0";
@@ -253,4 +259,32 @@ TEST_F(UpdaterTest, NoFeedAddressGoesStraightToTheFramework)
     EXPECT_NE(frameworkWindow(), nullptr);
     EXPECT_TRUE(alerts().isEmpty());
     EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(UpdaterTest, CheckingMovesABannerOfferToTheFrameworksWindow)
+{
+    const QJsonObject item{{"version", "2.1"},
+                           {"build", 21},
+                           {"url", server.url("/sonivet-2.1.tar.xz").toString()},
+                           {"length", 1000},
+                           {"installedSize", 1000},
+                           {"signature", QString::fromLatin1(QByteArray(64, 'x').toBase64())}};
+    server.route("/feed.json", LoopbackHttps::Route::text(
+                                   QJsonDocument(QJsonObject{{"schema", 1}, {"items", QJsonArray{item}}}).toJson().toStdString()));
+    QMainWindow window;
+    window.resize(800, 600);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    Desktop::Settings::store()->setValue("updates/automaticChecks", true);
+    Desktop::Settings::store()->setValue("updates/lastCheck", "2026-02-01T00:00:00Z");
+    fresh().controller().updater().testSchedule();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return banner.offer().has_value(); }, 10'000));
+
+    updater->checkForUpdates();
+    ASSERT_TRUE(QTest::qWaitFor([] { return frameworkWindow() != nullptr; }, 10'000));
+    EXPECT_FALSE(banner.offer());
+    EXPECT_TRUE(alerts().isEmpty());
+    EXPECT_EQ(methods(server), (std::vector<std::string>{"GET /feed.json", "HEAD /feed.json"}))
+        << "the offer on show moves; nothing is fetched again";
 }
