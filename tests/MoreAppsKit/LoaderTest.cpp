@@ -3,7 +3,7 @@
 #include "MoreAppsKit/MoreAppsLoader.h"
 #include "MoreAppsKit/MoreAppsValidator.h"
 
-#include "tests/support/HttpsServer.h"
+#include "tests/support/LoopbackHttps.h"
 #include "tests/support/TempDir.h"
 
 #include <QCoreApplication>
@@ -18,7 +18,7 @@
 
 using namespace MoreAppsKit;
 using MoreAppsTests::feedDocument;
-using TestSupport::HttpsServer;
+using TestSupport::LoopbackHttps;
 
 namespace {
 
@@ -27,7 +27,7 @@ const QString legacyPath = QStringLiteral("/mac/more-apps.json");
 
 class Loader : public testing::Test {
 protected:
-    static void SetUpTestSuite() { server = new HttpsServer; }
+    static void SetUpTestSuite() { server = new LoopbackHttps(LoopbackHttps::Port::any); }
     static void TearDownTestSuite()
     {
         delete server;
@@ -36,20 +36,34 @@ protected:
 
     void SetUp() override
     {
+        ASSERT_TRUE(server->running()) << server->whyNot();
         server->clearRequests();
-        server->setRoutes({});
+        server->clearRoutes();
         clock = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
     }
 
     static QList<QSslCertificate> testAuthority()
     {
-        return QSslCertificate::fromPath(server->caCertificatePath());
+        return QSslCertificate::fromPath(QString::fromStdString(server->authority().string()));
+    }
+
+    static QString url(const QString& path, const QString& host = {})
+    {
+        return server->url(path.toStdString(), host.toStdString()).toString();
+    }
+
+    // Answers these paths alone.
+    static void serve(std::initializer_list<std::pair<QString, LoopbackHttps::Route>> routes)
+    {
+        server->clearRoutes();
+        for (const auto& [path, route] : routes)
+            server->route(path.toStdString(), route);
     }
 
     MoreAppsLoader loader()
     {
-        return MoreAppsLoader{{{QUrl(server->url(primaryPath)), MoreAppsValidator::maxApps},
-                               {QUrl(server->url(legacyPath)), MoreAppsValidator::legacyMaxApps}},
+        return MoreAppsLoader{{{QUrl(url(primaryPath)), MoreAppsValidator::maxApps},
+                               {QUrl(url(legacyPath)), MoreAppsValidator::legacyMaxApps}},
                               cacheDirectory(),
                               [] { return std::nullopt; },
                               [this] { return clock; },
@@ -90,26 +104,34 @@ protected:
     QStringList requestedPaths() const
     {
         QStringList paths;
-        for (const HttpsServer::Request& request : server->requests())
-            paths.append(request.path);
+        for (const LoopbackHttps::Request& request : server->requests())
+            paths.append(QString::fromStdString(request.path));
         return paths;
     }
 
-    static HttpsServer* server;
+    static LoopbackHttps* server;
     TestSupport::TempDir folder;
     QDateTime clock;
 };
 
-HttpsServer* Loader::server = nullptr;
+LoopbackHttps* Loader::server = nullptr;
 
-HttpsServer::Route ok(const QByteArray& body, QList<QPair<QString, QString>> headers = {})
+LoopbackHttps::Route answer(int status, const QByteArray& body = {}, const QList<QPair<QString, QString>>& headers = {})
 {
-    return {200, std::move(headers), body, std::nullopt};
+    LoopbackHttps::Route route = LoopbackHttps::Route::answer(status, body.toStdString());
+    for (const auto& [name, value] : headers)
+        route.withHeader(name.toStdString(), value.toStdString());
+    return route;
+}
+
+LoopbackHttps::Route ok(const QByteArray& body, const QList<QPair<QString, QString>>& headers = {})
+{
+    return answer(200, body, headers);
 }
 
 TEST_F(Loader, ChecksOnceADayAndWritesTheMetaFirst)
 {
-    server->setRoutes({{primaryPath, ok(feedDocument(3))}});
+    serve({{primaryPath, ok(feedDocument(3))}});
     const MoreAppsLoader subject = loader();
     ASSERT_TRUE(subject.isCheckDue());
     const std::optional<MoreAppsFeed> feed = subject.refresh();
@@ -119,7 +141,7 @@ TEST_F(Loader, ChecksOnceADayAndWritesTheMetaFirst)
     // No validator headers came: the meta holds only the check's time and the location.
     const QJsonObject meta = metaJson();
     EXPECT_EQ(meta.keys(), QStringList({"checkedAt", "url"}));
-    EXPECT_EQ(meta["url"].toString(), server->url(primaryPath));
+    EXPECT_EQ(meta["url"].toString(), url(primaryPath));
     EXPECT_DOUBLE_EQ(meta["checkedAt"].toDouble(), clock.toSecsSinceEpoch() - 978307200.0);
 
     clock = clock.addSecs(60);
@@ -129,7 +151,7 @@ TEST_F(Loader, ChecksOnceADayAndWritesTheMetaFirst)
 
 TEST_F(Loader, RefreshesOnAWorkerThread)
 {
-    server->setRoutes({{primaryPath, ok(feedDocument(2))}});
+    serve({{primaryPath, ok(feedDocument(2))}});
     const MoreAppsLoader subject = loader();
     std::optional<MoreAppsFeed> feed;
     QThreadPool worker;
@@ -172,11 +194,11 @@ TEST_F(Loader, ClockCases)
 
 TEST_F(Loader, ConditionalOnlyForTheLocationTheCacheCameFrom)
 {
-    server->setRoutes({{primaryPath, {304, {}, {}, std::nullopt}}, {legacyPath, ok(feedDocument(1))}});
-    cacheFrom(server->url(primaryPath));
+    serve({{primaryPath, answer(304)}, {legacyPath, ok(feedDocument(1))}});
+    cacheFrom(url(primaryPath));
     EXPECT_FALSE(loader().refresh());
     ASSERT_EQ(requestedPaths(), QStringList{primaryPath});  // a 304 ends the refresh
-    const HttpsServer::Request request = server->requests().first();
+    const LoopbackHttps::Request request = server->requests().front();
     EXPECT_EQ(request.header("If-None-Match"), "\"v1\"");
     EXPECT_EQ(request.header("If-Modified-Since"), "Sun, 01 Mar 2026 10:00:00 GMT");
     EXPECT_EQ(request.header("Accept"), "application/json");
@@ -188,24 +210,24 @@ TEST_F(Loader, ConditionalOnlyForTheLocationTheCacheCameFrom)
 
     // The cache came from the legacy location: the primary is asked unconditionally.
     server->clearRequests();
-    server->setRoutes({{primaryPath, ok(feedDocument(4))}});
-    cacheFrom(server->url(legacyPath));
+    serve({{primaryPath, ok(feedDocument(4))}});
+    cacheFrom(url(legacyPath));
     ASSERT_TRUE(loader().refresh());
     ASSERT_EQ(requestedPaths(), QStringList{primaryPath});
-    EXPECT_FALSE(server->requests().first().hasHeader("If-None-Match"));
-    EXPECT_FALSE(server->requests().first().hasHeader("If-Modified-Since"));
+    EXPECT_FALSE(server->requests().front().hasHeader("If-None-Match"));
+    EXPECT_FALSE(server->requests().front().hasHeader("If-Modified-Since"));
 }
 
 TEST_F(Loader, NotModifiedToAnUnconditionalRequestFails)
 {
-    server->setRoutes({{primaryPath, {304, {}, {}, std::nullopt}}, {legacyPath, ok(feedDocument(5))}});
+    serve({{primaryPath, answer(304)}, {legacyPath, ok(feedDocument(5))}});
     for (const char* cache : {"missing", "damaged"}) {
         SCOPED_TRACE(cache);
         server->clearRequests();
         QFile::remove(cacheFile("more-apps.meta.json"));
         QFile::remove(cacheFile("more-apps.json"));
         if (QByteArray(cache) == "damaged") {
-            cacheFrom(server->url(primaryPath));
+            cacheFrom(url(primaryPath));
             write("more-apps.json", "{");
             clock = clock.addDays(3);
         }
@@ -213,22 +235,22 @@ TEST_F(Loader, NotModifiedToAnUnconditionalRequestFails)
         ASSERT_TRUE(feed);
         EXPECT_EQ(feed->apps.size(), 5);
         EXPECT_EQ(requestedPaths(), QStringList({primaryPath, legacyPath}));
-        EXPECT_FALSE(server->requests().first().hasHeader("If-None-Match"));
-        EXPECT_EQ(metaJson()["url"].toString(), server->url(legacyPath));
+        EXPECT_FALSE(server->requests().front().hasHeader("If-None-Match"));
+        EXPECT_EQ(metaJson()["url"].toString(), url(legacyPath));
     }
 }
 
 TEST_F(Loader, EachLocationHasItsAppLimit)
 {
-    server->setRoutes({{primaryPath, ok(feedDocument(201))}, {legacyPath, ok(feedDocument(61))}});
+    serve({{primaryPath, ok(feedDocument(201))}, {legacyPath, ok(feedDocument(61))}});
     EXPECT_FALSE(loader().refresh());
     EXPECT_EQ(requestedPaths(), QStringList({primaryPath, legacyPath}));
     EXPECT_FALSE(QFile::exists(cacheFile("more-apps.json")));
 
-    server->setRoutes({{primaryPath, ok(feedDocument(200))}});
+    serve({{primaryPath, ok(feedDocument(200))}});
     clock = clock.addDays(1);
     ASSERT_TRUE(loader().refresh());
-    server->setRoutes({{primaryPath, {404, {}, "gone", std::nullopt}}, {legacyPath, ok(feedDocument(60))}});
+    serve({{primaryPath, answer(404, "gone")}, {legacyPath, ok(feedDocument(60))}});
     clock = clock.addDays(1);
     ASSERT_TRUE(loader().refresh());
     EXPECT_EQ(read("more-apps.json"), feedDocument(60));
@@ -242,13 +264,13 @@ TEST_F(Loader, RedirectsMayNotLeaveTheHostOrHttps)
     };
     const Case cases[] = {
         // The certificate is valid for localhost: only the host rule refuses it.
-        {"to localhost", "https://localhost:{port}/elsewhere.json"},
-        {"to http", "http://127.0.0.1:{port}/elsewhere.json"},
+        {"to localhost", url("/elsewhere.json", "localhost")},
+        {"to http", QStringLiteral("http://127.0.0.1:%1/elsewhere.json").arg(server->port())},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         server->clearRequests();
-        server->setRoutes({{primaryPath, {302, {{"Location", c.location}}, {}, std::nullopt}},
+        serve({{primaryPath, answer(302, {}, {{"Location", c.location}})},
                            {"/elsewhere.json", ok(feedDocument(2))}});
         clock = clock.addDays(1);
         EXPECT_FALSE(loader().refresh());
@@ -258,7 +280,7 @@ TEST_F(Loader, RedirectsMayNotLeaveTheHostOrHttps)
     // The https one was followed, so the refusal was the loader's own.
     EXPECT_EQ(requestedPaths().count("/elsewhere.json"), 0);
     server->clearRequests();
-    server->setRoutes({{primaryPath, {302, {{"Location", "https://localhost:{port}/elsewhere.json"}}, {}, {}}},
+    serve({{primaryPath, answer(302, {}, {{"Location", url("/elsewhere.json", "localhost")}})},
                        {"/elsewhere.json", ok(feedDocument(2))}});
     clock = clock.addDays(1);
     EXPECT_FALSE(loader().refresh());
@@ -280,8 +302,8 @@ TEST_F(Loader, KeepsOnlyPrintableShortValidators)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // The old validators are dropped when the new response has none acceptable.
-        cacheFrom(server->url(legacyPath));
-        server->setRoutes({{primaryPath, ok(feedDocument(1), {{"ETag", QString::fromUtf8(c.etag)},
+        cacheFrom(url(legacyPath));
+        serve({{primaryPath, ok(feedDocument(1), {{"ETag", QString::fromUtf8(c.etag)},
                                                               {"Last-Modified", "Mon, 02 Mar 2026 08:00:00 GMT"}})}});
         ASSERT_TRUE(loader().refresh());
         const QJsonObject meta = metaJson();
@@ -295,18 +317,18 @@ TEST_F(Loader, FailuresFallThroughToTheLegacyLocation)
     for (int status : {500, 404, 201}) {
         SCOPED_TRACE(status);
         server->clearRequests();
-        server->setRoutes({{primaryPath, {status, {}, feedDocument(1), std::nullopt}},
+        serve({{primaryPath, answer(status, feedDocument(1))},
                            {legacyPath, ok(feedDocument(7))}});
         clock = clock.addDays(1);
         const std::optional<MoreAppsFeed> feed = loader().refresh();
         ASSERT_TRUE(feed);
         EXPECT_EQ(feed->apps.size(), 7);
-        EXPECT_EQ(metaJson()["url"].toString(), server->url(legacyPath));
+        EXPECT_EQ(metaJson()["url"].toString(), url(legacyPath));
     }
     // Nothing answers on the primary location's port.
     MoreAppsLoader unreachable = loader();
     unreachable.feeds.first().url = QUrl("https://127.0.0.1:1/mac/more-apps-2.json");
-    server->setRoutes({{legacyPath, ok(feedDocument(8))}});
+    serve({{legacyPath, ok(feedDocument(8))}});
     clock = clock.addDays(1);
     ASSERT_TRUE(unreachable.refresh());
     EXPECT_EQ(read("more-apps.json"), feedDocument(8));
@@ -319,25 +341,25 @@ TEST_F(Loader, NoLocationsStillNotesTheCheck)
     EXPECT_FALSE(none.refresh());
     EXPECT_EQ(metaJson().keys(), QStringList{"checkedAt"});
     EXPECT_EQ(none.feedURL(), MoreAppsLoader::defaultFeedURL());
-    EXPECT_EQ(loader().feedURL(), QUrl(server->url(primaryPath)));
+    EXPECT_EQ(loader().feedURL(), QUrl(url(primaryPath)));
 }
 
 TEST_F(Loader, ReadsNoMoreThanAFeedMayHold)
 {
     const MoreAppsLoader::Transport transport = MoreAppsLoader::sessionTransport(testAuthority());
-    server->setRoutes({{"/endless", {200, {}, {}, 100'000'000}},
+    serve({{"/endless", LoopbackHttps::Route::streaming(100'000'000)},
                        {"/declared", ok(QByteArray(MoreAppsValidator::maxBytes + 1, ' '))},
                        {"/largest", ok(QByteArray(MoreAppsValidator::maxBytes, ' '))}});
-    const std::optional<MoreAppsHTTPResponse> endless = transport(QNetworkRequest(QUrl(server->url("/endless"))));
+    const std::optional<MoreAppsHTTPResponse> endless = transport(QNetworkRequest(QUrl(url("/endless"))));
     ASSERT_TRUE(endless);
     EXPECT_EQ(endless->status, 200);
     EXPECT_EQ(endless->body.size(), MoreAppsValidator::maxBytes + 1);
-    EXPECT_FALSE(transport(QNetworkRequest(QUrl(server->url("/declared")))));
-    const std::optional<MoreAppsHTTPResponse> largest = transport(QNetworkRequest(QUrl(server->url("/largest"))));
+    EXPECT_FALSE(transport(QNetworkRequest(QUrl(url("/declared")))));
+    const std::optional<MoreAppsHTTPResponse> largest = transport(QNetworkRequest(QUrl(url("/largest"))));
     ASSERT_TRUE(largest);
     EXPECT_EQ(largest->body.size(), MoreAppsValidator::maxBytes);
 
-    server->setRoutes({{primaryPath, {200, {}, {}, 100'000'000}}, {legacyPath, ok(feedDocument(2))}});
+    serve({{primaryPath, LoopbackHttps::Route::streaming(100'000'000)}, {legacyPath, ok(feedDocument(2))}});
     const std::optional<MoreAppsFeed> feed = loader().refresh();
     ASSERT_TRUE(feed);
     EXPECT_EQ(feed->apps.size(), 2);
@@ -345,8 +367,8 @@ TEST_F(Loader, ReadsNoMoreThanAFeedMayHold)
 
 TEST_F(Loader, TrustsOnlyKnownAuthorities)
 {
-    server->setRoutes({{primaryPath, ok(feedDocument(1))}});
-    const QNetworkRequest request(QUrl(server->url(primaryPath)));
+    serve({{primaryPath, ok(feedDocument(1))}});
+    const QNetworkRequest request(QUrl(url(primaryPath)));
     EXPECT_FALSE(MoreAppsLoader::sessionTransport()(request));
     EXPECT_TRUE(MoreAppsLoader::sessionTransport(testAuthority())(request));
 }

@@ -4,10 +4,12 @@
 #include "tests/support/Process.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 
@@ -18,19 +20,19 @@ namespace {
 // A fresh key and certificate: an authority, or a server for `address`
 // signed by it.
 bool makeCertificate(const std::filesystem::path& folder, const std::string& name, const std::string& subject,
-                     const std::string& address, std::string& why)
+                     const std::string& names, std::string& why)
 {
     const auto key = (folder / (name + ".key")).string();
     const auto certificate = (folder / (name + ".pem")).string();
     std::vector<std::string> command = {"openssl", "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
                                         "-nodes", "-keyout", key, "-subj", "/CN=" + subject, "-days", "2"};
-    if (address.empty()) {
+    if (names.empty()) {
         command.insert(command.end(), {"-x509", "-out", certificate, "-addext", "basicConstraints=critical,CA:TRUE",
                                        "-addext", "keyUsage=critical,keyCertSign"});
     } else {
         command.insert(command.end(), {"-x509", "-out", certificate, "-CA", (folder / "authority.pem").string(),
                                        "-CAkey", (folder / "authority.key").string(), "-addext",
-                                       "subjectAltName=IP:" + address, "-addext", "basicConstraints=CA:FALSE"});
+                                       "subjectAltName=" + names, "-addext", "basicConstraints=CA:FALSE"});
     }
     const auto made = run(command);
     if (made.exitCode != 0)
@@ -59,6 +61,21 @@ LoopbackHttps::Route LoopbackHttps::Route::redirect(int status, std::string loca
     Route route;
     route.status = status;
     route.location = std::move(location);
+    return route;
+}
+
+LoopbackHttps::Route LoopbackHttps::Route::answer(int status, std::string body)
+{
+    Route route;
+    route.status = status;
+    route.body = std::move(body);
+    return route;
+}
+
+LoopbackHttps::Route LoopbackHttps::Route::streaming(long long bytes)
+{
+    Route route;
+    route.stream = bytes;
     return route;
 }
 
@@ -100,15 +117,51 @@ LoopbackHttps::Route& LoopbackHttps::Route::answeringHead(int status)
     return *this;
 }
 
-LoopbackHttps::LoopbackHttps()
+LoopbackHttps::Route& LoopbackHttps::Route::withHeader(std::string name, std::string value)
 {
-    // Addresses of their own let tests in parallel all use port 443.
-    std::random_device random;
-    address_ = "127." + std::to_string(1 + random() % 250) + "." + std::to_string(random() % 256) + "."
-               + std::to_string(1 + random() % 250);
+    headers.emplace_back(std::move(name), std::move(value));
+    return *this;
+}
+
+namespace {
+
+bool sameName(const std::string& a, const std::string& b)
+{
+    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+std::string LoopbackHttps::Request::header(const std::string& name) const
+{
+    for (const auto& [key, value] : headers)
+        if (sameName(key, name))
+            return value;
+    return {};
+}
+
+bool LoopbackHttps::Request::hasHeader(const std::string& name) const
+{
+    return std::any_of(headers.begin(), headers.end(), [&](const auto& header) { return sameName(header.first, name); });
+}
+
+LoopbackHttps::LoopbackHttps(Port port)
+{
+    std::string names;
+    if (port == Port::standard) {
+        // Addresses of their own let tests in parallel all use port 443.
+        std::random_device random;
+        address_ = "127." + std::to_string(1 + random() % 250) + "." + std::to_string(random() % 256) + "."
+                   + std::to_string(1 + random() % 250);
+        names = "IP:" + address_;
+    } else {
+        address_ = "127.0.0.1";
+        port_ = 0;
+        names = "IP:127.0.0.1,DNS:localhost";
+    }
     authority_ = folder_ / "authority.pem";
     if (!makeCertificate(folder_.path(), "authority", "Sonivet Test Authority", {}, whyNot_)
-        || !makeCertificate(folder_.path(), "server", address_, address_, whyNot_))
+        || !makeCertificate(folder_.path(), "server", address_, names, whyNot_))
         return;
     writeRoutes();
     writeFile(folder_ / "log.jsonl", {});
@@ -116,15 +169,23 @@ LoopbackHttps::LoopbackHttps()
     process_ = std::make_unique<QProcess>();
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_->start("python3", {QString(SONIVET_TEST_SUPPORT_DIR "/loopback_https.py"), "--address",
-                                QString::fromStdString(address_), "--port", "443", "--cert",
+                                QString::fromStdString(address_), "--port", QString::number(port_), "--cert",
                                 QString::fromStdString((folder_ / "server.pem").string()), "--key",
                                 QString::fromStdString((folder_ / "server.key").string()), "--routes",
                                 QString::fromStdString((folder_ / "routes.json").string()), "--log",
                                 QString::fromStdString((folder_ / "log.jsonl").string())});
-    running_ = process_->waitForReadyRead(10'000) && process_->readLine().trimmed() == "ready";
-    if (!running_)
+    // Starting takes a moment, several seconds on a loaded machine.
+    while (!process_->canReadLine() && process_->waitForReadyRead(30'000)) {
+    }
+    const QList<QByteArray> ready = process_->readLine().trimmed().split(' ');
+    running_ = ready.size() == 2 && ready[0] == "ready";
+    if (running_)
+        port_ = ready[1].toInt();
+    else if (port == Port::standard)
         whyNot_ = "the loopback HTTPS server could not listen on " + address_
                   + ":443 (it needs root or CAP_NET_BIND_SERVICE)";
+    else
+        whyNot_ = "the loopback HTTPS server did not start";
 }
 
 LoopbackHttps::~LoopbackHttps()
@@ -135,9 +196,22 @@ LoopbackHttps::~LoopbackHttps()
     }
 }
 
-QUrl LoopbackHttps::url(const std::string& path) const
+QUrl LoopbackHttps::url(const std::string& path, const std::string& host) const
 {
-    return QUrl(QString::fromStdString("https://" + address_ + path));
+    const QString port = port_ == 443 ? QString() : QStringLiteral(":%1").arg(port_);
+    return QUrl(QStringLiteral("https://%1%2%3")
+                    .arg(QString::fromStdString(host.empty() ? address_ : host), port, QString::fromStdString(path)));
+}
+
+void LoopbackHttps::clearRoutes()
+{
+    routes_.clear();
+    writeRoutes();
+}
+
+void LoopbackHttps::clearRequests()
+{
+    writeFile(folder_ / "log.jsonl", {});
 }
 
 void LoopbackHttps::route(const std::string& path, const Route& route)
@@ -164,6 +238,14 @@ void LoopbackHttps::writeRoutes() const
             entry.insert("send", double(*route.send));
         if (!route.location.empty())
             entry.insert("location", QString::fromStdString(route.location));
+        if (!route.headers.empty()) {
+            QJsonObject headers;
+            for (const auto& [name, value] : route.headers)
+                headers.insert(QString::fromStdString(name), QString::fromStdString(value));
+            entry.insert("headers", headers);
+        }
+        if (route.stream)
+            entry.insert("stream", double(*route.stream));
         if (route.headStatus)
             entry.insert("headStatus", *route.headStatus);
         if (route.hangsUp)
@@ -183,8 +265,11 @@ std::vector<LoopbackHttps::Request> LoopbackHttps::requests() const
     std::istringstream lines(fileBytes(folder_ / "log.jsonl"));
     for (std::string line; std::getline(lines, line);) {
         const QJsonObject entry = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
-        requests.push_back({entry.value("method").toString().toStdString(), entry.value("path").toString().toStdString(),
-                            entry.value("sent").toInteger()});
+        Request request{entry.value("method").toString().toStdString(), entry.value("path").toString().toStdString(),
+                        entry.value("sent").toInteger(), {}};
+        for (const QJsonValue& pair : entry.value("headers").toArray())
+            request.headers.emplace_back(pair[0].toString().toStdString(), pair[1].toString().toStdString());
+        requests.push_back(std::move(request));
     }
     return requests;
 }

@@ -4,18 +4,24 @@ at every request so a test may change them, and a request log.
 
 Usage: loopback_https.py --address A --port P --cert C --key K --routes R --log L
 
+Port 0 takes a free port. Prints "ready <port>" once listening, and ends when
+its standard input closes, so a test process that dies leaves no server behind.
+
 Routes: {"/path": {"status": 200, "file": "/abs/file" | "body": "text",
   "contentLength": n (stated, default the body's size) | null (none: the body
   then ends with the connection), "send": n (bytes of the body actually sent),
-  "location": "url" (with a 3xx status), "headStatus": n (the status a HEAD
-  gets instead), "close": true (the connection closed unanswered), "silent":
-  true (no answer for a minute)}}. Unknown paths answer 404.
-Log: one JSON line per request: method, path and the body bytes sent.
-Prints "ready" once listening.
+  "location": "url" (with a 3xx status), "headers": {"Name": "value"},
+  "stream": n (n bytes sent without a length instead of the body),
+  "headStatus": n (the status a HEAD gets instead), "close": true (the
+  connection closed unanswered), "silent": true (no answer for a minute)}}.
+  Unknown paths answer 404.
+Log: one JSON line per request: method, path, headers (a list of [name,
+value] pairs as sent) and the body bytes sent.
 """
 import argparse
 import http.server
 import json
+import os
 import ssl
 import sys
 import threading
@@ -63,12 +69,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_response(status)
             if "location" in route:
                 self.send_header("Location", route["location"])
-            stated = route.get("contentLength", len(body))
+            for name, value in route.get("headers", {}).items():
+                self.send_header(name, value)
+            stream = route.get("stream")
+            stated = None if stream is not None else route.get("contentLength", len(body))
             if stated is not None:
                 self.send_header("Content-Length", str(stated))
             self.send_header("Connection", "close")
             self.end_headers()
-            if with_body:
+            if with_body and stream is not None:
+                chunk = b"x" * 65536
+                while sent < stream:
+                    self.wfile.write(chunk[: min(len(chunk), stream - sent)])
+                    sent += min(len(chunk), stream - sent)
+            elif with_body:
                 body = body[: route.get("send", len(body))]
                 for start in range(0, len(body), 65536):
                     self.wfile.write(body[start : start + 65536])
@@ -77,8 +91,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
             pass
         finally:
             self.close_connection = True
+            entry = {"method": self.command, "path": self.path, "sent": sent,
+                     "headers": [[k, v] for k, v in self.headers.items()]}
             with log_lock, open(self.server.log_path, "a") as log:
-                log.write(json.dumps({"method": self.command, "path": self.path, "sent": sent}) + "\n")
+                log.write(json.dumps(entry) + "\n")
+
+
+def exit_when_stdin_closes():
+    sys.stdin.buffer.read()
+    os._exit(0)
 
 
 def main():
@@ -87,13 +108,15 @@ def main():
         parser.add_argument("--" + option, required=True)
     parser.add_argument("--port", type=int, required=True)
     arguments = parser.parse_args()
+    threading.Thread(target=exit_when_stdin_closes, daemon=True).start()
     server = http.server.ThreadingHTTPServer((arguments.address, arguments.port), Handler)
+    server.daemon_threads = True
     server.routes_path = arguments.routes
     server.log_path = arguments.log
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(arguments.cert, arguments.key)
     server.socket = context.wrap_socket(server.socket, server_side=True)
-    print("ready", flush=True)
+    print(f"ready {server.server_address[1]}", flush=True)
     server.serve_forever()
 
 
