@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QLayout>
 #include <QMainWindow>
 #include <QTimer>
 #include <QWindowStateChangeEvent>
@@ -65,8 +66,9 @@ void UpdateBannerHost::attach(QWidget& window)
         bar->setFloatable(false);
         // It is no toolbar the user can hide from the window's menu.
         bar->toggleViewAction()->setVisible(false);
-        bar->setStyleSheet(QStringLiteral("QToolBar { border: none; padding: 0px; margin: 0px; spacing: 0px; }"));
         bar->addWidget(view);
+        // The bar covers the toolbar edge to edge.
+        bar->layout()->setContentsMargins(0, 0, 0, 0);
         // First in the top area, on a line of its own, so it spans the window.
         QToolBar* first = firstTopToolBar(main);
         if (first) {
