@@ -43,5 +43,3 @@ void scriptStylePattern(benchmark::State& state)
 BENCHMARK(scriptStylePattern)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QLayout>
 #include <QMainWindow>
 #include <QTimer>
 #include <QWindowStateChangeEvent>
@@ -52,34 +53,40 @@ UpdateBannerHost::~UpdateBannerHost()
 
 void UpdateBannerHost::attach(QWidget& window)
 {
+    const bool asAccessory = UpdateBannerLogic::placement(candidate(window).hasTitleBar)
+                             == UpdateBannerPlacement::titlebarAccessory;
+    // The overlay lies over the content: a main window's central widget, any other window itself.
+    auto* main = qobject_cast<QMainWindow*>(&window);
+    QWidget* content = main ? main->centralWidget() : &window;
+    if (!asAccessory && !content)
+        return;
     auto* view = new UpdateBannerView(banner_);
     // Its height is fixed once, from what it needs now.
     const int height = std::max(view->sizeHint().height(), UpdateBannerLogic::minimumBannerHeight);
     view->setFixedHeight(height);
-    const UpdateWindowCandidate facts = candidate(window);
-    if (UpdateBannerLogic::placement(facts.hasTitleBar) == UpdateBannerPlacement::titlebarAccessory) {
-        auto& main = static_cast<QMainWindow&>(window);
-        auto* bar = new QToolBar(&main);
+    if (asAccessory) {
+        auto* bar = new QToolBar(main);
         bar->setObjectName(QStringLiteral("UpdateBannerToolBar"));
         bar->setMovable(false);
         bar->setFloatable(false);
         // It is no toolbar the user can hide from the window's menu.
         bar->toggleViewAction()->setVisible(false);
-        bar->setStyleSheet(QStringLiteral("QToolBar { border: none; padding: 0px; margin: 0px; spacing: 0px; }"));
         bar->addWidget(view);
+        // The bar covers the toolbar edge to edge.
+        bar->layout()->setContentsMargins(0, 0, 0, 0);
         // First in the top area, on a line of its own, so it spans the window.
-        QToolBar* first = firstTopToolBar(main);
+        QToolBar* first = firstTopToolBar(*main);
         if (first) {
-            main.insertToolBar(first, bar);
-            main.insertToolBarBreak(first);
+            main->insertToolBar(first, bar);
+            main->insertToolBarBreak(first);
             brokenBefore_ = first;
         } else {
-            main.addToolBar(Qt::TopToolBarArea, bar);
+            main->addToolBar(Qt::TopToolBarArea, bar);
         }
         accessory_ = bar;
     } else {
-        view->setParent(&window);
-        view->setGeometry(0, 0, window.width(), height);
+        view->setParent(content);
+        view->setGeometry(0, 0, content->width(), height);
         view->raise();
         view->show();
         overlay_ = view;
@@ -140,8 +147,8 @@ bool UpdateBannerHost::eventFilter(QObject* watched, QEvent* event)
             windowLeft();
         break;
     case QEvent::Resize:
-        if (watched == window_ && overlay_)
-            overlay_->setGeometry(0, 0, window_->width(), overlay_->height());
+        if (overlay_ && watched == overlay_->parentWidget())
+            overlay_->setGeometry(0, 0, overlay_->parentWidget()->width(), overlay_->height());
         break;
     case QEvent::WindowActivate:
         if (!window_)

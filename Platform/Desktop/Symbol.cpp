@@ -618,6 +618,11 @@ void draw(QPainter& p, Symbol symbol, const QColor& color)
             for (double y : {1.5, 9.0})
                 p.drawRoundedRect(QRectF(x, y, 5.5, 5.5), 1.5, 1.5);
         break;
+    case Symbol::arrowDownCircle:
+        p.drawEllipse(QPointF(8, 8), 6.5, 6.5);
+        p.drawLine(QPointF(8, 4.3), QPointF(8, 11.2));
+        p.drawPolyline(QPolygonF{{QPointF(5.2, 8.6), QPointF(8, 11.4), QPointF(10.8, 8.6)}});
+        break;
     }
 }
 
@@ -723,6 +728,7 @@ constexpr std::pair<Symbol, const char*> symbolNames[] = {
         {Symbol::appFill, "app.fill"},
         {Symbol::arrowUpForwardApp, "arrow.up.forward.app"},
         {Symbol::squareGrid2x2Fill, "square.grid.2x2.fill"},
+        {Symbol::arrowDownCircle, "arrow.down.circle"},
 };
 
 } // namespace

@@ -81,6 +81,7 @@ enum class Symbol {
     appFill,
     arrowUpForwardApp,
     squareGrid2x2Fill,
+    arrowDownCircle,
 };
 
 // The symbol of a dotted name as the feeds and the views write it, e.g.

@@ -5,53 +5,13 @@
 #include "Vantro/Controls/TintLabel.h"
 #include "Vantro/Model/AppModel.h"
 
+#include "Platform/Desktop/LinkButton.h"
 #include "Platform/Desktop/TextStyle.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 
 namespace Vantro {
-
-namespace {
-
-// A button that reads as a link: its text in the palette's link colour,
-// underlined under the pointer, with a focus frame when it has the keyboard.
-class LinkButton : public QAbstractButton {
-public:
-    LinkButton(const QString& text, QWidget* parent) : QAbstractButton(parent)
-    {
-        setText(text);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        setAttribute(Qt::WA_Hover);
-    }
-
-    QSize sizeHint() const override
-    {
-        return fontMetrics().size(Qt::TextSingleLine, text()) + QSize(4, 2);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        QFont shown = font();
-        shown.setUnderline(underMouse());
-        painter.setFont(shown);
-        painter.setPen(palette().color(isDown() ? QPalette::LinkVisited : QPalette::Link));
-        painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
-        if (hasFocus()) {
-            QStyleOptionFocusRect frame;
-            frame.initFrom(this);
-            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
-        }
-    }
-};
-
-} // namespace
 
 SafetyNote::SafetyNote(AppModel& model, QWidget* parent) : QWidget(parent)
 {
@@ -70,7 +30,7 @@ SafetyNote::SafetyNote(AppModel& model, QWidget* parent) : QWidget(parent)
     text->setFont(caption);
     text->setText(note);
     row->addWidget(text);
-    auto* why = new LinkButton(tr("Why?"), this);
+    auto* why = Desktop::linkButton(tr("Why?"), this);
     why->setFont(caption);
     connect(why, &QAbstractButton::clicked, this, [&model] { model.onHelp(HelpTopic::safety); });
     row->addWidget(why);

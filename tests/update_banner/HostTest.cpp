@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -154,6 +155,8 @@ TEST(UpdateBannerHost, OtherWindowsTakeTheOverlay)
     struct Case {
         const char* name;
         std::function<std::unique_ptr<QWidget>()> make;
+        // Where the bar lies: the content of the window.
+        std::function<QWidget*(QWidget&)> content;
     };
     const Case cases[] = {
         {"frameless main window",
@@ -161,19 +164,23 @@ TEST(UpdateBannerHost, OtherWindowsTakeTheOverlay)
              return shown<QMainWindow>({800, 600}, [](QMainWindow& w) {
                  w.setWindowFlag(Qt::FramelessWindowHint);
                  w.setCentralWidget(new QWidget);
+                 w.menuBar()->addMenu(QStringLiteral("File"));
              });
-         }},
-        {"plain window", [] { return shown<QWidget>({800, 600}, [](QWidget& w) { new QWidget(&w); }); }},
+         },
+         [](QWidget& w) { return static_cast<QMainWindow&>(w).centralWidget(); }},
+        {"plain window", [] { return shown<QWidget>({800, 600}, [](QWidget& w) { new QWidget(&w); }); },
+         [](QWidget& w) { return &w; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto window = c.make();
+        QWidget* content = c.content(*window);
         UpdateBanner banner;
         banner.show(sonivet21(), {});
         auto* view = window->findChild<UpdateBannerView*>();
         ASSERT_NE(view, nullptr);
-        EXPECT_EQ(view->parentWidget(), window.get());
-        EXPECT_EQ(window->children().last(), view);
+        EXPECT_EQ(view->parentWidget(), content);
+        EXPECT_EQ(content->children().last(), view);
         EXPECT_TRUE(view->isVisible());
         EXPECT_EQ(view->geometry(), QRect(0, 0, 800, view->height()));
         EXPECT_GE(view->height(), 30);
@@ -183,4 +190,11 @@ TEST(UpdateBannerHost, OtherWindowsTakeTheOverlay)
         banner.dismiss(UpdateBannerChoice::later);
         EXPECT_FALSE(view->isVisible());
     }
+
+    // A main window without a title bar or content carries nothing.
+    auto bare = shown<QMainWindow>({800, 600}, [](QMainWindow& w) { w.setWindowFlag(Qt::FramelessWindowHint); });
+    UpdateBanner banner;
+    banner.show(sonivet21(), {});
+    EXPECT_EQ(banner.host().window(), nullptr);
+    EXPECT_EQ(bare->findChild<UpdateBannerView*>(), nullptr);
 }
