@@ -16,11 +16,6 @@ using SonivetKit::Verdict;
 namespace SonivetApp {
 namespace {
 
-QString text(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-
 std::vector<QUuid> idsOf(const std::vector<FileItem>& items)
 {
     std::vector<QUuid> ids;
@@ -143,7 +138,7 @@ QVariant ResultsTableModel::data(const QModelIndex& index, int role) const
         std::string line = item.format;
         if (const auto* measured = item.reading.as<FileItem::Reading::Measured>())
             line += " · " + SonivetKit::Fmt::duration(measured->result.duration);
-        return text(line);
+        return QString::fromStdString(line);
     }
     if (role == Qt::TextAlignmentRole) {
         const bool number = column >= Column::integrated && column <= Column::samplePeak;
@@ -153,12 +148,12 @@ QVariant ResultsTableModel::data(const QModelIndex& index, int role) const
     const QPalette palette = look_ ? look_->palette() : QPalette();
     const Cell c = cell(row, column);
     switch (role) {
-    case Qt::DisplayRole: return text(c.text);
-    case Qt::ToolTipRole: return c.help.empty() ? QVariant() : QVariant(text(c.help));
-    case Qt::AccessibleTextRole: return text(c.accessibility);
+    case Qt::DisplayRole: return QString::fromStdString(c.text);
+    case Qt::ToolTipRole: return c.help.empty() ? QVariant() : QVariant(QString::fromStdString(c.help));
+    case Qt::AccessibleTextRole: return QString::fromStdString(c.accessibility);
     // The button is drawn, not a widget: the cell carries its words.
     case Qt::AccessibleDescriptionRole:
-        return c.revealAccessibility.empty() ? QVariant() : QVariant(text(c.revealAccessibility));
+        return c.revealAccessibility.empty() ? QVariant() : QVariant(QString::fromStdString(c.revealAccessibility));
     case Qt::ForegroundRole: return QBrush(toneColor(c.tone, palette));
     case Qt::FontRole: {
         if (!c.semibold)
@@ -173,11 +168,11 @@ QVariant ResultsTableModel::data(const QModelIndex& index, int role) const
         if (c.symbol)
             return Desktop::symbolIcon(*c.symbol, toneColor(c.tone, palette));
         return {};
-    case badgeTextRole: return c.badge ? QVariant(text(c.badge->text)) : QVariant();
+    case badgeTextRole: return c.badge ? QVariant(QString::fromStdString(c.badge->text)) : QVariant();
     case badgeIconRole:
         return c.badge ? QVariant(Desktop::symbolIcon(c.badge->symbol, toneColor(c.badge->tone, palette))) : QVariant();
     case revealRole: return c.reveal ? QVariant(Desktop::pathUrl(*c.reveal)) : QVariant();
-    case revealHelpRole: return text(c.revealHelp);
+    case revealHelpRole: return QString::fromStdString(c.revealHelp);
     default: return {};
     }
 }

@@ -76,11 +76,6 @@ Axis phaseAxis(const std::vector<std::optional<double>>& phases)
     return {top, bottom, top - bottom > 360 ? 180.0 : 90.0};
 }
 
-QString text(const std::string& utf8)
-{
-    return QString::fromStdString(utf8);
-}
-
 struct Frequencies {
     double lo = 1, hi = 1.01;
     std::vector<double> ticks;
@@ -100,7 +95,7 @@ void drawPlotGrid(QPainter& painter, PictureText& texts, const QRectF& plot, con
             break;
         const double y = axis.y(v, plot);
         lines.emplace_back(plot.left(), y, plot.right(), y);
-        texts.draw(text(ScopeKit::Format::plain(v)), {plot.left() - 6, y}, Edge::trailing);
+        texts.draw(QString::fromStdString(ScopeKit::Format::plain(v)), {plot.left() - 6, y}, Edge::trailing);
     }
     for (double f : frequencies.ticks) {
         const double x = frequencies.x(f, plot);
@@ -133,7 +128,7 @@ void drawCorner(QPainter& painter, std::optional<double> corner, const Frequenci
     painter.setPen(picturePen(orange, 1, Qt::MiterJoin, {4, 3}));
     painter.drawLine(QLineF(x, plot.top(), x, plot.bottom()));
     const QString label = QCoreApplication::translate("Vantro::BodeChart", "−3 dB %1")
-                              .arg(text(ScopeKit::Format::engineering(*corner, "Hz", 3)));
+                              .arg(QString::fromStdString(ScopeKit::Format::engineering(*corner, "Hz", 3)));
     PictureText::draw(painter, label, PictureFonts::bold(PictureFonts::caption2()), orange,
                       upper ? QPointF(x + 4, plot.top() + 22) : QPointF(x - 4, plot.top() + 8),
                       upper ? Edge::leading : Edge::trailing);

@@ -40,11 +40,6 @@ constexpr int rowSpacing = 14;
 constexpr int statusSpacing = 10;
 constexpr int warningSide = 13; // the callout font's height
 
-QString text(const std::string& utf8)
-{
-    return QString::fromStdString(utf8);
-}
-
 // A row of the control bar, its items vertically centred.
 QHBoxLayout* barRow(QVBoxLayout* bar, int spacing)
 {
@@ -203,9 +198,9 @@ void BodePanel::syncPlan()
     showPicked(*reference_, int(plan.reference));
     syncLevel();
     settle_->setValue(plan.settleSeconds);
-    settle_->setText(text(ScopeKit::Format::engineering(plan.settleSeconds, "s", 3)));
+    settle_->setText(QString::fromStdString(ScopeKit::Format::engineering(plan.settleSeconds, "s", 3)));
     showPicked(*demoCircuit_, int(setup.demoCircuit));
-    estimate_->setText(tr("About %1").arg(text(
+    estimate_->setText(tr("About %1").arg(QString::fromStdString(
         ScopeKit::Format::engineering(plan.estimatedDuration(model_.engine().sampleRate()), "s", 3))));
 }
 
@@ -217,7 +212,7 @@ void BodePanel::syncLevel()
     // the cap itself); the slider and its text show the cap, which is what plays.
     level_->setRange(lowestLevel, cap, 1);
     level_->setValue(levelDB);
-    level_->setText(text(ScopeKit::Format::oneDecimal(std::min(cap, levelDB), "dBFS")));
+    level_->setText(QString::fromStdString(ScopeKit::Format::oneDecimal(std::min(cap, levelDB), "dBFS")));
 }
 
 void BodePanel::syncRunning()

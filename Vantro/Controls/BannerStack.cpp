@@ -19,11 +19,6 @@ constexpr int widest = 720;
 constexpr int inset = 10;
 constexpr int noticeMilliseconds = 8000;
 
-QString text(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-
 // The state banner the model calls for, if any.
 std::optional<BannerStack::State> stateFor(const AppModel& model)
 {
@@ -112,9 +107,9 @@ void BannerStack::showState()
     const std::optional<State> shown = stateFor(model_);
     QString message;
     if (shown == State::disconnected)
-        message = tr("%1 isn’t connected. Plug it in or pick another input.").arg(text(model_.inputState().text));
+        message = tr("%1 isn’t connected. Plug it in or pick another input.").arg(QString::fromStdString(model_.inputState().text));
     else if (shown == State::failed)
-        message = text(model_.inputState().text);
+        message = QString::fromStdString(model_.inputState().text);
     else if (shown == State::needsPermission)
         message = tr("Waiting for permission to use %1.").arg(model_.sourceName());
     // Most changes (a setup write, above all) leave the banner as it was.

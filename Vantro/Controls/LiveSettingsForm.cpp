@@ -26,11 +26,6 @@ namespace {
 using ScopeKit::CalibrationProfile;
 using ScopeKit::ChannelCalibration;
 
-QString text(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-
 TintLabel* caption(const QString& words, QWidget* parent)
 {
     auto* label = new TintLabel(secondaryTint(), parent);
@@ -89,13 +84,13 @@ int indexOf(const std::vector<Value>& values, const Value& value)
 
 QString volts(double value)
 {
-    return text(ScopeKit::Format::engineering(value, "V", 3));
+    return QString::fromStdString(ScopeKit::Format::engineering(value, "V", 3));
 }
 
 // A channel of the current source, with its probe factor.
 QString currentChannelText(const ChannelCalibration& calibration)
 {
-    const QString probe = text(ScopeKit::Format::significant(calibration.probe, 3));
+    const QString probe = QString::fromStdString(ScopeKit::Format::significant(calibration.probe, 3));
     if (calibration.voltsAtFullScale)
         return LiveSettingsForm::tr("%1 peak at full scale, ×%2").arg(volts(*calibration.voltsAtFullScale), probe);
     return LiveSettingsForm::tr("Not calibrated (FS), ×%1").arg(probe);
@@ -185,12 +180,12 @@ void LiveSettingsForm::syncInput()
     QStringList texts{tr("Demo signal")};
     inputs_ = {InputSource::demo()};
     for (const AudioDevice& device : model_.inputDevices()) {
-        texts << text(device.name);
+        texts << QString::fromStdString(device.name);
         inputs_.push_back(InputSource::device(device.uid));
     }
     const InputSource& source = model_.source();
     if (source.kind == InputSource::Kind::file) {
-        texts << text(source.url.filename().string());
+        texts << QString::fromStdString(source.url.filename().string());
         inputs_.push_back(source);
     }
     showEntries(*inputPicker_, texts, indexOf(inputs_, source));
@@ -201,7 +196,7 @@ void LiveSettingsForm::syncOutput()
     QStringList texts{tr("This computer’s default output")};
     outputs_ = {std::nullopt};
     for (const AudioDevice& device : model_.outputDevices()) {
-        texts << text(device.name);
+        texts << QString::fromStdString(device.name);
         outputs_.emplace_back(device.uid);
     }
     showEntries(*outputPicker_, texts, indexOf(outputs_, model_.outputDeviceUID()));

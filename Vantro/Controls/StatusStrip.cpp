@@ -19,11 +19,6 @@ namespace {
 using Desktop::Symbol;
 using Kind = InputState::Kind;
 
-QString text(const std::string& utf8)
-{
-    return QString::fromStdString(utf8);
-}
-
 // The mark of a clipping channel, numbered from 1.
 Chip* clipChip(int number, QWidget* parent)
 {
@@ -97,9 +92,9 @@ void StatusStrip::showInput()
     const InputState& state = model_.inputState();
     const bool running = state.isRunning();
     if (running) {
-        input_->setText(text(state.text));
+        input_->setText(QString::fromStdString(state.text));
         restyle(*input_, inputLook_, {sourceSymbol(model_.source().kind), &Theme::blue()});
-        rate_->setText(text(ScopeKit::Format::engineering(state.rate, "Hz", 3)));
+        rate_->setText(QString::fromStdString(ScopeKit::Format::engineering(state.rate, "Hz", 3)));
         channels_->setText(state.channels == 1 ? tr("Mono") : tr("2 channels"));
     } else if (state.kind == Kind::idle || state.kind == Kind::needsPermission) {
         input_->setText(tr("Starting…"));
@@ -137,8 +132,8 @@ void StatusStrip::showGenerator()
         // What plays: a level above the cap plays at the cap.
         const double level = std::min(generator.levelDB, model_.generatorLevelCap());
         generator_->setText(tr("Generator %1 %2")
-                                .arg(text(ScopeKit::Format::engineering(generator.frequency, "Hz", 3)),
-                                     text(ScopeKit::Format::oneDecimal(level, "dBFS"))));
+                                .arg(QString::fromStdString(ScopeKit::Format::engineering(generator.frequency, "Hz", 3)),
+                                     QString::fromStdString(ScopeKit::Format::oneDecimal(level, "dBFS"))));
     }
     generator_->setVisible(on);
 }

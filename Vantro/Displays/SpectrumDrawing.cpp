@@ -27,11 +27,6 @@ using Edge = PictureText::Edge;
 // they would merge into one fill anyway, and an absurd span must not stall a redraw.
 constexpr int maximumLevelLines = 1000;
 
-QString text(const std::string& utf8)
-{
-    return QString::fromStdString(utf8);
-}
-
 // Dash lengths count in pen widths.
 void drawTrace(QPainter& painter, std::span<const float> levels, const SpectrumState& state, const QRectF& plot,
                const QPen& pen)
@@ -62,7 +57,7 @@ void drawPeakLabels(QPainter& painter, const SpectrumState& state,
             painter.setBrush(colour);
             painter.drawPolygon(QPolygonF({{x, y - 3}, {x - 5, y - 11}, {x + 5, y - 11}}));
 
-            const QString label = text(ScopeKit::Format::engineering(peak.frequency, "Hz", 3) + "  "
+            const QString label = QString::fromStdString(ScopeKit::Format::engineering(peak.frequency, "Hz", 3) + "  "
                                        + ScopeKit::Format::oneDecimal(peak.level, "dB"));
             const QSizeF box = texts.size(label);
             const double w = box.width(), h = box.height();
@@ -130,7 +125,7 @@ void drawSpectrumAxes(QPainter& painter, const SpectrumState& state, const QRect
             break;
         const double y = state.y(level, plot);
         lines.emplace_back(plot.left(), y, plot.right(), y);
-        texts.draw(text(ScopeKit::Format::plain(level)), {plot.left() - 6, y}, Edge::trailing);
+        texts.draw(QString::fromStdString(ScopeKit::Format::plain(level)), {plot.left() - 6, y}, Edge::trailing);
     }
 
     for (double f : ScopeKit::FrequencyAxis::ticks(state.settings.logFrequency, state.lowest(), state.highest())) {
@@ -191,8 +186,8 @@ std::vector<QPointF> spectrumPath(std::span<const float> levels, const SpectrumS
 
 QString frequencyLabel(double frequency)
 {
-    return frequency >= 1000 ? text(ScopeKit::Format::significant(frequency / 1000, 2)) + "k"
-                             : text(ScopeKit::Format::significant(frequency, 2));
+    return frequency >= 1000 ? QString::fromStdString(ScopeKit::Format::significant(frequency / 1000, 2)) + "k"
+                             : QString::fromStdString(ScopeKit::Format::significant(frequency, 2));
 }
 
 } // namespace Vantro

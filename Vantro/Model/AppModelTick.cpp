@@ -26,11 +26,6 @@ constexpr double lowestFundamental = 10;
 // bounded after the main thread was blocked; older frames are skipped.
 constexpr double loudnessFeedCap = 8;
 
-QString text(const std::string& utf8)
-{
-    return QString::fromStdString(utf8);
-}
-
 } // namespace
 
 void AppModel::statusTick()
@@ -135,10 +130,10 @@ QString AppModel::makeDisplaySummary() const
         const QString number = QString::number(n);
         if (const auto& measured = stats_[c]) {
             const std::string_view unit = channelCalibration(n - 1).unit();
-            const QString frequency = measured->frequency ? text(Format::engineering(*measured->frequency, "Hz", 3))
+            const QString frequency = measured->frequency ? QString::fromStdString(Format::engineering(*measured->frequency, "Hz", 3))
                                                           : tr("no steady frequency");
             sentences << tr("Channel %1: %2 peak to peak, %3.")
-                             .arg(number, text(Format::engineering(measured->peakToPeak(), unit, 3)), frequency);
+                             .arg(number, QString::fromStdString(Format::engineering(measured->peakToPeak(), unit, 3)), frequency);
         } else {
             sentences << tr("Channel %1: no signal.").arg(number);
         }
@@ -146,7 +141,7 @@ QString AppModel::makeDisplaySummary() const
             sentences << tr("Channel %1 is clipping.").arg(number);
     }
     sentences << statusText();
-    sentences << tr("%1 per division.").arg(text(Format::engineering(setup_.timebase.secondsPerDivision, "s", 3)));
+    sentences << tr("%1 per division.").arg(QString::fromStdString(Format::engineering(setup_.timebase.secondsPerDivision, "s", 3)));
     return sentences.join(' ');
 }
 

@@ -71,11 +71,6 @@ void type(NumberField* number, const QString& text)
     QTest::keyClick(number->field(), Qt::Key_Return);
 }
 
-QString text(const std::string& utf8)
-{
-    return QString::fromStdString(utf8);
-}
-
 bool near(const GeneratorSettings& a, const GeneratorSettings& b)
 {
     const auto close = [](double x, double y) { return std::abs(x - y) < 1e-9; };
@@ -390,7 +385,7 @@ TEST_F(GeneratorCardTest, FullLevelPathOnTheDemo)
     for (bool full : {true, false, true}) {
         model().setAllowFullLevel(full);
         EXPECT_TRUE(reads(full ? 0 : -6.02, full)) << full << ": " << model().peakLevels()[0];
-        EXPECT_EQ(text(ScopeKit::Format::oneDecimal(model().peakLevels()[0], "dBFS")), full ? "0.0 dBFS" : "−6.0 dBFS");
+        EXPECT_EQ(QString::fromStdString(ScopeKit::Format::oneDecimal(model().peakLevels()[0], "dBFS")), full ? "0.0 dBFS" : "−6.0 dBFS");
         EXPECT_EQ(level->text(), full ? "0.0 dBFS" : "−6.0 dBFS");
         EXPECT_EQ(model().setup().generator.levelDB, 0);
     }

@@ -57,11 +57,6 @@ QPushButton* rowButton(const QString& text, QWidget* parent)
     return button;
 }
 
-QString text(const std::string& utf8)
-{
-    return QString::fromStdString(utf8);
-}
-
 } // namespace
 
 AcquireCard::AcquireCard(AppModel& model, QWidget* parent)
@@ -128,11 +123,11 @@ void AcquireCard::showSetup()
 {
     const ScopeSetup& setup = model_.setup();
     mode_->setSelected(int(std::ranges::find(modes, setup.trigger.mode) - std::begin(modes)));
-    time_->setValue(text(ScopeKit::Format::engineering(setup.timebase.secondsPerDivision, "s", 3)));
+    time_->setValue(QString::fromStdString(ScopeKit::Format::engineering(setup.timebase.secondsPerDivision, "s", 3)));
     const double position = setup.trigger.position;
     position_->setValue(position);
     // Halves round away from zero: 12.5 % shows as 13 %.
-    position_->setText(tr("%1 % before").arg(text(ScopeKit::Format::plain(std::round(position * 100)))));
+    position_->setText(tr("%1 % before").arg(QString::fromStdString(ScopeKit::Format::plain(std::round(position * 100)))));
 }
 
 void AcquireCard::showStatus()

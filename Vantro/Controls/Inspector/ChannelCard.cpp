@@ -31,11 +31,6 @@ namespace {
 
 constexpr int probeWidth = 130;
 
-QString text(const std::string& utf8)
-{
-    return QString::fromStdString(utf8);
-}
-
 // ×1, ×10, ×100, and the channel's own factor when it is none of them, so a
 // probe set while calibrating stays visible and selectable.
 std::vector<double> offeredProbes(double probe)
@@ -56,7 +51,7 @@ PickerItems probeItems(const std::vector<double>& offered)
         const bool standard = i < ScopeKit::ChannelCalibration::probeFactors.size();
         const std::string shown =
             standard ? ScopeKit::Format::plain(offered[i]) : ScopeKit::Format::significant(offered[i], 3);
-        items.emplace_back(QStringLiteral("×") + text(shown), int(i));
+        items.emplace_back(QStringLiteral("×") + QString::fromStdString(shown), int(i));
     }
     return items;
 }
@@ -160,7 +155,7 @@ void ChannelCard::showSettings()
         invert_->setChecked(settings.invert);
     }
     position_->setValue(settings.position);
-    position_->setText(tr("%1 div").arg(text(ScopeKit::Format::significant(settings.position, 2))));
+    position_->setText(tr("%1 div").arg(QString::fromStdString(ScopeKit::Format::significant(settings.position, 2))));
     showScale();
 }
 
@@ -168,7 +163,7 @@ void ChannelCard::showScale()
 {
     const double scale = model_.setup().channels[std::size_t(channel_)].scale;
     const std::string_view unit = model_.channelCalibration(channel_).unit();
-    scale_->setValue(text(ScopeKit::Format::engineering(scale, unit, 3)) + tr("/div"));
+    scale_->setValue(QString::fromStdString(ScopeKit::Format::engineering(scale, unit, 3)) + tr("/div"));
 }
 
 void ChannelCard::showCalibration()
@@ -178,7 +173,7 @@ void ChannelCard::showCalibration()
     setPicks(*probe_, probeItems(offered));
     showPicked(*probe_, int(std::ranges::find(offered, calibration.probe) - offered.begin()));
     if (calibration.voltsAtFullScale) {
-        const QString volts = text(ScopeKit::Format::engineering(*calibration.voltsAtFullScale, "V", 3));
+        const QString volts = QString::fromStdString(ScopeKit::Format::engineering(*calibration.voltsAtFullScale, "V", 3));
         chip_->setText(tr("%1 full scale").arg(volts));
         chip_->setSymbol(Desktop::Symbol::checkmarkSealFill);
         chip_->setTint(tint(Theme::green()));

@@ -43,11 +43,6 @@ constexpr double presets[] = {100, 440, 1000, 10000};
 constexpr int presetSpacing = 4;
 constexpr int outputSymbolSide = 14;
 
-QString text(const std::string& utf8)
-{
-    return QString::fromStdString(utf8);
-}
-
 // A picker with its label shown at the left, as a row of `parent`'s layout;
 // each item stands for its position in `items`.
 QComboBox* picker(QWidget* parent, QLayout* layout, const QString& label, const QStringList& items)
@@ -127,7 +122,7 @@ GeneratorCard::GeneratorCard(AppModel& model, QWidget* parent)
     for (double preset : presets) {
         // Tool buttons keep the mini size's tight width, which push buttons widen.
         auto* button = new QToolButton(frequencyGroup_);
-        button->setText(text(ScopeKit::Format::engineering(preset, "Hz", 3)));
+        button->setText(QString::fromStdString(ScopeKit::Format::engineering(preset, "Hz", 3)));
         button->setFont(mini);
         button->setFocusPolicy(Qt::StrongFocus);
         presetRow->addWidget(button);
@@ -215,7 +210,7 @@ void GeneratorCard::syncSettings()
 
     duty_->setVisible(g.waveform == Waveform::square);
     duty_->setValue(g.duty);
-    duty_->setText(text(ScopeKit::Format::percent(g.duty)));
+    duty_->setText(QString::fromStdString(ScopeKit::Format::percent(g.duty)));
 
     syncLevel();
     showPicked(*channels_, int(g.channels));
@@ -228,7 +223,7 @@ void GeneratorCard::syncLevel()
     // A level above the cap stays stored; the slider and its text show the cap, which is what plays.
     level_->setRange(GeneratorSettings::minimumDB, cap, 1);
     level_->setValue(levelDB);
-    level_->setText(text(ScopeKit::Format::oneDecimal(std::min(cap, levelDB), "dBFS")));
+    level_->setText(QString::fromStdString(ScopeKit::Format::oneDecimal(std::min(cap, levelDB), "dBFS")));
 }
 
 void GeneratorCard::syncSwitch()

@@ -35,11 +35,6 @@ std::vector<std::pair<QString, int>> numbers(std::initializer_list<int> values)
     return items;
 }
 
-QString text(const std::string& utf8)
-{
-    return QString::fromStdString(utf8);
-}
-
 } // namespace
 
 SpectrumCard::SpectrumCard(AppModel& model, QWidget* parent)
@@ -125,13 +120,13 @@ void SpectrumCard::showSettings()
     floor_->setEnabled(highestFloor >= lowestFloor);
     floor_->setRange(lowestFloor, highestFloor, floorStep);
     floor_->setValue(spectrum.floorDB);
-    floor_->setText(text(ScopeKit::Format::oneDecimal(spectrum.floorDB, "dBFS")));
+    floor_->setText(QString::fromStdString(ScopeKit::Format::oneDecimal(spectrum.floorDB, "dBFS")));
 }
 
 void SpectrumCard::showResolution()
 {
     const double bin = model_.engine().sampleRate() / model_.setup().spectrum.size;
-    resolution_->setText(tr("Resolution %1 per bin").arg(text(ScopeKit::Format::engineering(bin, "Hz", 3))));
+    resolution_->setText(tr("Resolution %1 per bin").arg(QString::fromStdString(ScopeKit::Format::engineering(bin, "Hz", 3))));
 }
 
 } // namespace Vantro

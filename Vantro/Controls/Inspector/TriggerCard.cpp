@@ -45,11 +45,6 @@ double holdoffSeconds(double position)
     return std::pow(10.0, 5 * position - 5);
 }
 
-QString text(const std::string& utf8)
-{
-    return QString::fromStdString(utf8);
-}
-
 } // namespace
 
 TriggerCard::TriggerCard(AppModel& model, QWidget* parent)
@@ -139,11 +134,11 @@ void TriggerCard::showModel()
     showPicked(*source_, channel);
     slope_->setSelected(int(std::ranges::find(slopes, trigger.slope) - std::begin(slopes)));
     level_->setValue(sign * trigger.level);
-    level_->setText(text(ScopeKit::Format::engineering(sign * trigger.level * factor, unit, 3)));
+    level_->setText(QString::fromStdString(ScopeKit::Format::engineering(sign * trigger.level * factor, unit, 3)));
     holdoff_->setValue(holdoffPosition(trigger.holdoff));
-    holdoff_->setText(trigger.holdoff == 0 ? tr("Off") : text(ScopeKit::Format::engineering(trigger.holdoff, "s", 3)));
+    holdoff_->setText(trigger.holdoff == 0 ? tr("Off") : QString::fromStdString(ScopeKit::Format::engineering(trigger.holdoff, "s", 3)));
     noise_->setValue(trigger.hysteresis);
-    noise_->setText(text(ScopeKit::Format::engineering(trigger.hysteresis * factor, unit, 3)));
+    noise_->setText(QString::fromStdString(ScopeKit::Format::engineering(trigger.hysteresis * factor, unit, 3)));
 }
 
 } // namespace Vantro
