@@ -1,5 +1,7 @@
 #include "update_banner/UpdateBannerController.h"
 
+#include "update_banner/WindowOrder.h"
+
 #include <syslog.h>
 
 namespace update_banner {
@@ -10,6 +12,9 @@ UpdateBannerController::UpdateBannerController(bool startUpdater, Updates::Envir
     , userDriver_(environment.runningVersion, banner)
     , updater_(userDriver_, std::move(environment))
 {
+    // Which window is the main one is known only from activations seen, so
+    // the recording starts with the updater, before any offer can arrive.
+    WindowOrder::shared();
     if (startUpdater)
         start();
 }
