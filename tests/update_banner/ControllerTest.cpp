@@ -57,7 +57,7 @@ public:
         goodUpdate("2.1", 21).write(archive);
         publishWith({});
         Desktop::Settings::store()->setValue("updates/automaticChecks", true);
-        QApplication::setApplicationDisplayName("Sonivet");
+        QApplication::setApplicationName("Sonivet");
         QApplication::setApplicationVersion("2.0");
         Desktop::AppBadge::shared().setLabel(std::nullopt);
         main = shown<QMainWindow>({800, 600});
@@ -70,7 +70,7 @@ public:
         banner.reset();
         main.reset();
         Desktop::AppBadge::shared().setLabel(std::nullopt);
-        QApplication::setApplicationDisplayName({});
+        QApplication::setApplicationName({});
         QApplication::setApplicationVersion({});
         UpdateTest::TearDown();
     }
