@@ -71,7 +71,7 @@ QString removeScriptAndStyle(const QString& html)
                 continue;
             const qsizetype bracket = html.indexOf(u'>', at + 1 + names[n].size());
             if (bracket < 0)
-                return result.append(QStringView(html).sliced(copied));
+                return copied == 0 ? html : result.append(QStringView(html).sliced(copied));
             end = closingTagEnd(html, bracket + 1, names[n]);
             unclosed[n] = end < 0;
             break;
@@ -84,6 +84,8 @@ QString removeScriptAndStyle(const QString& html)
         copied = end;
         at = html.indexOf(u'<', end);
     }
+    if (copied == 0)
+        return html; // nothing removed: shared, not copied
     return result.append(QStringView(html).sliced(copied));
 }
 
@@ -116,8 +118,9 @@ QString notesText(const std::optional<QString>& description, const std::optional
     for (QString line : text.split(u'\n')) {
         line.replace(spaces, QStringLiteral(" "));
         const QStringView trimmed = trimmedLine(line);
-        if (!trimmed.isEmpty())
-            lines << trimmed.toString();
+        if (trimmed.isEmpty())
+            continue;
+        lines << (trimmed.size() == line.size() ? line : trimmed.toString()); // a whole line is shared, not copied
     }
     return lines.join(u'\n');
 }
@@ -145,9 +148,13 @@ QString decodeEntities(const QString& text)
     for (const auto& [entity, character] : named)
         decoded.replace(entity, QString(character));
 
+    QRegularExpressionMatchIterator matches = numeric.globalMatch(decoded);
+    // Most notes hold no numeric entity: no copy of them is made then.
+    if (!matches.hasNext())
+        return decoded.replace(QLatin1StringView("&amp;"), QLatin1StringView("&"));
     QString result;
     qsizetype copied = 0;
-    for (const QRegularExpressionMatch& match : numeric.globalMatch(decoded)) {
+    for (const QRegularExpressionMatch& match : matches) {
         result += QStringView(decoded).sliced(copied, match.capturedStart() - copied);
         copied = match.capturedEnd();
         bool ok = false;
