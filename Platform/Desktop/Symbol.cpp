@@ -92,6 +92,19 @@ void gauge(QPainter& p, const QColor& color, double needle)
     p.drawLine(QPointF(8, 8), QPointF(8 + 3.96 * std::cos(a), 8 - 3.96 * std::sin(a)));
 }
 
+// A knob with the marks of its scale around the top, turned to `needle` degrees
+// (counter-clockwise from three o'clock).
+void knob(QPainter& p, double needle)
+{
+    p.drawEllipse(QPointF(8, 9), 5, 5);
+    for (double angle : {210.0, 150.0, 90.0, 30.0, -30.0}) {
+        const double a = angle * std::numbers::pi / 180;
+        p.drawPoint(QPointF(8 + 6.9 * std::cos(a), 9 - 6.9 * std::sin(a)));
+    }
+    const double a = needle * std::numbers::pi / 180;
+    p.drawLine(QPointF(8, 9), QPointF(8 + 3.4 * std::cos(a), 9 - 3.4 * std::sin(a)));
+}
+
 // A filled speaker facing right with one or two sound waves in front of it.
 void speaker(QPainter& p, const QColor& color, int waves)
 {
@@ -326,9 +339,11 @@ void draw(QPainter& p, Symbol symbol, const QColor& color)
         });
         break;
     case Symbol::boltHorizontalFill:
-        // The bolt laid on its side.
         p.setPen(Qt::NoPen);
         p.setBrush(color);
+        [[fallthrough]];
+    case Symbol::boltHorizontal:
+        // The bolt laid on its side.
         p.translate(8, 8);
         p.rotate(90);
         p.translate(-8, -8);
@@ -566,17 +581,9 @@ void draw(QPainter& p, Symbol symbol, const QColor& color)
         p.drawLine(QPointF(8, 4.3), QPointF(8, 8.8));
         p.drawPoint(QPointF(8, 11.3));
         break;
-    case Symbol::dialLow: {
-        // A knob turned to its low end, with the marks of its scale around the top.
-        p.drawEllipse(QPointF(8, 9), 5, 5);
-        for (double angle : {210.0, 150.0, 90.0, 30.0, -30.0}) {
-            const double a = angle * std::numbers::pi / 180;
-            p.drawPoint(QPointF(8 + 6.9 * std::cos(a), 9 - 6.9 * std::sin(a)));
-        }
-        const double low = 210 * std::numbers::pi / 180;
-        p.drawLine(QPointF(8, 9), QPointF(8 + 3.4 * std::cos(low), 9 - 3.4 * std::sin(low)));
+    case Symbol::dialLow:
+        knob(p, 210);
         break;
-    }
     case Symbol::ear: {
         // The outer rim of an ear facing left, and the curl inside it.
         QPainterPath rim;
@@ -623,6 +630,48 @@ void draw(QPainter& p, Symbol symbol, const QColor& color)
         p.drawLine(QPointF(8, 4.3), QPointF(8, 11.2));
         p.drawPolyline(QPolygonF{{QPointF(5.2, 8.6), QPointF(8, 11.4), QPointF(10.8, 8.6)}});
         break;
+    case Symbol::sparkles:
+        // A big four-pointed star with two small ones beside it.
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        for (auto [centre, r] : {std::pair{QPointF(6.5, 9.5), 5.5}, {QPointF(12.5, 3.5), 2.8}, {QPointF(13, 12.5), 2.0}})
+            p.drawPolygon(QPolygonF{{centre + QPointF(0, -r), centre + QPointF(r * 0.22, -r * 0.22),
+                                     centre + QPointF(r, 0), centre + QPointF(r * 0.22, r * 0.22),
+                                     centre + QPointF(0, r), centre + QPointF(-r * 0.22, r * 0.22),
+                                     centre + QPointF(-r, 0), centre + QPointF(-r * 0.22, -r * 0.22)}});
+        break;
+    case Symbol::boltTrianglebadgeExclamationmark:
+        // The outlined bolt with the warning triangle at its lower right.
+        p.drawPolygon(bolt());
+        warningBadge(p, color);
+        break;
+    case Symbol::dialMedium:
+        knob(p, 90);
+        break;
+    case Symbol::wrenchAndScrewdriver:
+        // A screwdriver and an open-ended wrench crossed over each other.
+        p.drawLine(QPointF(3, 13), QPointF(9.5, 6.5));
+        p.setBrush(color);
+        p.drawRoundedRect(QRectF(9.5, 1.5, 2.2, 6), 1, 1);
+        p.setBrush(Qt::NoBrush);
+        p.save();
+        p.translate(10.6, 4.5);
+        p.rotate(45);
+        p.translate(-10.6, -4.5);
+        p.drawLine(QPointF(10.6, 7.5), QPointF(10.6, 10));
+        p.restore();
+        p.drawLine(QPointF(5, 5), QPointF(13, 13));
+        p.drawArc(QRectF(1.5, 1.5, 5, 5), 90 * 16, 270 * 16);
+        break;
+    case Symbol::command: {
+        // The square with a loop at each corner.
+        QPainterPath knot;
+        knot.addRect(QRectF(5.5, 5.5, 5, 5));
+        for (auto [x, y] : {std::pair{5.5, 5.5}, {10.5, 5.5}, {10.5, 10.5}, {5.5, 10.5}})
+            knot.addEllipse(QPointF(x + (x < 8 ? -1.8 : 1.8), y + (y < 8 ? -1.8 : 1.8)), 2.2, 2.2);
+        p.drawPath(knot);
+        break;
+    }
     }
 }
 
@@ -729,6 +778,12 @@ constexpr std::pair<Symbol, const char*> symbolNames[] = {
         {Symbol::arrowUpForwardApp, "arrow.up.forward.app"},
         {Symbol::squareGrid2x2Fill, "square.grid.2x2.fill"},
         {Symbol::arrowDownCircle, "arrow.down.circle"},
+        {Symbol::sparkles, "sparkles"},
+        {Symbol::boltTrianglebadgeExclamationmark, "bolt.trianglebadge.exclamationmark"},
+        {Symbol::boltHorizontal, "bolt.horizontal"},
+        {Symbol::dialMedium, "dial.medium"},
+        {Symbol::wrenchAndScrewdriver, "wrench.and.screwdriver"},
+        {Symbol::command, "command"},
 };
 
 } // namespace

@@ -82,6 +82,12 @@ enum class Symbol {
     arrowUpForwardApp,
     squareGrid2x2Fill,
     arrowDownCircle,
+    sparkles,
+    boltTrianglebadgeExclamationmark,
+    boltHorizontal,
+    dialMedium,
+    wrenchAndScrewdriver,
+    command,
 };
 
 // The symbol of a dotted name as the feeds and the views write it, e.g.
