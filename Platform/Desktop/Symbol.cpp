@@ -173,6 +173,11 @@ void draw(QPainter& p, Symbol symbol, const QColor& color)
         p.setPen(pen);
         p.drawLine(QPointF(2, 2), QPointF(14, 14));
     };
+    // A page with its top right corner folded over.
+    const auto foldedPage = [&] {
+        p.drawPolygon(QPolygonF{{QPointF(3, 1), QPointF(9.5, 1), QPointF(13, 4.5), QPointF(13, 15), QPointF(3, 15)}});
+        p.drawPolyline(QPolygonF{{QPointF(9.5, 1), QPointF(9.5, 4.5), QPointF(13, 4.5)}});
+    };
     // A capsule on a stand.
     const auto microphone = [&] {
         p.drawRoundedRect(QRectF(5.5, 1.5, 5, 8.5), 2.5, 2.5);
@@ -532,8 +537,7 @@ void draw(QPainter& p, Symbol symbol, const QColor& color)
         break;
     case Symbol::docWaveform:
         // A page with a folded corner and a short waveform on it.
-        p.drawPolygon(QPolygonF{{QPointF(3, 1), QPointF(9.5, 1), QPointF(13, 4.5), QPointF(13, 15), QPointF(3, 15)}});
-        p.drawPolyline(QPolygonF{{QPointF(9.5, 1), QPointF(9.5, 4.5), QPointF(13, 4.5)}});
+        foldedPage();
         for (auto [x, h] : {std::pair{5.5, 2.0}, {7.2, 5.0}, {8.9, 3.0}, {10.6, 1.5}})
             p.drawLine(QPointF(x, 10 - h / 2), QPointF(x, 10 + h / 2));
         break;
@@ -663,6 +667,29 @@ void draw(QPainter& p, Symbol symbol, const QColor& color)
         p.drawLine(QPointF(5, 5), QPointF(13, 13));
         p.drawArc(QRectF(1.5, 1.5, 5, 5), 90 * 16, 270 * 16);
         break;
+    case Symbol::listBulletRectangle:
+        // A card holding three bulleted lines.
+        p.drawRoundedRect(QRectF(1.5, 2.5, 13, 11), 2, 2);
+        for (double y : {5.5, 8.0, 10.5}) {
+            p.drawPoint(QPointF(4.5, y));
+            p.drawLine(QPointF(6.5, y), QPointF(11.5, y));
+        }
+        break;
+    case Symbol::docRichtext:
+        // A page with a folded corner, a picture block and lines of text.
+        foldedPage();
+        p.setBrush(color);
+        p.drawRect(QRectF(5.2, 6.2, 2.6, 2.6));
+        for (double y : {10.5, 12.8})
+            p.drawLine(QPointF(5.2, y), QPointF(10.8, y));
+        break;
+    case Symbol::arrowLeftArrowRight:
+        // An arrow to the left above an arrow to the right.
+        p.drawLine(QPointF(2, 5), QPointF(13, 5));
+        p.drawPolyline(QPolygonF{{QPointF(5, 2), QPointF(2, 5), QPointF(5, 8)}});
+        p.drawLine(QPointF(3, 11), QPointF(14, 11));
+        p.drawPolyline(QPolygonF{{QPointF(11, 8), QPointF(14, 11), QPointF(11, 14)}});
+        break;
     case Symbol::command: {
         // The square with a loop at each corner.
         QPainterPath knot;
@@ -784,6 +811,9 @@ constexpr std::pair<Symbol, const char*> symbolNames[] = {
         {Symbol::dialMedium, "dial.medium"},
         {Symbol::wrenchAndScrewdriver, "wrench.and.screwdriver"},
         {Symbol::command, "command"},
+        {Symbol::listBulletRectangle, "list.bullet.rectangle"},
+        {Symbol::docRichtext, "doc.richtext"},
+        {Symbol::arrowLeftArrowRight, "arrow.left.arrow.right"},
 };
 
 } // namespace

@@ -88,6 +88,9 @@ enum class Symbol {
     dialMedium,
     wrenchAndScrewdriver,
     command,
+    listBulletRectangle,
+    docRichtext,
+    arrowLeftArrowRight,
 };
 
 // The symbol of a dotted name as the feeds and the views write it, e.g.

@@ -5,21 +5,14 @@
 #include <gtest/gtest.h>
 
 using ScopeKit::fromRawValue;
-using TestSupport::ExpectedParagraph;
+using TestSupport::ExpectedPage;
 using Vantro::HelpTopic;
 
 namespace {
 
-struct LivePage {
-    const char* raw;
-    QString title;
-    const char* symbol;
-    std::vector<ExpectedParagraph> paragraphs;
-};
-
 // Each page in sidebar order; quoted paragraphs by their first and last sentence,
 // the ones written from their content by the facts they keep.
-const std::vector<LivePage> pages{
+const std::vector<ExpectedPage> pages{
     {"start", "Getting started", "sparkles",
      {{"Pick an input from the menu at the left of the toolbar: a demo signal, or an audio input.",
        "Two channels need an audio interface with two inputs; a computer’s built-in microphone is mono."},
@@ -117,13 +110,12 @@ TEST(HelpTopicTest, EveryLivePageHasItsTitleSymbolAndParagraphs)
     const auto topics = ScopeKit::allCases<HelpTopic>();
     ASSERT_EQ(topics.size(), pages.size());
     for (size_t i = 0; i < pages.size(); ++i) {
-        const LivePage& page = pages[i];
+        const ExpectedPage& page = pages[i];
         SCOPED_TRACE(page.raw);
         EXPECT_EQ(fromRawValue<HelpTopic>(page.raw), topics[i]);
         EXPECT_EQ(ScopeKit::rawValue(topics[i]), page.raw);
-        EXPECT_EQ(liveHelpTitle(topics[i]), page.title);
         EXPECT_EQ(Desktop::symbolNamed(QString::fromLatin1(page.symbol)), liveHelpSymbol(topics[i]));
-        TestSupport::expectHelpPage(page.title, liveHelpParagraphs(topics[i]), page.paragraphs);
+        TestSupport::expectHelpPage(page, liveHelpTitle(topics[i]), liveHelpParagraphs(topics[i]));
     }
 }
 

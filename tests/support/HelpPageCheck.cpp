@@ -4,9 +4,10 @@
 
 namespace TestSupport {
 
-void expectHelpPage(const QString& title, const QStringList& paragraphs,
-                    const std::vector<ExpectedParagraph>& expected)
+void expectHelpPage(const ExpectedPage& page, const QString& title, const QStringList& paragraphs)
 {
+    EXPECT_EQ(title, page.title);
+    const std::vector<ExpectedParagraph>& expected = page.paragraphs;
     ASSERT_EQ(paragraphs.size(), qsizetype(expected.size())) << title.toStdString();
     for (size_t i = 0; i < expected.size(); ++i) {
         const QString& text = paragraphs[qsizetype(i)];

@@ -16,9 +16,16 @@ struct ExpectedParagraph {
     QStringList facts = {};
 };
 
-// Expects `paragraphs` to be `expected`, one for one, and none of the page's
-// texts to name a Mac-only thing or a Mac key glyph.
-void expectHelpPage(const QString& title, const QStringList& paragraphs,
-                    const std::vector<ExpectedParagraph>& expected);
+// A help page as its table gives it: its topic's name, title, symbol name and paragraphs.
+struct ExpectedPage {
+    const char* raw;
+    QString title;
+    const char* symbol;
+    std::vector<ExpectedParagraph> paragraphs;
+};
+
+// Expects `title` and `paragraphs` to be the page's, one paragraph for one, and
+// none of the texts to name a Mac-only thing or a Mac key glyph.
+void expectHelpPage(const ExpectedPage& page, const QString& title, const QStringList& paragraphs);
 
 } // namespace TestSupport

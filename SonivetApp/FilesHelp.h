@@ -1,0 +1,27 @@
+#pragma once
+
+#include "SonivetApp/HelpPage.h"
+
+#include "Platform/Desktop/Symbol.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace SonivetApp {
+
+// A help page's row in the help window's sidebar.
+struct HelpLabel {
+    QString title;
+    Desktop::Symbol symbol;
+};
+
+// The title of any page, Files or Live, translated.
+QString filesHelpTitle(const HelpPage& page);
+
+// A Files page's paragraphs in order, translated.
+QStringList filesHelpParagraphs(FilesTopic topic);
+
+// A Files page's title with its symbol.
+HelpLabel filesHelpLabel(FilesTopic topic);
+
+} // namespace SonivetApp
