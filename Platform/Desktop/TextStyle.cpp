@@ -10,6 +10,9 @@ QFont textFont(TextStyle style, const QFont& base)
     case TextStyle::largeTitle:
         font.setPointSizeF(size * 2);
         break;
+    case TextStyle::title:
+        font.setPointSizeF(size * 1.75);
+        break;
     case TextStyle::title2:
         font.setPointSizeF(size * 1.5);
         break;

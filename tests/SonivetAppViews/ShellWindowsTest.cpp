@@ -2,14 +2,13 @@
 
 #include "SonivetApp/AppDelegate.h"
 #include "SonivetApp/FilesView.h"
+#include "SonivetApp/HelpView.h"
 #include "SonivetApp/HelpWindow.h"
 #include "SonivetApp/Launch.h"
 #include "SonivetApp/MoreApps.h"
 #include "SonivetApp/RootView.h"
 #include "SonivetApp/SettingsView.h"
 #include "SonivetApp/Updater.h"
-
-#include "tests/support/Palettes.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -87,26 +86,15 @@ TEST_F(ShellWindowsTest, AHelpRequestRaisesTheOneHelpWindowOnItsPage)
     EXPECT_EQ(help->windowTitle(), "Sonivet Help");
     EXPECT_EQ(help->size(), QSize(860, 600));
     ASSERT_TRUE(QTest::qWaitForWindowActive(help));
-    EXPECT_EQ(help->pageLabel()->text(), "Page asked for: Live: bode");
+    EXPECT_EQ(help->view()->pageTitle()->text(), "Bode sweep");
 
     QApplication::setActiveWindow(window.get());
     help->close();
     EXPECT_EQ(askForHelp(HelpPage::files(FilesTopic::keys)), help);
     EXPECT_TRUE(QTest::qWaitForWindowActive(help)) << "raised and activated again";
-    EXPECT_EQ(help->pageLabel()->text(), "Page asked for: Files: keys");
+    EXPECT_EQ(help->view()->pageTitle()->text(), "Keyboard shortcuts");
     model->setHelpPage(HelpPage::files(FilesTopic::start));
-    EXPECT_EQ(help->pageLabel()->text(), "Page asked for: Files: start") << "it follows the page";
-}
-
-TEST_F(ShellWindowsTest, HelpPlaceholderPictures)
-{
-    for (const auto& [palette, theme] : {std::pair{TestSupport::lightPalette(), "light"},
-                                         std::pair{TestSupport::darkPalette(), "dark"}}) {
-        TestSupport::PaletteScope colours(palette);
-        HelpWindow* help = askForHelp(HelpPage::files(FilesTopic::start));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
-        screenshot(*help, std::string("help-placeholder-") + theme);
-    }
+    EXPECT_EQ(help->view()->pageTitle()->text(), "Checking files") << "it follows the page";
 }
 
 // F1, Ctrl+, and Ctrl+W in each of the application's own windows; the main

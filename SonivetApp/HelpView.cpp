@@ -1,0 +1,229 @@
+#include "SonivetApp/HelpView.h"
+
+#include "SonivetApp/AppModel.h"
+#include "SonivetApp/FilesHelp.h"
+#include "SonivetApp/ProductConstants.h"
+#include "SonivetApp/SymbolLabel.h"
+
+#include "Platform/Desktop/OpenURL.h"
+#include "Platform/Desktop/TextStyle.h"
+#include "Vantro/Sheets/SheetText.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace SonivetApp {
+namespace {
+
+constexpr int rowHeight = 28;
+// Where a row keeps its page: the case (0 Files, 1 Live) and the topic.
+constexpr int caseRole = Qt::UserRole;
+constexpr int topicRole = Qt::UserRole + 1;
+
+template<typename Topic>
+QList<HelpPage> pagesOf()
+{
+    QList<HelpPage> pages;
+    for (size_t topic = 0; topic < ScopeKit::RawValues<Topic>::texts.size(); ++topic)
+        pages.append({static_cast<Topic>(topic)});
+    return pages;
+}
+
+HelpLabel labelOf(const HelpPage& page)
+{
+    if (const auto* live = std::get_if<Vantro::HelpTopic>(&page.topic))
+        return {Vantro::liveHelpTitle(*live), Vantro::liveHelpSymbol(*live)};
+    return filesHelpLabel(std::get<FilesTopic>(page.topic));
+}
+
+QStringList paragraphsOf(const HelpPage& page)
+{
+    if (const auto* live = std::get_if<Vantro::HelpTopic>(&page.topic))
+        return Vantro::liveHelpParagraphs(*live);
+    return filesHelpParagraphs(std::get<FilesTopic>(page.topic));
+}
+
+bool linksOnlineHelp(const HelpPage& page)
+{
+    return page == HelpPage::files(FilesTopic::start) || page == HelpPage::live(Vantro::HelpTopic::trouble);
+}
+
+bool isRow(const QTreeWidgetItem* item)
+{
+    return item->data(0, caseRole).isValid();
+}
+
+HelpPage pageOf(const QTreeWidgetItem* item)
+{
+    const int topic = item->data(0, topicRole).toInt();
+    if (item->data(0, caseRole).toInt() == 0)
+        return HelpPage::files(static_cast<FilesTopic>(topic));
+    return HelpPage::live(static_cast<Vantro::HelpTopic>(topic));
+}
+
+} // namespace
+
+HelpView::HelpView(AppModel& model, QWidget* parent)
+    : QWidget(parent), model_(model), sidebar_(new QTreeWidget(this)), page_(new QScrollArea(this))
+{
+    sidebar_->setFixedWidth(240);
+    sidebar_->setFrameShape(QFrame::NoFrame);
+    sidebar_->setHeaderHidden(true);
+    sidebar_->setRootIsDecorated(false);
+    sidebar_->setItemsExpandable(false);
+    sidebar_->setIndentation(0);
+    sidebar_->setIconSize({16, 16});
+    sidebar_->setSelectionMode(QAbstractItemView::SingleSelection);
+    sidebar_->viewport()->setBackgroundRole(QPalette::Window);
+    addSection(tr("Files"), pagesOf<FilesTopic>());
+    addSection(tr("Live"), pagesOf<Vantro::HelpTopic>());
+    sidebar_->expandAll();
+    paintSidebar();
+
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::VLine);
+    divider->setFrameShadow(QFrame::Plain);
+    divider->setForegroundRole(QPalette::Mid);
+
+    page_->setFrameShape(QFrame::NoFrame);
+    page_->setWidgetResizable(true);
+    page_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    page_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    page_->setBackgroundRole(QPalette::Base);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(sidebar_);
+    row->addWidget(divider);
+    row->addWidget(page_, 1);
+    setMinimumSize(720, 460);
+
+    connect(sidebar_, &QTreeWidget::itemSelectionChanged, this, &HelpView::takeSelection);
+    connect(&model_, &AppModel::helpPageChanged, this, &HelpView::followPage);
+    followPage();
+}
+
+void HelpView::addSection(const QString& header, const QList<HelpPage>& pages)
+{
+    auto* section = new QTreeWidgetItem(sidebar_, {header});
+    // Out of reach of clicks and arrow keys, so only a page is ever chosen.
+    section->setFlags(Qt::NoItemFlags);
+    QFont font = Desktop::textFont(Desktop::TextStyle::caption, sidebar_->font());
+    font.setWeight(QFont::DemiBold);
+    section->setFont(0, font);
+    // The gap before a section sits above its header.
+    const int above = sidebar_->topLevelItemCount() > 1 ? 12 : 4;
+    section->setSizeHint(0, {0, rowHeight + above - 4});
+    section->setTextAlignment(0, Qt::AlignLeft | Qt::AlignBottom);
+    for (const HelpPage& page : pages) {
+        auto* item = new QTreeWidgetItem(section, {labelOf(page).title});
+        item->setData(0, caseRole, int(page.topic.index()));
+        item->setData(0, topicRole, std::visit([](auto topic) { return int(topic); }, page.topic));
+        item->setSizeHint(0, {0, rowHeight});
+    }
+}
+
+// The colours follow the palette: headers in the secondary tone, symbols in
+// the accent.
+void HelpView::paintSidebar()
+{
+    const QColor accent = toneColor(Tone::accent, palette());
+    for (int i = 0; i < sidebar_->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* section = sidebar_->topLevelItem(i);
+        section->setForeground(0, toneColor(Tone::secondary, palette()));
+        for (int j = 0; j < section->childCount(); ++j) {
+            QTreeWidgetItem* item = section->child(j);
+            item->setIcon(0, Desktop::symbolIcon(labelOf(pageOf(item)).symbol, accent));
+        }
+    }
+}
+
+void HelpView::followPage()
+{
+    selectPage();
+    showPage();
+}
+
+void HelpView::selectPage()
+{
+    const QSignalBlocker blocker(sidebar_);
+    for (int i = 0; i < sidebar_->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* section = sidebar_->topLevelItem(i);
+        for (int j = 0; j < section->childCount(); ++j) {
+            if (pageOf(section->child(j)) == model_.helpPage())
+                sidebar_->setCurrentItem(section->child(j));
+        }
+    }
+}
+
+// A row chosen becomes the model's page; a selection of no page (a click
+// beside the rows, a deselecting click) leaves the page as it was.
+void HelpView::takeSelection()
+{
+    const QList<QTreeWidgetItem*> selected = sidebar_->selectedItems();
+    if (selected.size() == 1 && isRow(selected.front()))
+        model_.setHelpPage(pageOf(selected.front()));
+    else
+        selectPage();
+}
+
+void HelpView::showPage()
+{
+    const HelpPage& page = model_.helpPage();
+    const HelpLabel label = labelOf(page);
+
+    auto* column = new QWidget;
+    column->setMaximumWidth(680);
+    auto* stack = new QVBoxLayout(column);
+    stack->setContentsMargins(24, 24, 24, 24);
+    stack->setSpacing(14);
+
+    QFont titleFont = Desktop::textFont(Desktop::TextStyle::title, font());
+    titleFont.setBold(true);
+    title_ = Vantro::paragraph(new QLabel(column), label.title);
+    title_->setFont(titleFont);
+    const int side = QFontMetrics(titleFont).height();
+    auto* heading = new QHBoxLayout;
+    heading->setSpacing(8);
+    heading->addWidget(new SymbolLabel(label.symbol, Tone::primary, side, column), 0, Qt::AlignTop);
+    heading->addWidget(title_, 1);
+    stack->addLayout(heading);
+
+    paragraphs_.clear();
+    for (const QString& text : paragraphsOf(page)) {
+        QLabel* paragraph = Vantro::paragraph(new QLabel(column), text);
+        paragraph->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        paragraphs_.append(paragraph);
+        stack->addWidget(paragraph);
+    }
+
+    onlineHelp_ = nullptr;
+    if (linksOnlineHelp(page)) {
+        onlineHelp_ = new QPushButton(tr("Open the Online Help Page"), column);
+        connect(onlineHelp_, &QPushButton::clicked, this, [] { Desktop::openURL(productPageURL()); });
+        stack->addWidget(onlineHelp_, 0, Qt::AlignLeft);
+    }
+    stack->addStretch(1);
+
+    page_->setWidget(column);  // deletes the page shown before
+    column->setAutoFillBackground(false);
+    page_->verticalScrollBar()->setValue(0);
+}
+
+void HelpView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        paintSidebar();
+}
+
+} // namespace SonivetApp
