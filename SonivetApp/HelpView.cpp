@@ -74,24 +74,22 @@ HelpPage pageOf(const QTreeWidgetItem* item)
 HelpView::HelpView(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model), sidebar_(new QTreeWidget(this)), page_(new QScrollArea(this))
 {
-    sidebar_->setFixedWidth(240);
     sidebar_->setFrameShape(QFrame::NoFrame);
     sidebar_->setHeaderHidden(true);
     sidebar_->setRootIsDecorated(false);
-    sidebar_->setItemsExpandable(false);
     sidebar_->setIndentation(0);
     sidebar_->setIconSize({16, 16});
     sidebar_->setSelectionMode(QAbstractItemView::SingleSelection);
     sidebar_->viewport()->setBackgroundRole(QPalette::Window);
     addSection(tr("Files"), pagesOf<FilesTopic>());
     addSection(tr("Live"), pagesOf<Vantro::HelpTopic>());
-    sidebar_->expandAll();
     paintSidebar();
 
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::VLine);
     divider->setFrameShadow(QFrame::Plain);
     divider->setForegroundRole(QPalette::Mid);
+    divider->setFixedWidth(1);
 
     page_->setFrameShape(QFrame::NoFrame);
     page_->setWidgetResizable(true);
@@ -102,7 +100,13 @@ HelpView::HelpView(AppModel& model, QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(sidebar_);
+    // The sidebar's 240 px, its rows inset from the window's edge.
+    auto* pane = new QWidget(this);
+    pane->setFixedWidth(240);
+    auto* inset = new QVBoxLayout(pane);
+    inset->setContentsMargins(8, 4, 8, 0);
+    inset->addWidget(sidebar_);
+    row->addWidget(pane);
     row->addWidget(divider);
     row->addWidget(page_, 1);
     setMinimumSize(720, 460);
@@ -112,8 +116,11 @@ HelpView::HelpView(AppModel& model, QWidget* parent)
     followPage();
 }
 
+// One flat list, each header a row of its own above its pages: a header
+// that held its pages would take them out of reach with it.
 void HelpView::addSection(const QString& header, const QList<HelpPage>& pages)
 {
+    const bool first = sidebar_->topLevelItemCount() == 0;
     auto* section = new QTreeWidgetItem(sidebar_, {header});
     // Out of reach of clicks and arrow keys, so only a page is ever chosen.
     section->setFlags(Qt::NoItemFlags);
@@ -121,11 +128,10 @@ void HelpView::addSection(const QString& header, const QList<HelpPage>& pages)
     font.setWeight(QFont::DemiBold);
     section->setFont(0, font);
     // The gap before a section sits above its header.
-    const int above = sidebar_->topLevelItemCount() > 1 ? 12 : 4;
-    section->setSizeHint(0, {0, rowHeight + above - 4});
+    section->setSizeHint(0, {0, rowHeight + (first ? 0 : 8)});
     section->setTextAlignment(0, Qt::AlignLeft | Qt::AlignBottom);
     for (const HelpPage& page : pages) {
-        auto* item = new QTreeWidgetItem(section, {labelOf(page).title});
+        auto* item = new QTreeWidgetItem(sidebar_, {labelOf(page).title});
         item->setData(0, caseRole, int(page.topic.index()));
         item->setData(0, topicRole, std::visit([](auto topic) { return int(topic); }, page.topic));
         item->setSizeHint(0, {0, rowHeight});
@@ -133,17 +139,17 @@ void HelpView::addSection(const QString& header, const QList<HelpPage>& pages)
 }
 
 // The colours follow the palette: headers in the secondary tone, symbols in
-// the accent.
+// the accent, or in the selected text's colour on the accent of a selected row.
 void HelpView::paintSidebar()
 {
     const QColor accent = toneColor(Tone::accent, palette());
+    const QColor selected = palette().color(QPalette::HighlightedText);
     for (int i = 0; i < sidebar_->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* section = sidebar_->topLevelItem(i);
-        section->setForeground(0, toneColor(Tone::secondary, palette()));
-        for (int j = 0; j < section->childCount(); ++j) {
-            QTreeWidgetItem* item = section->child(j);
-            item->setIcon(0, Desktop::symbolIcon(labelOf(pageOf(item)).symbol, accent));
-        }
+        QTreeWidgetItem* item = sidebar_->topLevelItem(i);
+        if (isRow(item))
+            item->setIcon(0, Desktop::symbolIcon(labelOf(pageOf(item)).symbol, accent, selected));
+        else
+            item->setForeground(0, toneColor(Tone::secondary, palette()));
     }
 }
 
@@ -157,11 +163,9 @@ void HelpView::selectPage()
 {
     const QSignalBlocker blocker(sidebar_);
     for (int i = 0; i < sidebar_->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* section = sidebar_->topLevelItem(i);
-        for (int j = 0; j < section->childCount(); ++j) {
-            if (pageOf(section->child(j)) == model_.helpPage())
-                sidebar_->setCurrentItem(section->child(j));
-        }
+        QTreeWidgetItem* item = sidebar_->topLevelItem(i);
+        if (isRow(item) && pageOf(item) == model_.helpPage())
+            sidebar_->setCurrentItem(item);
     }
 }
 

@@ -705,14 +705,15 @@ void draw(QPainter& p, Symbol symbol, const QColor& color)
 // Draws with a function at whatever size Qt asks for.
 class PaintedIconEngine : public QIconEngine {
 public:
-    explicit PaintedIconEngine(std::function<void(QPainter&, const QRectF&)> paint) : paint_(std::move(paint)) {}
+    using Paint = std::function<void(QPainter&, const QRectF&, QIcon::Mode)>;
+    explicit PaintedIconEngine(Paint paint) : paint_(std::move(paint)) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override
     {
         painter->save();
         if (mode == QIcon::Disabled)
             painter->setOpacity(0.4);
-        paint_(*painter, rect);
+        paint_(*painter, rect, mode);
         painter->restore();
     }
 
@@ -728,7 +729,7 @@ public:
     QIconEngine* clone() const override { return new PaintedIconEngine(paint_); }
 
 private:
-    std::function<void(QPainter&, const QRectF&)> paint_;
+    Paint paint_;
 };
 
 } // namespace
@@ -845,13 +846,19 @@ void paintSymbol(QPainter& painter, const QRectF& rect, Symbol symbol, const QCo
 
 QIcon symbolIcon(Symbol symbol, const QColor& color)
 {
-    return QIcon(new PaintedIconEngine(
-        [symbol, color](QPainter& p, const QRectF& rect) { paintSymbol(p, rect, symbol, color); }));
+    return symbolIcon(symbol, color, color);
+}
+
+QIcon symbolIcon(Symbol symbol, const QColor& color, const QColor& selected)
+{
+    return QIcon(new PaintedIconEngine([symbol, color, selected](QPainter& p, const QRectF& rect, QIcon::Mode mode) {
+        paintSymbol(p, rect, symbol, mode == QIcon::Selected ? selected : color);
+    }));
 }
 
 QIcon progressIcon(std::optional<double> fraction, const QColor& color)
 {
-    return QIcon(new PaintedIconEngine([fraction, color](QPainter& p, const QRectF& rect) {
+    return QIcon(new PaintedIconEngine([fraction, color](QPainter& p, const QRectF& rect, QIcon::Mode) {
         const double side = std::min(rect.width(), rect.height()) - 2;
         const QRectF circle(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
         p.setRenderHint(QPainter::Antialiasing);

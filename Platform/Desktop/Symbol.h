@@ -102,6 +102,8 @@ void paintSymbol(QPainter& painter, const QRectF& rect, Symbol symbol, const QCo
 
 // An icon of the symbol at any size; drawn at half strength when disabled.
 QIcon symbolIcon(Symbol symbol, const QColor& color);
+// The same, drawn in `selected` on a selected row of a list.
+QIcon symbolIcon(Symbol symbol, const QColor& color, const QColor& selected);
 
 // A small circular progress indicator filled to `fraction` (0…1); without a
 // fraction, an open ring that stands for work of unknown length.
