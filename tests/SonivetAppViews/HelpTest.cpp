@@ -10,6 +10,8 @@
 
 #include "Platform/Desktop/OpenURL.h"
 
+#include "tests/support/Palettes.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
@@ -262,6 +264,29 @@ TEST_F(HelpTest, ANarrowWindowWrapsEveryParagraphAndScrolls)
 
     help.resize(1400, 600);
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->widget()->width() == 680; })) << "at most 680 px wide";
+}
+
+TEST_F(HelpTest, Pictures)
+{
+    const struct {
+        const char* name;
+        HelpPage page;
+        QSize size;
+    } pictures[] = {
+        {"files-start", HelpPage::files(FilesTopic::start), {860, 600}},
+        {"live-safety", HelpPage::live(HelpTopic::safety), {860, 600}},
+        {"narrow", HelpPage::live(HelpTopic::trouble), {720, 460}},
+    };
+    for (const auto& [palette, theme] : {std::pair{TestSupport::lightPalette(), "light"},
+                                         std::pair{TestSupport::darkPalette(), "dark"}}) {
+        TestSupport::PaletteScope colours(palette);
+        for (const auto& [name, page, size] : pictures) {
+            HelpWindow& help = open(page);
+            help.resize(size);
+            QTest::qWait(50);
+            screenshot(help, std::string("help-") + name + "-" + theme);
+        }
+    }
 }
 
 } // namespace
