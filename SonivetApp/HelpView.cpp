@@ -96,6 +96,7 @@ HelpView::HelpView(AppModel& model, QWidget* parent)
     page_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     page_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     page_->setBackgroundRole(QPalette::Base);
+    buildColumn();
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -118,6 +119,37 @@ HelpView::HelpView(AppModel& model, QWidget* parent)
 
 // One flat list, each header a row of its own above its pages: a header
 // that held its pages would take them out of reach with it.
+// The page's column: its title with the symbol, the paragraphs (added as
+// pages need them) and the link to the online help.
+void HelpView::buildColumn()
+{
+    auto* column = new QWidget;
+    column->setMaximumWidth(680);
+    auto* stack = new QVBoxLayout(column);
+    stack->setContentsMargins(24, 24, 24, 24);
+    stack->setSpacing(14);
+
+    QFont titleFont = Desktop::textFont(Desktop::TextStyle::title, font());
+    titleFont.setBold(true);
+    title_ = Vantro::paragraph(new QLabel(column), {});
+    title_->setFont(titleFont);
+    const int side = QFontMetrics(titleFont).height();
+    symbol_ = new SymbolLabel(Desktop::Symbol::command, Tone::primary, side, column);
+    auto* heading = new QHBoxLayout;
+    heading->setSpacing(8);
+    heading->addWidget(symbol_, 0, Qt::AlignTop);
+    heading->addWidget(title_, 1);
+    stack->addLayout(heading);
+
+    onlineHelp_ = new QPushButton(tr("Open the Online Help Page"), column);
+    connect(onlineHelp_, &QPushButton::clicked, this, [] { Desktop::openURL(productPageURL()); });
+    stack->addWidget(onlineHelp_, 0, Qt::AlignLeft);
+    stack->addStretch(1);
+
+    page_->setWidget(column);
+    column->setAutoFillBackground(false);
+}
+
 void HelpView::addSection(const QString& header, const QList<HelpPage>& pages)
 {
     const bool first = sidebar_->topLevelItemCount() == 0;
@@ -180,46 +212,29 @@ void HelpView::takeSelection()
         selectPage();
 }
 
+// The column is made once and its texts changed in place: a page made anew
+// on every switch spent most of the switch making and styling widgets.
 void HelpView::showPage()
 {
     const HelpPage& page = model_.helpPage();
     const HelpLabel label = labelOf(page);
+    title_->setText(label.title);
+    symbol_->setSymbol(label.symbol);
 
-    auto* column = new QWidget;
-    column->setMaximumWidth(680);
-    auto* stack = new QVBoxLayout(column);
-    stack->setContentsMargins(24, 24, 24, 24);
-    stack->setSpacing(14);
-
-    QFont titleFont = Desktop::textFont(Desktop::TextStyle::title, font());
-    titleFont.setBold(true);
-    title_ = Vantro::paragraph(new QLabel(column), label.title);
-    title_->setFont(titleFont);
-    const int side = QFontMetrics(titleFont).height();
-    auto* heading = new QHBoxLayout;
-    heading->setSpacing(8);
-    heading->addWidget(new SymbolLabel(label.symbol, Tone::primary, side, column), 0, Qt::AlignTop);
-    heading->addWidget(title_, 1);
-    stack->addLayout(heading);
-
-    paragraphs_.clear();
-    for (const QString& text : paragraphsOf(page)) {
-        QLabel* paragraph = Vantro::paragraph(new QLabel(column), text);
+    const QStringList texts = paragraphsOf(page);
+    auto* stack = static_cast<QVBoxLayout*>(page_->widget()->layout());
+    while (pool_.size() < texts.size()) {
+        QLabel* paragraph = Vantro::paragraph(new QLabel(page_->widget()), {});
         paragraph->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        paragraphs_.append(paragraph);
-        stack->addWidget(paragraph);
+        stack->insertWidget(stack->indexOf(onlineHelp_), paragraph);
+        pool_.append(paragraph);
     }
-
-    onlineHelp_ = nullptr;
-    if (linksOnlineHelp(page)) {
-        onlineHelp_ = new QPushButton(tr("Open the Online Help Page"), column);
-        connect(onlineHelp_, &QPushButton::clicked, this, [] { Desktop::openURL(productPageURL()); });
-        stack->addWidget(onlineHelp_, 0, Qt::AlignLeft);
+    for (qsizetype i = 0; i < pool_.size(); ++i) {
+        pool_[i]->setText(i < texts.size() ? texts[i] : QString());
+        pool_[i]->setVisible(i < texts.size());
     }
-    stack->addStretch(1);
-
-    page_->setWidget(column);  // deletes the page shown before
-    column->setAutoFillBackground(false);
+    paragraphs_ = pool_.first(texts.size());
+    onlineHelp_->setVisible(linksOnlineHelp(page));
     page_->verticalScrollBar()->setValue(0);
 }
 

@@ -12,6 +12,7 @@ class QTreeWidgetItem;
 namespace SonivetApp {
 
 class AppModel;
+class SymbolLabel;
 struct HelpPage;
 
 // The help pages of both modes: a sidebar with a row per page under "Files"
@@ -26,7 +27,7 @@ public:
     QTreeWidget* sidebar() const { return sidebar_; }
     QScrollArea* page() const { return page_; }
     // The shown page's title, its paragraphs in order, and its link to the
-    // online help (none on most pages).
+    // online help (hidden on most pages).
     QLabel* pageTitle() const { return title_; }
     const QList<QLabel*>& paragraphs() const { return paragraphs_; }
     QPushButton* onlineHelpButton() const { return onlineHelp_; }
@@ -35,6 +36,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void buildColumn();
     void addSection(const QString& header, const QList<HelpPage>& pages);
     void paintSidebar();
     void followPage();
@@ -46,6 +48,8 @@ private:
     QTreeWidget* sidebar_;
     QScrollArea* page_;
     QLabel* title_ = nullptr;
+    SymbolLabel* symbol_ = nullptr;
+    QList<QLabel*> pool_;
     QList<QLabel*> paragraphs_;
     QPushButton* onlineHelp_ = nullptr;
 };

@@ -12,6 +12,14 @@ SymbolLabel::SymbolLabel(Desktop::Symbol symbol, Tone tone, int side, QWidget* p
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+void SymbolLabel::setSymbol(Desktop::Symbol symbol)
+{
+    if (symbol_ == symbol)
+        return;
+    symbol_ = symbol;
+    update();
+}
+
 void SymbolLabel::setTone(Tone tone)
 {
     if (tone_ == tone)

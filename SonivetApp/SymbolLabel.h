@@ -14,6 +14,7 @@ class SymbolLabel : public QWidget {
 public:
     SymbolLabel(Desktop::Symbol symbol, Tone tone, int side, QWidget* parent = nullptr);
 
+    void setSymbol(Desktop::Symbol symbol);
     Tone tone() const { return tone_; }
     void setTone(Tone tone);
     QColor color() const { return toneColor(tone_, palette()); }

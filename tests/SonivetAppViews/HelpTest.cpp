@@ -145,7 +145,7 @@ TEST_F(HelpTest, TheFirstOpeningShowsCheckingFilesWithTheLinkUnderItsParagraphs)
         EXPECT_TRUE(paragraph->textInteractionFlags() & Qt::TextSelectableByMouse);
     }
     QPushButton* link = view().onlineHelpButton();
-    ASSERT_NE(link, nullptr);
+    ASSERT_TRUE(link->isVisible());
     EXPECT_EQ(link->text(), "Open the Online Help Page");
     EXPECT_GT(link->y(), view().paragraphs().back()->geometry().bottom());
     QTest::mouseClick(link, Qt::LeftButton);
@@ -166,7 +166,7 @@ TEST_F(HelpTest, EveryRowShowsItsPageAndTwoLinkTheOnlineHelp)
         const HelpPage page = i < 7 ? HelpPage::files(FilesTopic(i - 1)) : HelpPage::live(HelpTopic(i - 8));
         SCOPED_TRACE(item->text(0).toStdString());
         expectShows(page);
-        if (view().onlineHelpButton())
+        if (view().onlineHelpButton()->isVisible())
             linked << filesHelpTitle(page);
     }
     EXPECT_EQ(linked, QStringList({"Checking files", "Troubleshooting"}));
