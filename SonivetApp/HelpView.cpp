@@ -117,8 +117,6 @@ HelpView::HelpView(AppModel& model, QWidget* parent)
     followPage();
 }
 
-// One flat list, each header a row of its own above its pages: a header
-// that held its pages would take them out of reach with it.
 // The page's column: its title with the symbol, the paragraphs (added as
 // pages need them) and the link to the online help.
 void HelpView::buildColumn()
@@ -150,6 +148,8 @@ void HelpView::buildColumn()
     column->setAutoFillBackground(false);
 }
 
+// One flat list, each header a row of its own above its pages: a header
+// that held its pages would take them out of reach with it.
 void HelpView::addSection(const QString& header, const QList<HelpPage>& pages)
 {
     const bool first = sidebar_->topLevelItemCount() == 0;

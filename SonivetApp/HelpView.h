@@ -7,7 +7,6 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace SonivetApp {
 
