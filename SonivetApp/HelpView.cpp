@@ -223,6 +223,9 @@ void HelpView::showPage()
 
     const QStringList texts = paragraphsOf(page);
     auto* stack = static_cast<QVBoxLayout*>(page_->widget()->layout());
+    // Showing a label lays its column out at once: off until all have changed,
+    // so the column is laid out once, not once per label shown.
+    stack->setEnabled(false);
     while (pool_.size() < texts.size()) {
         QLabel* paragraph = Vantro::paragraph(new QLabel(page_->widget()), {});
         paragraph->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -235,6 +238,8 @@ void HelpView::showPage()
     }
     paragraphs_ = pool_.first(texts.size());
     onlineHelp_->setVisible(linksOnlineHelp(page));
+    stack->setEnabled(true);
+    stack->invalidate();
     page_->verticalScrollBar()->setValue(0);
 }
 
