@@ -34,6 +34,12 @@ double lengthOf(const QLineF& line)
 // its length; none when it misses.
 std::optional<std::pair<double, double>> clipped(const QPointF& a, const QPointF& b, const QRectF& r)
 {
+    // Most segments of a trace lie wholly inside: they are spared the divisions.
+    const auto inside = [&](const QPointF& p) {
+        return p.x() >= r.left() && p.x() <= r.right() && p.y() >= r.top() && p.y() <= r.bottom();
+    };
+    if (inside(a) && inside(b))
+        return std::pair{0.0, 1.0};
     const double dx = b.x() - a.x(), dy = b.y() - a.y();
     double t0 = 0, t1 = 1;
     const double p[4] = {-dx, dx, -dy, dy};
