@@ -143,20 +143,31 @@ void LineBlender::blendRows(const Stretch& s, const Row& row) const
         float across = 0, along = 0;
     };
     const double origin = a_.x() - 0.5;
+    // A steep line's band crosses a row in four pixels at most, from the first
+    // past its left limit on: a long stretch's rows leave the other limits to
+    // the shares, which are none beyond them.
+    const bool steep = 2 * acrossHalf_ <= 4 && s.bottom - s.top >= 8;
     const auto span = [&](int y) {
         const double py = y + 0.5 - a_.y();
-        // Pixels of a share lie strictly between the row's limits; the clamps
-        // keep the conversions to int within the row.
-        const double across = acrossSlope_ * py, along = alongSlope_ * py;
-        const double first = std::max({s.left - 1.0, origin + across - acrossHalf_, origin + along + s.alongLower});
-        const double last = std::min({s.right + 1.0, origin + across + acrossHalf_, origin + along + s.alongUpper});
-        if (!(first < last))
-            return Span();
-        const int begin = std::max(s.left, int(first + 1));
-        int end = int(last);
-        if (double(end) == last)
-            --end;
-        end = std::min(s.right, end);
+        const double across = acrossSlope_ * py;
+        int begin, end;
+        if (steep) {
+            begin = std::max(s.left, int(origin + across - acrossHalf_ + 1));
+            end = std::min(s.right, begin + 3);
+        } else {
+            // Pixels of a share lie strictly between the row's limits; the
+            // clamps keep the conversions to int within the row.
+            const double along = alongSlope_ * py;
+            const double first = std::max({s.left - 1.0, origin + across - acrossHalf_, origin + along + s.alongLower});
+            const double last = std::min({s.right + 1.0, origin + across + acrossHalf_, origin + along + s.alongUpper});
+            if (!(first < last))
+                return Span();
+            begin = std::max(s.left, int(first + 1));
+            end = int(last);
+            if (double(end) == last)
+                --end;
+            end = std::min(s.right, end);
+        }
         if (begin > end)
             return Span();
         const double px = begin + 0.5 - a_.x();
