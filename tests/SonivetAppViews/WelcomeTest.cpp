@@ -47,18 +47,20 @@ TEST_F(WelcomeTest, EachControlMarksTheWelcomeSeenAndPicksItsMode)
     struct Case {
         const char* control;
         std::function<void(WelcomeView&)> use;
-        Mode mode;
+        Mode before;
+        Mode after;
     };
+    // Close and Escape leave the mode as it was; the cards switch to theirs.
     const std::vector<Case> cases = {
-        {"Files card", [](WelcomeView& w) { QTest::mouseClick(w.filesCard(), Qt::LeftButton); }, Mode::files},
-        {"Close", [](WelcomeView& w) { QTest::mouseClick(w.closeButton(), Qt::LeftButton); }, Mode::files},
-        {"Escape", [](WelcomeView& w) { QTest::keyClick(&w, Qt::Key_Escape); }, Mode::files},
-        {"Live card", [](WelcomeView& w) { QTest::mouseClick(w.liveCard(), Qt::LeftButton); }, Mode::live},
+        {"Files card", [](WelcomeView& w) { QTest::mouseClick(w.filesCard(), Qt::LeftButton); }, Mode::live, Mode::files},
+        {"Close", [](WelcomeView& w) { QTest::mouseClick(w.closeButton(), Qt::LeftButton); }, Mode::live, Mode::live},
+        {"Escape", [](WelcomeView& w) { QTest::keyClick(&w, Qt::Key_Escape); }, Mode::files, Mode::files},
+        {"Live card", [](WelcomeView& w) { QTest::mouseClick(w.liveCard(), Qt::LeftButton); }, Mode::files, Mode::live},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);
         Desktop::Settings::store()->remove("welcomeSeen");
-        model->setMode(Mode::files);
+        model->setMode(c.before);
         model->setWelcomeSeen(0);
         model->setShowWelcome(true);
         QPointer<WelcomeView> shown = welcome();
@@ -72,7 +74,7 @@ TEST_F(WelcomeTest, EachControlMarksTheWelcomeSeenAndPicksItsMode)
         EXPECT_EQ(model->welcomeSeen(), 1);
         EXPECT_EQ(Desktop::Settings::store()->value("welcomeSeen").toInt(), 1);
         EXPECT_FALSE(model->showWelcome());
-        EXPECT_EQ(model->mode(), c.mode);
+        EXPECT_EQ(model->mode(), c.after);
         EXPECT_TRUE(waitFor([&] { return !shown; })) << "the sheet closes";
     }
     // Live asks for its own onboarding once it starts for the first time.

@@ -413,10 +413,13 @@ TEST_F(WindowTest, SettingsRequestsOpenTheSettingsWindowOnItsLiveTab)
     EXPECT_NE(settings->tabs()->widget(1)->findChild<Vantro::LiveSettingsForm*>(), nullptr);
     screenshot(*settings, "settings-window");
 
+    // Closed on another tab: Live's settings hook opens the Live tab all the same.
+    settings->tabs()->setCurrentIndex(2);
     settings->close();
     model->live().host().settings();
     EXPECT_EQ(window->rootView()->settingsWindow(), settings);
-    EXPECT_TRUE(settings->isVisible());    EXPECT_EQ(settings->tab(), "live");
+    EXPECT_TRUE(settings->isVisible());
+    EXPECT_EQ(settings->tab(), "live");
 }
 
 // Pressed while Files shows and the main window is active: the settings window
