@@ -8,9 +8,12 @@
 #include "Platform/Desktop/Settings.h"
 #include "Platform/Desktop/Symbol.h"
 
+#include <QEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <array>
 
 namespace SonivetApp {
 
@@ -18,20 +21,36 @@ SettingsView::SettingsView(AppModel& model) : QWidget(nullptr, Qt::Window), tabs
 {
     setObjectName(QStringLiteral("settings"));
     setWindowTitle(tr("Settings"));
-    const QColor symbols = palette().color(QPalette::WindowText);
-    const auto add = [&](QWidget* content, const QString& label, Desktop::Symbol symbol, const char* tag) {
-        const int index = tabs_->addTab(content, Desktop::symbolIcon(symbol, symbols), label);
+    const auto add = [&](QWidget* content, const QString& label, const char* tag) {
+        const int index = tabs_->addTab(content, label);
         tabs_->tabBar()->setTabData(index, QString::fromLatin1(tag));
     };
-    add(new GeneralTab(model), tr("Files"), Desktop::Symbol::docOnDoc, "general");
-    add(new LiveTab(model), tr("Live"), Desktop::Symbol::waveformPath, "live");
-    add(new PrivacyTab, tr("Privacy"), Desktop::Symbol::handRaised, "privacy");
+    add(new GeneralTab(model), tr("Files"), "general");
+    add(new LiveTab(model), tr("Live"), "live");
+    add(new PrivacyTab, tr("Privacy"), "privacy");
+    paintTabSymbols();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs_);
     setFixedSize(600, 520);
 
     connect(tabs_, &QTabWidget::currentChanged, this,
             [this] { Desktop::Settings::store()->setValue("settingsTab", tab()); });
+}
+
+void SettingsView::paintTabSymbols()
+{
+    static constexpr std::array symbols{Desktop::Symbol::docOnDoc, Desktop::Symbol::waveformPath,
+                                        Desktop::Symbol::handRaised};
+    const QColor colour = palette().color(QPalette::WindowText);
+    for (int index = 0; index < int(symbols.size()); ++index)
+        tabs_->setTabIcon(index, Desktop::symbolIcon(symbols[std::size_t(index)], colour));
+}
+
+void SettingsView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        paintTabSymbols();
 }
 
 QString SettingsView::tab() const

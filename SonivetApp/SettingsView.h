@@ -24,7 +24,13 @@ public:
     // names no tab).
     void present();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The tabs' symbols in the palette's text colour, again after a light/dark switch.
+    void paintTabSymbols();
+
     QTabWidget* tabs_;
 };
 

@@ -182,6 +182,19 @@ TEST_F(SettingsTest, TheTabIsStoredAndRequestsChooseIt)
     EXPECT_EQ(open().tab(), "general") << "a stored tab that names none";
 }
 
+TEST_F(SettingsTest, TheTabSymbolsFollowALightDarkSwitch)
+{
+    // Set on the window: the application's palette reaches windows only once its event loop runs.
+    SettingsView& settings = open();
+    settings.setPalette(TestSupport::lightPalette());
+    const auto symbol = [&settings] { return settings.tabs()->tabIcon(0).pixmap(16).toImage(); };
+    const QImage light = symbol();
+    settings.setPalette(TestSupport::darkPalette());
+    EXPECT_NE(symbol(), light);
+    settings.setPalette(TestSupport::lightPalette());
+    EXPECT_EQ(symbol(), light);
+}
+
 TEST_F(SettingsTest, Pictures)
 {
     model->setOutputFolder(folder / "Masters");
