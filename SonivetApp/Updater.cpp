@@ -2,11 +2,11 @@
 
 #include "SonivetApp/ProductConstants.h"
 
+#include "Platform/Updates/FreshRequest.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
-#include <QNetworkRequest>
-#include <QSslConfiguration>
 
 namespace SonivetApp {
 
@@ -46,15 +46,7 @@ void Updater::checkForUpdates()
         return;
     }
     checking_ = true;
-    QNetworkRequest head(feed);
-    head.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    head.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    head.setTransferTimeout(int(probeTimeout_.count()));
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    if (!extraCertificates_.isEmpty())
-        tls.addCaCertificates(extraCertificates_);
-    head.setSslConfiguration(tls);
-    QNetworkReply* reply = network_.head(head);
+    QNetworkReply* reply = network_.head(Updates::freshRequest(feed, int(probeTimeout_.count()), extraCertificates_));
     connect(reply, &QNetworkReply::finished, this, [this, reply] { probed(reply); });
 }
 

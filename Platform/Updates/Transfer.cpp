@@ -1,10 +1,11 @@
 #include "Platform/Updates/Transfer.h"
 
+#include "Platform/Updates/FreshRequest.h"
+
 #include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSslConfiguration>
 
 namespace Updates {
 
@@ -18,15 +19,8 @@ Transfer::Transfer(QNetworkAccessManager& network, const Request& request, QIODe
     , request_(request)
     , sink_(sink)
 {
-    QNetworkRequest get(request.url);
+    QNetworkRequest get = freshRequest(request.url, transferTimeoutMs, request.extraCertificates);
     get.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    get.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    get.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    get.setTransferTimeout(transferTimeoutMs);
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    if (!request.extraCertificates.isEmpty())
-        tls.addCaCertificates(request.extraCertificates);
-    get.setSslConfiguration(tls);
     reply_ = network.get(get);
     // Small helpings keep each turn of the main thread's loop short.
     reply_->setReadBufferSize(readBufferSize);
