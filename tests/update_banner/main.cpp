@@ -8,7 +8,7 @@
 
 #include <csignal>
 
-// One QApplication for the whole run, on the offscreen platform, with the data folders in a temporary
+// One QApplication for the whole run, on the offscreen platform unless one is named, with the data folders in a temporary
 // folder and a session bus of the tests' own, where the icon's badge is
 // published, for the application sonivet.desktop, which declares English only.
 int main(int argc, char** argv)
@@ -17,7 +17,9 @@ int main(int argc, char** argv)
     qputenv("XDG_RUNTIME_DIR", home.path().c_str());
     qputenv("XDG_DATA_HOME", home.path().c_str());
     qputenv("XDG_CONFIG_HOME", home.path().c_str());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless a platform is named: the host's rules run once more on a real X server.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     const pid_t bus = TestSupport::startPrivateBus(home.path());
 
     int result;
