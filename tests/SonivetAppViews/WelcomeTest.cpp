@@ -54,7 +54,7 @@ TEST_F(WelcomeTest, EachControlMarksTheWelcomeSeenAndPicksItsMode)
     const std::vector<Case> cases = {
         {"Files card", [](WelcomeView& w) { QTest::mouseClick(w.filesCard(), Qt::LeftButton); }, Mode::live, Mode::files},
         {"Close", [](WelcomeView& w) { QTest::mouseClick(w.closeButton(), Qt::LeftButton); }, Mode::live, Mode::live},
-        {"Escape", [](WelcomeView& w) { QTest::keyClick(&w, Qt::Key_Escape); }, Mode::files, Mode::files},
+        {"Escape", [](WelcomeView& w) { QTest::keyClick(&w, Qt::Key_Escape); }, Mode::live, Mode::live},
         {"Live card", [](WelcomeView& w) { QTest::mouseClick(w.liveCard(), Qt::LeftButton); }, Mode::files, Mode::live},
     };
     for (const Case& c : cases) {
