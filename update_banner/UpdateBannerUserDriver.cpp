@@ -25,9 +25,8 @@ UpdateBanner::Offer UpdateBannerUserDriver::makeOffer(const Updates::Item& item,
     offer.appName = UpdateBanner::appName();
     offer.version = item.version;
     offer.currentVersion = QCoreApplication::applicationVersion();
-    if (!item.notes.isEmpty())
-        offer.notes = UpdateBannerLogic::notesText(
-            item.notes, item.notesFormat.isEmpty() ? std::nullopt : std::optional(item.notesFormat));
+    offer.notes = UpdateBannerLogic::notesText(
+        item.notes, item.notesFormat.isEmpty() ? std::nullopt : std::optional(item.notesFormat));
     if (!item.releaseNotesURL.isEmpty())
         offer.notesURL = item.releaseNotesURL;
     else if (!item.fullReleaseNotesURL.isEmpty())
