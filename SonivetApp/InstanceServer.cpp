@@ -64,6 +64,8 @@ void InstanceServer::accept()
         }
         auto* deadline = new QTimer(peer);
         deadline->setSingleShot(true);
+        // A coarse timer may fire up to 5 % early; a peer gets its whole 5 s.
+        deadline->setTimerType(Qt::PreciseTimer);
         connect(deadline, &QTimer::timeout, peer, [peer] { drop(peer); });
         deadline->start(messageTimeout);
         connect(peer, &QLocalSocket::readyRead, this, [this, peer, deadline] { read(peer, deadline); });
