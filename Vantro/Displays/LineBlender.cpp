@@ -136,6 +136,17 @@ void LineBlender::blendRows(const Stretch& s, const Row& row) const
             row.blend(pixels(y), count, room, across, along);
         return;
     }
+    // A steep line's band crosses a row in four pixels at most, from the first
+    // past its left limit on: a long stretch's rows leave the other limits to
+    // the shares, which are none beyond them.
+    if (2 * acrossHalf_ <= 4 && s.bottom - s.top >= 8) {
+        const double px = s.left + 0.5 - a_.x(), py = s.top + 0.5 - a_.y();
+        row.blendSteep(SteepRows{bits_ + s.top * stride_, stride_, s.bottom - s.top + 1,
+                                 a_.x() - 0.5 + acrossSlope_ * py - acrossHalf_ + 1, acrossSlope_, s.left, s.right,
+                                 width_, float(-uy_ * px + ux_ * py), float(ux_ * px + uy_ * py - s.middle),
+                                 float(ux_), float(uy_), s.shares.stepAcross, s.shares.stepAlong});
+        return;
+    }
     // A row's stretch: its first pixel, how many, and their first distances.
     struct Span {
         std::uint32_t* pixels = nullptr;
@@ -143,31 +154,20 @@ void LineBlender::blendRows(const Stretch& s, const Row& row) const
         float across = 0, along = 0;
     };
     const double origin = a_.x() - 0.5;
-    // A steep line's band crosses a row in four pixels at most, from the first
-    // past its left limit on: a long stretch's rows leave the other limits to
-    // the shares, which are none beyond them.
-    const bool steep = 2 * acrossHalf_ <= 4 && s.bottom - s.top >= 8;
     const auto span = [&](int y) {
+        // Pixels of a share lie strictly between the row's limits; the
+        // clamps keep the conversions to int within the row.
         const double py = y + 0.5 - a_.y();
-        const double across = acrossSlope_ * py;
-        int begin, end;
-        if (steep) {
-            begin = std::max(s.left, int(origin + across - acrossHalf_ + 1));
-            end = std::min(s.right, begin + 3);
-        } else {
-            // Pixels of a share lie strictly between the row's limits; the
-            // clamps keep the conversions to int within the row.
-            const double along = alongSlope_ * py;
-            const double first = std::max({s.left - 1.0, origin + across - acrossHalf_, origin + along + s.alongLower});
-            const double last = std::min({s.right + 1.0, origin + across + acrossHalf_, origin + along + s.alongUpper});
-            if (!(first < last))
-                return Span();
-            begin = std::max(s.left, int(first + 1));
-            end = int(last);
-            if (double(end) == last)
-                --end;
-            end = std::min(s.right, end);
-        }
+        const double across = acrossSlope_ * py, along = alongSlope_ * py;
+        const double first = std::max({s.left - 1.0, origin + across - acrossHalf_, origin + along + s.alongLower});
+        const double last = std::min({s.right + 1.0, origin + across + acrossHalf_, origin + along + s.alongUpper});
+        if (!(first < last))
+            return Span();
+        const int begin = std::max(s.left, int(first + 1));
+        int end = int(last);
+        if (double(end) == last)
+            --end;
+        end = std::min(s.right, end);
         if (begin > end)
             return Span();
         const double px = begin + 0.5 - a_.x();

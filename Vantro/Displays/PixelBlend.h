@@ -7,33 +7,41 @@
 #endif
 
 // Source-over of an opaque colour at some alpha on 32-bit pixels (RGB32 or
-// premultiplied ARGB), the four bytes of a pixel spread into the 16-bit lanes
-// of one 64-bit word, so a blend takes two multiplies instead of eight.
+// premultiplied ARGB). Each byte moves toward the colour's by the weight:
+// pixel + (colour - pixel) × w / 255, rounded, with w / 255 held as w × 128.5
+// in fifteen bits (255 → 32767), so that a vector does it with one rounding
+// multiply (pmulhrsw) a lane. Every blender here takes exactly these steps.
 namespace Vantro::PixelBlend {
 
-// The bytes of a pixel, each in its own 16-bit lane.
-inline std::uint64_t spread(std::uint32_t pixel)
+// A weight of 0…255 as a fraction of 32768.
+constexpr std::uint32_t fraction(std::uint32_t weight)
 {
-    return (pixel & 0x00ff00ffu) | (std::uint64_t(pixel & 0xff00ff00u) << 24);
+    return weight * 257 >> 1;
 }
 
-// Each lane (at most 255 × 255) divided by 255 and rounded, packed back into a pixel.
-inline std::uint32_t packQuotient(std::uint64_t lanes)
+// (a × b + 2^14) >> 15, the rounding multiply of pmulhrsw.
+constexpr int roundingProduct(int a, int b)
 {
-    lanes = ((lanes + ((lanes >> 8) & 0x00ff00ff00ff00ffu) + 0x0080008000800080u) >> 8) & 0x00ff00ff00ff00ffu;
-    return std::uint32_t(lanes | (lanes >> 24));
+    return (a * b + 0x4000) >> 15;
 }
 
-// A colour at one alpha, worked out once: the colour's share of a blend and
-// the weight left to the pixel below.
+// A colour at one alpha, worked out once.
 struct Ink {
-    std::uint64_t add = 0;
-    std::uint32_t keep = 255;
+    std::uint32_t colour = 0;
+    int share = 0;
 
     Ink() = default;
-    Ink(std::uint32_t colour, std::uint32_t alpha) : add(spread(colour) * alpha), keep(255 - alpha) {}
+    Ink(std::uint32_t c, std::uint32_t alpha) : colour(c), share(int(fraction(alpha))) {}
 
-    std::uint32_t over(std::uint32_t pixel) const { return packQuotient(add + spread(pixel) * keep); }
+    std::uint32_t over(std::uint32_t pixel) const
+    {
+        std::uint32_t result = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const int below = int(pixel >> shift & 0xff), ink = int(colour >> shift & 0xff);
+            result |= std::uint32_t(below + roundingProduct(ink - below, share)) << shift;
+        }
+        return result;
+    }
 };
 
 #if defined(__SSE2__)
@@ -43,12 +51,21 @@ inline __m128i inkLanes(std::uint32_t colour)
     return _mm_unpacklo_epi8(_mm_set1_epi32(int(colour)), _mm_setzero_si128());
 }
 
+// pmulhrsw in SSE2 alone: the whole products, rounded and shifted.
+inline __m128i roundingProducts(__m128i a, __m128i b)
+{
+    const __m128i low = _mm_mullo_epi16(a, b), high = _mm_mulhi_epi16(a, b), half = _mm_set1_epi32(0x4000);
+    const __m128i first = _mm_srai_epi32(_mm_add_epi32(_mm_unpacklo_epi16(low, high), half), 15);
+    const __m128i second = _mm_srai_epi32(_mm_add_epi32(_mm_unpackhi_epi16(low, high), half), 15);
+    return _mm_packs_epi32(first, second);
+}
+
 // A colour (from inkLanes) at four weights (0…255, one in each 32-bit lane),
 // worked out once for four neighbouring pixels, as Ink is for one.
 struct FourInks {
     static constexpr int count = 4;
 
-    __m128i addLow, addHigh, keepLow, keepHigh;
+    __m128i ink, sharesLow, sharesHigh;
 
     // An opaque colour at four weights read from memory.
     FourInks(std::uint32_t colour, const std::uint32_t* weights)
@@ -56,28 +73,24 @@ struct FourInks {
     {
     }
 
-    FourInks(__m128i ink, __m128i weights)
+    FourInks(__m128i lanes, __m128i weights) : ink(lanes)
     {
-        // Each pixel's weight in the four 16-bit lanes of its bytes.
-        const __m128i low = _mm_unpacklo_epi32(weights, weights), high = _mm_unpackhi_epi32(weights, weights);
-        const __m128i wLow = _mm_or_si128(low, _mm_slli_epi32(low, 16)), wHigh = _mm_or_si128(high, _mm_slli_epi32(high, 16));
-        const __m128i full = _mm_set1_epi16(255);
-        addLow = _mm_mullo_epi16(ink, wLow);
-        addHigh = _mm_mullo_epi16(ink, wHigh);
-        keepLow = _mm_sub_epi16(full, wLow);
-        keepHigh = _mm_sub_epi16(full, wHigh);
+        // Each pixel's fraction (a weight × 257 fits 16 bits) in the four 16-bit lanes of its bytes.
+        const __m128i shares = _mm_srli_epi32(_mm_mullo_epi16(weights, _mm_set1_epi32(257)), 1);
+        const __m128i low = _mm_unpacklo_epi32(shares, shares), high = _mm_unpackhi_epi32(shares, shares);
+        sharesLow = _mm_or_si128(low, _mm_slli_epi32(low, 16));
+        sharesHigh = _mm_or_si128(high, _mm_slli_epi32(high, 16));
     }
 
     // The four pixels under the colour, rounded as Ink::over rounds.
     __m128i over(__m128i pixels) const
     {
-        const __m128i half = _mm_set1_epi16(0x80), zero = _mm_setzero_si128();
-        const auto mix = [&](__m128i bytes, __m128i add, __m128i keep) {
-            const __m128i sum = _mm_add_epi16(add, _mm_mullo_epi16(bytes, keep));
-            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(sum, _mm_srli_epi16(sum, 8)), half), 8);
+        const __m128i zero = _mm_setzero_si128();
+        const auto mix = [&](__m128i below, __m128i shares) {
+            return _mm_add_epi16(below, roundingProducts(_mm_sub_epi16(ink, below), shares));
         };
-        return _mm_packus_epi16(mix(_mm_unpacklo_epi8(pixels, zero), addLow, keepLow),
-                                mix(_mm_unpackhi_epi8(pixels, zero), addHigh, keepHigh));
+        return _mm_packus_epi16(mix(_mm_unpacklo_epi8(pixels, zero), sharesLow),
+                                mix(_mm_unpackhi_epi8(pixels, zero), sharesHigh));
     }
 
     // The four pixels from `pixels` on under the colour, in place.
@@ -102,7 +115,7 @@ inline bool hasAvx2()
 struct EightInks {
     static constexpr int count = 8;
 
-    __m256i addLow, addHigh, keepLow, keepHigh;
+    __m256i ink, sharesLow, sharesHigh;
 
     [[gnu::target("avx2")]] EightInks(std::uint32_t colour, const std::uint32_t* weights)
         : EightInks(_mm256_broadcastsi128_si256(inkLanes(colour)),
@@ -110,26 +123,22 @@ struct EightInks {
     {
     }
 
-    [[gnu::target("avx2")]] EightInks(__m256i ink, __m256i weights)
+    [[gnu::target("avx2")]] EightInks(__m256i lanes, __m256i weights) : ink(lanes)
     {
-        // Each pixel's weight, the low byte of its lane, into the four 16-bit
-        // lanes of its bytes: one byte shuffle each for the low and high pixels.
-        const __m256i wLow = _mm256_shuffle_epi8(
-            weights, _mm256_broadcastsi128_si256(_mm_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1)));
-        const __m256i wHigh = _mm256_shuffle_epi8(
-            weights, _mm256_broadcastsi128_si256(_mm_setr_epi8(8, -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1)));
-        const __m256i full = _mm256_set1_epi16(255);
-        addLow = _mm256_mullo_epi16(ink, wLow);
-        addHigh = _mm256_mullo_epi16(ink, wHigh);
-        keepLow = _mm256_sub_epi16(full, wLow);
-        keepHigh = _mm256_sub_epi16(full, wHigh);
+        // Each pixel's fraction, the low half of its lane, into the four
+        // 16-bit lanes of its bytes: one byte shuffle each for the low and high pixels.
+        const __m256i shares = _mm256_srli_epi32(_mm256_mullo_epi16(weights, _mm256_set1_epi32(257)), 1);
+        sharesLow = _mm256_shuffle_epi8(
+            shares, _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5)));
+        sharesHigh = _mm256_shuffle_epi8(
+            shares, _mm256_broadcastsi128_si256(_mm_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13)));
     }
 
     [[gnu::target("avx2")]] __m256i over(__m256i pixels) const
     {
         const __m256i zero = _mm256_setzero_si256();
-        return _mm256_packus_epi16(mix(_mm256_unpacklo_epi8(pixels, zero), addLow, keepLow),
-                                   mix(_mm256_unpackhi_epi8(pixels, zero), addHigh, keepHigh));
+        return _mm256_packus_epi16(mix(_mm256_unpacklo_epi8(pixels, zero), sharesLow),
+                                   mix(_mm256_unpackhi_epi8(pixels, zero), sharesHigh));
     }
 
     [[gnu::target("avx2")]] void blend(std::uint32_t* pixels) const
@@ -139,11 +148,9 @@ struct EightInks {
     }
 
 private:
-    [[gnu::target("avx2")]] static __m256i mix(__m256i bytes, __m256i add, __m256i keep)
+    [[gnu::target("avx2")]] __m256i mix(__m256i below, __m256i shares) const
     {
-        const __m256i sum = _mm256_add_epi16(add, _mm256_mullo_epi16(bytes, keep));
-        return _mm256_srli_epi16(
-            _mm256_add_epi16(_mm256_add_epi16(sum, _mm256_srli_epi16(sum, 8)), _mm256_set1_epi16(0x80)), 8);
+        return _mm256_add_epi16(below, _mm256_mulhrs_epi16(_mm256_sub_epi16(ink, below), shares));
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "Vantro/Displays/PixelBlend.h"
 #include "Vantro/Displays/RowShares.h"
+#include "Vantro/Displays/SteepRows.h"
 
 #include <cstdint>
 
@@ -48,6 +49,21 @@ public:
     {
         blend(first, firstCount, 4, firstAcross, firstAlong);
         blend(second, secondCount, 4, secondAcross, secondAlong);
+    }
+
+    // The rows of a long steep stretch, one by one.
+    void blendSteep(const SteepRows& rows) const
+    {
+        for (int k = 0; k < rows.rows; ++k)
+            blendSteepRow(rows, k);
+    }
+
+    // Row k of a long steep stretch; none of its pixels lie past the stretch's right column.
+    void blendSteepRow(const SteepRows& rows, int k) const
+    {
+        const int begin = rows.begin(k), count = rows.count(begin);
+        if (count > 0)
+            blend(rows.pixels(k, begin), count, rows.width - begin, rows.acrossAt(k, begin), rows.alongAt(k, begin));
     }
 
 #if defined(__SSE2__)

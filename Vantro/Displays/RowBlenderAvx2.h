@@ -40,9 +40,27 @@ public:
             _mm256_storeu_si256(chunk, inks(a, b, _mm256_add_ps(lanes_, at), _mm256_set1_ps(float(count)))
                                            .over(_mm256_loadu_si256(chunk)));
         }
+        // Four in the first half of a pass, the second half idle.
+        for (; i < count && i + 4 <= room; i += 4) {
+            const __m256 a = _mm256_set1_ps(across + float(i) * s_.stepAcross);
+            const __m256 b = _mm256_set1_ps(along + float(i) * s_.stepAlong);
+            auto* chunk = reinterpret_cast<__m128i*>(pixels + i);
+            const __m256i four = _mm256_castsi128_si256(_mm_loadu_si128(chunk));
+            const __m256i blended =
+                inks(a, b, _mm256_add_ps(lanes_, _mm256_set1_ps(float(i))), _mm256_set1_ps(float(count))).over(four);
+            _mm_storeu_si128(chunk, _mm256_castsi256_si128(blended));
+        }
         if (i < count)
             four_.blend(pixels + i, count - i, room - i, across + float(i) * s_.stepAcross,
                         along + float(i) * s_.stepAlong);
+    }
+
+    // As RowBlender::blendSteepRow.
+    [[gnu::target("avx2")]] void blendSteepRow(const SteepRows& r, int k) const
+    {
+        const int begin = r.begin(k), count = r.count(begin);
+        if (count > 0)
+            blend(r.pixels(k, begin), count, r.width - begin, r.acrossAt(k, begin), r.alongAt(k, begin));
     }
 
     // As RowBlender::blendPair, both rows in one pass.
@@ -56,6 +74,41 @@ public:
         PixelBlend::storeTwo(first, second, eight.over(PixelBlend::loadTwo(first, second)));
     }
 
+    // As RowBlender::blendSteep, two rows a pass: their starts, distances
+    // and counts worked out side by side in vectors, by the same steps.
+    [[gnu::target("avx2")]] void blendSteep(const SteepRows& r) const
+    {
+        const __m128d edge = _mm_set1_pd(r.edge), edgeStep = _mm_set1_pd(r.edgeStep);
+        const __m128 across = _mm_set1_ps(r.across), along = _mm_set1_ps(r.along);
+        const __m128 acrossDown = _mm_set1_ps(r.acrossDown), alongDown = _mm_set1_ps(r.alongDown);
+        const __m128 acrossRight = _mm_set1_ps(r.acrossRight), alongRight = _mm_set1_ps(r.alongRight);
+        const __m128i left = _mm_set1_epi32(r.left), ends = _mm_set1_epi32(r.right + 1);
+        int k = 0;
+        for (; k + 1 < r.rows; k += 2) {
+            const __m128i rows = _mm_setr_epi32(k, k + 1, 0, 0);
+            const __m128i begins =
+                _mm_max_epi32(_mm_cvttpd_epi32(_mm_add_pd(edge, _mm_mul_pd(edgeStep, _mm_cvtepi32_pd(rows)))), left);
+            const int first = _mm_cvtsi128_si32(begins), second = _mm_extract_epi32(begins, 1);
+            // A row past the right column, or too near the image's edge for
+            // four pixels, goes on its own.
+            if (std::max(first, second) > std::min(r.right, r.width - 4)) {
+                blendSteepRow(r, k);
+                blendSteepRow(r, k + 1);
+                continue;
+            }
+            const __m128 down = _mm_cvtepi32_ps(rows), right = _mm_cvtepi32_ps(_mm_sub_epi32(begins, left));
+            const __m128 a = _mm_add_ps(_mm_add_ps(across, _mm_mul_ps(acrossDown, down)), _mm_mul_ps(acrossRight, right));
+            const __m128 b = _mm_add_ps(_mm_add_ps(along, _mm_mul_ps(alongDown, down)), _mm_mul_ps(alongRight, right));
+            const __m128 counts = _mm_cvtepi32_ps(_mm_sub_epi32(ends, begins));
+            std::uint32_t* one = r.pixels(k, first);
+            std::uint32_t* two = r.pixels(k + 1, second);
+            const PixelBlend::EightInks eight = inks(spread(a), spread(b), lanes_, spread(counts));
+            PixelBlend::storeTwo(one, two, eight.over(PixelBlend::loadTwo(one, two)));
+        }
+        if (k < r.rows)
+            blendSteepRow(r, k);
+    }
+
 private:
     // The inks of eight pixels whose first distances are `across` and
     // `along`, lane by lane, at `lane` pixels on; lanes at `count` or past get none.
@@ -66,6 +119,12 @@ private:
         coverage = _mm256_and_ps(coverage, _mm256_cmp_ps(lane, count, _CMP_LT_OQ));
         const __m256i weights = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(coverage, alphas_), _mm256_set1_ps(0.5f)));
         return PixelBlend::EightInks(ink_, weights);
+    }
+
+    // The first of `values` in each lane of the first half, the second in the second's.
+    [[gnu::target("avx2")]] static __m256 spread(__m128 values)
+    {
+        return _mm256_permutevar8x32_ps(_mm256_castps128_ps256(values), _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1));
     }
 
     // A value in each half.
