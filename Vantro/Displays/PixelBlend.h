@@ -109,6 +109,13 @@ inline bool hasAvx2()
     return has;
 }
 
+// Whether the processor has AVX-512 with byte and word lanes, asked once.
+inline bool hasAvx512()
+{
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    return has;
+}
+
 // FourInks for eight pixels (AVX2): each 128-bit half, mostly four pixels of
 // a row, is worked exactly as FourInks works its four, so both paths draw the
 // same picture to the bit.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Vantro/Displays/RowBlender.h"
+#include "Vantro/Displays/SteepRowsAvx512.h"
 
 #if defined(__SSE2__)
 
@@ -75,15 +76,16 @@ public:
     }
 
     // As RowBlender::blendSteep, two rows a pass: their starts, distances
-    // and counts worked out side by side in vectors, by the same steps.
+    // and counts worked out side by side in vectors, by the same steps; on
+    // AVX-512, four rows a pass as far as they fit.
     [[gnu::target("avx2")]] void blendSteep(const SteepRows& r) const
     {
+        int k = PixelBlend::hasAvx512() ? blendSteepAvx512(r, four_.vectors()) : 0;
         const __m128d edge = _mm_set1_pd(r.edge), edgeStep = _mm_set1_pd(r.edgeStep);
         const __m128 across = _mm_set1_ps(r.across), along = _mm_set1_ps(r.along);
         const __m128 acrossDown = _mm_set1_ps(r.acrossDown), alongDown = _mm_set1_ps(r.alongDown);
         const __m128 acrossRight = _mm_set1_ps(r.acrossRight), alongRight = _mm_set1_ps(r.alongRight);
         const __m128i left = _mm_set1_epi32(r.left), ends = _mm_set1_epi32(r.right + 1);
-        int k = 0;
         for (; k + 1 < r.rows; k += 2) {
             const __m128i rows = _mm_setr_epi32(k, k + 1, 0, 0);
             const __m128i begins =

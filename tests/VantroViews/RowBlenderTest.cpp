@@ -59,10 +59,11 @@ TEST(RowBlender, Avx2TwinWritesTheSamePixels)
         }
 }
 
-// A long steep stretch's rows, which the twin works two a pass: rows of
-// fewer than four pixels at the stretch's right column, rows too near the
-// image's edge for four, rows past the column, and an odd last row.
-TEST(RowBlender, Avx2TwinWritesTheSameSteepRows)
+// A long steep stretch's rows, which the wide twins work two (AVX2) or four
+// (AVX-512) a pass: rows of fewer than four pixels at the stretch's right
+// column, rows too near the image's edge for four, rows past the column, and
+// rows left over at the end; lines of two slopes, each at a few offsets.
+TEST(RowBlender, WideTwinsWriteTheSameSteepRows)
 {
     if (!Vantro::PixelBlend::hasAvx2())
         GTEST_SKIP() << "no AVX2 on this processor";
@@ -70,18 +71,21 @@ TEST(RowBlender, Avx2TwinWritesTheSameSteepRows)
     const RowShares steep{-0.85f, 1.0f, 1.0f, 0.53f, 40.0f, 1.0f};
     const RowBlender four(steep, colour, alpha);
     const RowBlenderAvx2 eight(steep, colour, alpha);
-    for (int right : {width - 1, 6}) {
-        SCOPED_TRACE(testing::Message() << "right column " << right);
-        auto ours = row(width * height), theirs = row(width * height);
-        const auto rows = [&](std::vector<std::uint32_t>& pixels) {
-            return Vantro::SteepRows{reinterpret_cast<uchar*>(pixels.data()), width * 4, height, 1.3, 0.62, 1, right,
-                                     width, 1.35f, -7.0f, 0.53f, 0.85f, -0.85f, 0.53f};
-        };
-        four.blendSteep(rows(ours));
-        eight.blendSteep(rows(theirs));
-        EXPECT_EQ(ours, theirs);
-        EXPECT_NE(ours, row(width * height));
-    }
+    for (double edgeStep : {0.62, 0.35})
+        for (float across : {1.35f, 1.1f, 0.83f, 1.62f})
+            for (int right : {width - 1, 6}) {
+                SCOPED_TRACE(testing::Message() << "step " << edgeStep << ", across " << across << ", right column "
+                                                << right);
+                auto ours = row(width * height), theirs = row(width * height);
+                const auto rows = [&](std::vector<std::uint32_t>& pixels) {
+                    return Vantro::SteepRows{reinterpret_cast<uchar*>(pixels.data()), width * 4, height, 1.3,
+                                             edgeStep, 1, right, width, across, -7.0f, 0.53f, 0.85f, -0.85f, 0.53f};
+                };
+                four.blendSteep(rows(ours));
+                eight.blendSteep(rows(theirs));
+                EXPECT_EQ(ours, theirs);
+                EXPECT_NE(ours, row(width * height));
+            }
 }
 
 #endif
