@@ -25,13 +25,13 @@ constexpr int roundingProduct(int a, int b)
     return (a * b + 0x4000) >> 15;
 }
 
-// A colour at one alpha, worked out once.
+// A colour at one weight (0…255), worked out once.
 struct Ink {
     std::uint32_t colour = 0;
     int share = 0;
 
     Ink() = default;
-    Ink(std::uint32_t c, std::uint32_t alpha) : colour(c), share(int(fraction(alpha))) {}
+    Ink(std::uint32_t c, std::uint32_t weight) : colour(c), share(int(fraction(weight))) {}
 
     std::uint32_t over(std::uint32_t pixel) const
     {
