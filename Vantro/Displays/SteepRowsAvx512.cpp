@@ -22,6 +22,7 @@ namespace {
                                  _mm512_zextps128_ps512(values));
 }
 
+// Each lane's share along one axis, as RowShares::share works it.
 [[gnu::target("avx512f,avx512bw")]] __m512 shares(__m512 d, __m512 reach, __m512 most)
 {
     return _mm512_max_ps(_mm512_setzero_ps(), _mm512_min_ps(_mm512_sub_ps(reach, _mm512_abs_ps(d)), most));
