@@ -1,8 +1,8 @@
 // One redraw of the spectrogram picture at 1600 × 1000 points into an image, at
 // device pixel ratio 1 and 2, over a full history of real spectra (a 1 kHz tone
-// over noise through the scope engine): the drawing alone, and with the whole
-// background filled first as the display does. Most of either is memory traffic:
-// the stretched history writes 6 MB, the background 6.4 MB. Beside it the
+// over noise through the scope engine): the drawing alone, and with the
+// background filled first as the display does, around the plot. Most of either
+// is memory traffic: the stretched history writes 6 MB. Beside it the
 // picture's colouring alone, Colormap::image, and its peer: the same cells
 // coloured by interpolating each through Colormap::rgb, as before the colour table.
 #include "Vantro/Audio/ScopeEngine.h"
@@ -52,9 +52,9 @@ void drawing(benchmark::State& state)
     const Vantro::SpectrumState spectrum;
     const auto& buffer = history();
     for (auto _ : state) {
-        if (background)
-            image.fill(Vantro::DisplayPalette::background());
         QPainter painter(&image);
+        if (background)
+            Vantro::fillSpectrogramBackground(painter, size);
         Vantro::drawSpectrogram(painter, spectrum, buffer, size);
     }
 }

@@ -44,7 +44,7 @@ void SpectrogramDisplay::paintEvent(QPaintEvent*)
     if (model_.running())
         model_.engine().tick(state.settings, {true, 20, state.sampleRate / 2}, ScopeEngine::now());
     QPainter painter(this);
-    painter.fillRect(rect(), DisplayPalette::background());
+    fillSpectrogramBackground(painter, size());
     drawSpectrogram(painter, state, model_.engine().spectrogram(), size());
 }
 

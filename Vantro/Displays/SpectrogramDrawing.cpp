@@ -97,6 +97,20 @@ void drawSpectrogram(QPainter& painter, const SpectrumState& state, const ScopeK
     painter.restore();
 }
 
+void fillSpectrogramBackground(QPainter& painter, QSizeF size)
+{
+    const QColor colour = DisplayPalette::background();
+    const QRectF whole(QPointF(), size), inside = spectrogramPlot(size).adjusted(1, 1, -1, -1);
+    if (inside.isEmpty() || !whole.contains(inside)) {
+        painter.fillRect(whole, colour);
+        return;
+    }
+    painter.fillRect(QRectF(0, 0, size.width(), inside.top()), colour);
+    painter.fillRect(QRectF(0, inside.bottom(), size.width(), size.height() - inside.bottom()), colour);
+    painter.fillRect(QRectF(0, inside.top(), inside.left(), inside.height()), colour);
+    painter.fillRect(QRectF(inside.right(), inside.top(), size.width() - inside.right(), inside.height()), colour);
+}
+
 std::optional<QImage> spectrogramImage(std::span<const std::uint8_t> bytes, int width, int height)
 {
     if (width < 1 || height < 1 || bytes.size() != size_t(width) * size_t(height) * 4)

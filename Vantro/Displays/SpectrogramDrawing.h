@@ -28,6 +28,12 @@ QRectF spectrogramPlot(QSizeF size);
 void drawSpectrogram(QPainter& painter, const SpectrumState& state, const ScopeKit::SpectrogramBuffer& history,
                      QSizeF size);
 
+// The background the picture lies on, filled around the plot only: the
+// history's image covers the plot whole and opaque, and a fill under it would
+// write its megabytes twice a redraw. The fill reaches a point into the plot,
+// for an edge that falls inside a device pixel.
+void fillSpectrogramBackground(QPainter& painter, QSizeF size);
+
 // A copy of R, G, B, x bytes as an image; none unless there are width × height × 4.
 std::optional<QImage> spectrogramImage(std::span<const std::uint8_t> bytes, int width, int height);
 

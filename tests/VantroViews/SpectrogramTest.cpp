@@ -157,6 +157,34 @@ TEST(Spectrogram, AToneLightsItsBandInTheNewestColumn)
     }
 }
 
+// The display fills its background around the plot only, under the history's
+// image a point in: nothing of what the widget held before shows through, at
+// whole and fractional ratios (the plot's far edges then inside a pixel) and in an
+// area smaller than the plot's minimum.
+TEST(Spectrogram, TheBackgroundAroundThePlotLeavesNothingOfTheOldPicture)
+{
+    Vantro::ScopeEngine engine(rate);
+    writeTone(engine, 1000, 16384);
+    engine.tick({}, axis, 1);
+    for (const QSizeF size : {QSizeF(801, 501), QSizeF(60, 30)})
+        for (double ratio : {1.0, 1.5, 2.0}) {
+            SCOPED_TRACE(testing::Message() << size.width() << " × " << size.height() << " at " << ratio);
+            const auto draw = [&](bool whole) {
+                QImage image((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(ratio);
+                image.fill(Qt::magenta);
+                QPainter painter(&image);
+                if (whole)
+                    painter.fillRect(QRectF(QPointF(), size), Vantro::DisplayPalette::background());
+                else
+                    Vantro::fillSpectrogramBackground(painter, size);
+                Vantro::drawSpectrogram(painter, SpectrumState(), engine.spectrogram(), size);
+                return image;
+            };
+            EXPECT_EQ(draw(false), draw(true));
+        }
+}
+
 TEST(Spectrogram, OlderColumnsMoveLeft)
 {
     // A tone stepping up from 50 Hz to 15 kHz, one step a column; 2048-point
