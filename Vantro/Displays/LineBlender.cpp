@@ -141,10 +141,20 @@ void LineBlender::blendRows(const Stretch& s, const Row& row) const
     // the shares, which are none beyond them.
     if (2 * acrossHalf_ <= 4 && s.bottom - s.top >= 8) {
         const double px = s.left + 0.5 - a_.x(), py = s.top + 0.5 - a_.y();
-        row.blendSteep(SteepRows{bits_ + s.top * stride_, stride_, s.bottom - s.top + 1,
-                                 a_.x() - 0.5 + acrossSlope_ * py - acrossHalf_ + 1, acrossSlope_, s.left, s.right,
-                                 width_, float(-uy_ * px + ux_ * py), float(ux_ * px + uy_ * py - s.middle),
-                                 float(ux_), float(uy_), s.shares.stepAcross, s.shares.stepAlong});
+        row.blendSteep(SteepRows{.bits = bits_ + s.top * stride_,
+                                 .stride = stride_,
+                                 .rows = s.bottom - s.top + 1,
+                                 .edge = a_.x() - 0.5 + acrossSlope_ * py - acrossHalf_ + 1,
+                                 .edgeStep = acrossSlope_,
+                                 .left = s.left,
+                                 .right = s.right,
+                                 .width = width_,
+                                 .across = float(-uy_ * px + ux_ * py),
+                                 .along = float(ux_ * px + uy_ * py - s.middle),
+                                 .acrossDown = float(ux_),
+                                 .alongDown = float(uy_),
+                                 .acrossRight = s.shares.stepAcross,
+                                 .alongRight = s.shares.stepAlong});
         return;
     }
     // A row's stretch: its first pixel, how many, and their first distances.

@@ -9,8 +9,9 @@
 // Source-over of an opaque colour at some alpha on 32-bit pixels (RGB32 or
 // premultiplied ARGB). Each byte moves toward the colour's by the weight:
 // pixel + (colour - pixel) × w / 255, rounded, with w / 255 held as w × 128.5
-// in fifteen bits (255 → 32767), so that a vector does it with one rounding
-// multiply (pmulhrsw) a lane. Every blender here takes exactly these steps.
+// rounded down in fifteen bits (255 → 32767, within one level of the exact
+// quotient), so that a vector does it with one rounding multiply (pmulhrsw)
+// a lane. Every blender here takes exactly these steps.
 namespace Vantro::PixelBlend {
 
 // A weight of 0…255 as a fraction of 32768.

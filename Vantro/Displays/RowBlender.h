@@ -58,7 +58,8 @@ public:
             blendSteepRow(rows, k);
     }
 
-    // Row k of a long steep stretch; none of its pixels lie past the stretch's right column.
+    // Row k of a long steep stretch: up to four pixels from its first, none
+    // blended past the stretch's right column.
     void blendSteepRow(const SteepRows& rows, int k) const
     {
         const int begin = rows.begin(k), count = rows.count(begin);

@@ -75,12 +75,18 @@ public:
         PixelBlend::storeTwo(first, second, eight.over(PixelBlend::loadTwo(first, second)));
     }
 
-    // As RowBlender::blendSteep, two rows a pass: their starts, distances
-    // and counts worked out side by side in vectors, by the same steps; on
-    // AVX-512, four rows a pass as far as they fit.
+    // As RowBlender::blendSteep: on AVX-512 four rows a pass as far as they
+    // fit, then two a pass.
     [[gnu::target("avx2")]] void blendSteep(const SteepRows& r) const
     {
-        int k = PixelBlend::hasAvx512() ? blendSteepAvx512(r, four_.vectors()) : 0;
+        blendSteepPairs(r, PixelBlend::hasAvx512() ? blendSteepAvx512(r, four_.vectors()) : 0);
+    }
+
+    // The rows of a long steep stretch from row `k` on, two a pass: their
+    // starts, distances and counts worked out side by side in vectors, by
+    // the same steps as RowBlender's.
+    [[gnu::target("avx2")]] void blendSteepPairs(const SteepRows& r, int k) const
+    {
         const __m128d edge = _mm_set1_pd(r.edge), edgeStep = _mm_set1_pd(r.edgeStep);
         const __m128 across = _mm_set1_ps(r.across), along = _mm_set1_ps(r.along);
         const __m128 acrossDown = _mm_set1_ps(r.acrossDown), alongDown = _mm_set1_ps(r.alongDown);

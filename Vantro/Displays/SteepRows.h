@@ -16,7 +16,9 @@ struct SteepRows {
     uchar* bits;        // the first row's
     qsizetype stride;
     int rows;
-    double edge, edgeStep; // the first row's left limit, one pixel on, and its step a row
+    // The first row's left limit in pixel columns, plus one: truncated, the
+    // row's first pixel whose centre lies past the limit; and its step a row.
+    double edge, edgeStep;
     int left, right;       // the stretch's columns
     int width;             // the image's: a row's pixels lie before it
     float across, along;   // distances of the pixel at the stretch's left, first row

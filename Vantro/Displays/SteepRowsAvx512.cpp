@@ -4,8 +4,10 @@
 
 // GCC 12's AVX-512 intrinsics fill an unused operand with a value initialised
 // from itself, which its own -Wuninitialized then reports.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 #include <immintrin.h>
 
@@ -54,6 +56,16 @@ struct SixteenInks {
     }
 };
 
+inline __m128i load(const std::uint32_t* pixels)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+}
+
+inline void store(std::uint32_t* pixels, __m128i four)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), four);
+}
+
 } // namespace
 
 [[gnu::target("avx512f,avx512bw")]] int blendSteepAvx512(const SteepRows& r, const RowBlender::Vectors& v)
@@ -88,16 +100,20 @@ struct SixteenInks {
         coverage = _mm512_maskz_mov_ps(_mm512_cmp_ps_mask(lanes, quarters(counts), _CMP_LT_OQ), coverage);
         const __m512i weights =
             _mm512_cvttps_epi32(_mm512_add_ps(_mm512_mul_ps(coverage, alphas), _mm512_set1_ps(0.5f)));
-        std::uint32_t* pixels[4];
-        __m512i below = _mm512_setzero_si512();
-        for (int j = 0; j < 4; ++j) {
-            pixels[j] = r.pixels(k + j, b[j]);
-            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels[j]));
-            below = _mm512_inserti32x4(below, four, j);
-        }
+        // Each row's four pixels in a quarter; the quarter's number must be a constant.
+        std::uint32_t* const first = r.pixels(k, b[0]);
+        std::uint32_t* const second = r.pixels(k + 1, b[1]);
+        std::uint32_t* const third = r.pixels(k + 2, b[2]);
+        std::uint32_t* const fourth = r.pixels(k + 3, b[3]);
+        __m512i below = _mm512_castsi128_si512(load(first));
+        below = _mm512_inserti32x4(below, load(second), 1);
+        below = _mm512_inserti32x4(below, load(third), 2);
+        below = _mm512_inserti32x4(below, load(fourth), 3);
         const __m512i blended = SixteenInks(ink, weights).over(below);
-        for (int j = 0; j < 4; ++j)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels[j]), _mm512_extracti32x4_epi32(blended, j));
+        store(first, _mm512_castsi512_si128(blended));
+        store(second, _mm512_extracti32x4_epi32(blended, 1));
+        store(third, _mm512_extracti32x4_epi32(blended, 2));
+        store(fourth, _mm512_extracti32x4_epi32(blended, 3));
     }
     return k;
 }

@@ -1,5 +1,6 @@
 #include "Vantro/Displays/RowBlender.h"
 #include "Vantro/Displays/RowBlenderAvx2.h"
+#include "Vantro/Displays/SteepRowsAvx512.h"
 
 #include <gtest/gtest.h>
 
@@ -60,32 +61,56 @@ TEST(RowBlender, Avx2TwinWritesTheSamePixels)
 }
 
 // A long steep stretch's rows, which the wide twins work two (AVX2) or four
-// (AVX-512) a pass: rows of fewer than four pixels at the stretch's right
-// column, rows too near the image's edge for four, rows past the column, and
-// rows left over at the end; lines of two slopes, each at a few offsets.
+// (AVX-512) a pass, each path on its own: lines leaning right and left, a
+// faint fringe whose weight lies just under a half (a fused multiply-add would
+// round it the other way), rows of fewer than four pixels at the stretch's
+// right column, rows too near the image's edge for four, rows past the
+// column, rows left over at the end, and a stretch from the image's first column.
 TEST(RowBlender, WideTwinsWriteTheSameSteepRows)
 {
     if (!Vantro::PixelBlend::hasAvx2())
         GTEST_SKIP() << "no AVX2 on this processor";
     constexpr int width = 12, height = 15;
-    const RowShares steep{-0.85f, 1.0f, 1.0f, 0.53f, 40.0f, 1.0f};
-    const RowBlender four(steep, colour, alpha);
-    const RowBlenderAvx2 eight(steep, colour, alpha);
-    for (double edgeStep : {0.62, 0.35})
+    struct Line {
+        const char* name;
+        RowShares shares;
+        float alpha;
+        double edge, edgeStep;
+        float ux, acrossBase; // the across distance at the stretch's left that brings the first row's pixels near the line
+    };
+    const Line lines[] = {
+        {"leaning right", {-0.85f, 1.0f, 1.0f, 0.53f, 40.0f, 1.0f}, alpha, 1.3, 0.62, 0.53f, 0},
+        {"leaning left", {-0.85f, 1.0f, 1.0f, -0.53f, 40.0f, 1.0f}, alpha, 8.3, -0.62, -0.53f, 5.95f},
+        {"a faint fringe", {-0.85f, 1.0f, 0.0263157878f, 0.53f, 40.0f, 1.0f}, 19, 1.3, 0.62, 0.53f, 0},
+    };
+    const std::pair<int, int> columns[] = {{1, width - 1}, {1, 6}, {0, width - 1}};
+    int quadRows = 0;
+    for (const Line& line : lines)
         for (float across : {1.35f, 1.1f, 0.83f, 1.62f})
-            for (int right : {width - 1, 6}) {
-                SCOPED_TRACE(testing::Message() << "step " << edgeStep << ", across " << across << ", right column "
+            for (const auto& [left, right] : columns) {
+                SCOPED_TRACE(testing::Message() << line.name << ", across " << across << ", columns " << left << "–"
                                                 << right);
-                auto ours = row(width * height), theirs = row(width * height);
+                const RowBlender four(line.shares, colour, line.alpha);
+                const RowBlenderAvx2 eight(line.shares, colour, line.alpha);
                 const auto rows = [&](std::vector<std::uint32_t>& pixels) {
-                    return Vantro::SteepRows{reinterpret_cast<uchar*>(pixels.data()), width * 4, height, 1.3,
-                                             edgeStep, 1, right, width, across, -7.0f, 0.53f, 0.85f, -0.85f, 0.53f};
+                    return Vantro::SteepRows{reinterpret_cast<uchar*>(pixels.data()), width * 4, height, line.edge,
+                                             line.edgeStep, left, right, width, line.acrossBase + across, -7.0f,
+                                             line.ux, 0.85f,
+                                             -0.85f, line.ux};
                 };
+                auto ours = row(width * height), pairs = row(width * height), quads = row(width * height);
                 four.blendSteep(rows(ours));
-                eight.blendSteep(rows(theirs));
-                EXPECT_EQ(ours, theirs);
                 EXPECT_NE(ours, row(width * height));
+                eight.blendSteepPairs(rows(pairs), 0);
+                EXPECT_EQ(ours, pairs) << "two rows a pass";
+                if (Vantro::PixelBlend::hasAvx512()) {
+                    const int done = Vantro::blendSteepAvx512(rows(quads), four.vectors());
+                    quadRows += done;
+                    eight.blendSteepPairs(rows(quads), done);
+                    EXPECT_EQ(ours, quads) << "four rows a pass";
+                }
             }
+    EXPECT_TRUE(quadRows > 0 || !Vantro::PixelBlend::hasAvx512());
 }
 
 #endif
