@@ -55,16 +55,7 @@ public:
     void blendSteep(const SteepRows& rows) const
     {
         for (int k = 0; k < rows.rows; ++k)
-            blendSteepRow(rows, k);
-    }
-
-    // Row k of a long steep stretch: up to four pixels from its first, none
-    // blended past the stretch's right column.
-    void blendSteepRow(const SteepRows& rows, int k) const
-    {
-        const int begin = rows.begin(k), count = rows.count(begin);
-        if (count > 0)
-            blend(rows.pixels(k, begin), count, rows.width - begin, rows.acrossAt(k, begin), rows.alongAt(k, begin));
+            rows.blendRow(*this, k);
     }
 
 #if defined(__SSE2__)

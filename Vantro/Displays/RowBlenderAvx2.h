@@ -56,14 +56,6 @@ public:
                         along + float(i) * s_.stepAlong);
     }
 
-    // As RowBlender::blendSteepRow.
-    [[gnu::target("avx2")]] void blendSteepRow(const SteepRows& r, int k) const
-    {
-        const int begin = r.begin(k), count = r.count(begin);
-        if (count > 0)
-            blend(r.pixels(k, begin), count, r.width - begin, r.acrossAt(k, begin), r.alongAt(k, begin));
-    }
-
     // As RowBlender::blendPair, both rows in one pass.
     [[gnu::target("avx2")]] void blendPair(std::uint32_t* first, int firstCount, float firstAcross, float firstAlong,
                                            std::uint32_t* second, int secondCount, float secondAcross,
@@ -100,8 +92,8 @@ public:
             // A row past the right column, or too near the image's edge for
             // four pixels, goes on its own.
             if (std::max(first, second) > std::min(r.right, r.width - 4)) {
-                blendSteepRow(r, k);
-                blendSteepRow(r, k + 1);
+                r.blendRow(*this, k);
+                r.blendRow(*this, k + 1);
                 continue;
             }
             const __m128 down = _mm_cvtepi32_ps(rows), right = _mm_cvtepi32_ps(_mm_sub_epi32(begins, left));
@@ -114,7 +106,7 @@ public:
             PixelBlend::storeTwo(one, two, eight.over(PixelBlend::loadTwo(one, two)));
         }
         if (k < r.rows)
-            blendSteepRow(r, k);
+            r.blendRow(*this, k);
     }
 
 private:

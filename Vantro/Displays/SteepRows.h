@@ -35,6 +35,16 @@ struct SteepRows {
         return across + acrossDown * float(k) + acrossRight * float(begin - left);
     }
     float alongAt(int k, int begin) const { return along + alongDown * float(k) + alongRight * float(begin - left); }
+
+    // Row k by a row blender's blend: up to four pixels from its first, none
+    // blended past the stretch's right column.
+    template<class Row>
+    void blendRow(const Row& row, int k) const
+    {
+        const int first = begin(k), pixelCount = count(first);
+        if (pixelCount > 0)
+            row.blend(pixels(k, first), pixelCount, width - first, acrossAt(k, first), alongAt(k, first));
+    }
 };
 
 } // namespace Vantro
