@@ -13,11 +13,18 @@ QString tr(const char* text)
 
 } // namespace
 
-QString filesHelpTitle(const HelpPage& page)
+HelpLabel helpLabel(const HelpPage& page)
 {
     if (const auto* live = std::get_if<Vantro::HelpTopic>(&page.topic))
-        return Vantro::liveHelpTitle(*live);
-    return filesHelpLabel(std::get<FilesTopic>(page.topic)).title;
+        return {Vantro::liveHelpTitle(*live), Vantro::liveHelpSymbol(*live)};
+    return filesHelpLabel(std::get<FilesTopic>(page.topic));
+}
+
+QStringList helpParagraphs(const HelpPage& page)
+{
+    if (const auto* live = std::get_if<Vantro::HelpTopic>(&page.topic))
+        return Vantro::liveHelpParagraphs(*live);
+    return filesHelpParagraphs(std::get<FilesTopic>(page.topic));
 }
 
 HelpLabel filesHelpLabel(FilesTopic topic)

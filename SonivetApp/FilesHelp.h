@@ -15,8 +15,11 @@ struct HelpLabel {
     Desktop::Symbol symbol;
 };
 
-// The title of any page, Files or Live, translated.
-QString filesHelpTitle(const HelpPage& page);
+// Any page's title with its symbol, Files or Live, translated.
+HelpLabel helpLabel(const HelpPage& page);
+
+// Any page's paragraphs in order, Files or Live, translated.
+QStringList helpParagraphs(const HelpPage& page);
 
 // A Files page's paragraphs in order, translated.
 QStringList filesHelpParagraphs(FilesTopic topic);

@@ -32,23 +32,9 @@ template<typename Topic>
 QList<HelpPage> pagesOf()
 {
     QList<HelpPage> pages;
-    for (size_t topic = 0; topic < ScopeKit::RawValues<Topic>::texts.size(); ++topic)
-        pages.append({static_cast<Topic>(topic)});
+    for (const Topic topic : ScopeKit::allCases<Topic>())
+        pages.append({topic});
     return pages;
-}
-
-HelpLabel labelOf(const HelpPage& page)
-{
-    if (const auto* live = std::get_if<Vantro::HelpTopic>(&page.topic))
-        return {Vantro::liveHelpTitle(*live), Vantro::liveHelpSymbol(*live)};
-    return filesHelpLabel(std::get<FilesTopic>(page.topic));
-}
-
-QStringList paragraphsOf(const HelpPage& page)
-{
-    if (const auto* live = std::get_if<Vantro::HelpTopic>(&page.topic))
-        return Vantro::liveHelpParagraphs(*live);
-    return filesHelpParagraphs(std::get<FilesTopic>(page.topic));
 }
 
 bool linksOnlineHelp(const HelpPage& page)
@@ -163,7 +149,7 @@ void HelpView::addSection(const QString& header, const QList<HelpPage>& pages)
     section->setSizeHint(0, {0, rowHeight + (first ? 0 : 8)});
     section->setTextAlignment(0, Qt::AlignLeft | Qt::AlignBottom);
     for (const HelpPage& page : pages) {
-        auto* item = new QTreeWidgetItem(sidebar_, {labelOf(page).title});
+        auto* item = new QTreeWidgetItem(sidebar_, {helpLabel(page).title});
         item->setData(0, caseRole, int(page.topic.index()));
         item->setData(0, topicRole, std::visit([](auto topic) { return int(topic); }, page.topic));
         item->setSizeHint(0, {0, rowHeight});
@@ -179,7 +165,7 @@ void HelpView::paintSidebar()
     for (int i = 0; i < sidebar_->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = sidebar_->topLevelItem(i);
         if (isRow(item))
-            item->setIcon(0, Desktop::symbolIcon(labelOf(pageOf(item)).symbol, accent, selected));
+            item->setIcon(0, Desktop::symbolIcon(helpLabel(pageOf(item)).symbol, accent, selected));
         else
             item->setForeground(0, toneColor(Tone::secondary, palette()));
     }
@@ -217,11 +203,11 @@ void HelpView::takeSelection()
 void HelpView::showPage()
 {
     const HelpPage& page = model_.helpPage();
-    const HelpLabel label = labelOf(page);
+    const HelpLabel label = helpLabel(page);
     title_->setText(label.title);
     symbol_->setSymbol(label.symbol);
 
-    const QStringList texts = paragraphsOf(page);
+    const QStringList texts = helpParagraphs(page);
     auto* stack = static_cast<QVBoxLayout*>(page_->widget()->layout());
     // Showing a label lays its column out at once: off until all have changed,
     // so the column is laid out once, not once per label shown.

@@ -13,7 +13,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <array>
 
 namespace SonivetApp {
 
@@ -21,13 +20,14 @@ SettingsView::SettingsView(AppModel& model) : QWidget(nullptr, Qt::Window), tabs
 {
     setObjectName(QStringLiteral("settings"));
     setWindowTitle(tr("Settings"));
-    const auto add = [&](QWidget* content, const QString& label, const char* tag) {
+    const auto add = [&](QWidget* content, const QString& label, const char* tag, Desktop::Symbol symbol) {
         const int index = tabs_->addTab(content, label);
         tabs_->tabBar()->setTabData(index, QString::fromLatin1(tag));
+        tabSymbols_.push_back(symbol);
     };
-    add(new GeneralTab(model), tr("Files"), "general");
-    add(new LiveTab(model), tr("Live"), "live");
-    add(new PrivacyTab, tr("Privacy"), "privacy");
+    add(new GeneralTab(model), tr("Files"), "general", Desktop::Symbol::docOnDoc);
+    add(new LiveTab(model), tr("Live"), "live", Desktop::Symbol::waveformPath);
+    add(new PrivacyTab, tr("Privacy"), "privacy", Desktop::Symbol::handRaised);
     paintTabSymbols();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs_);
@@ -39,11 +39,9 @@ SettingsView::SettingsView(AppModel& model) : QWidget(nullptr, Qt::Window), tabs
 
 void SettingsView::paintTabSymbols()
 {
-    static constexpr std::array symbols{Desktop::Symbol::docOnDoc, Desktop::Symbol::waveformPath,
-                                        Desktop::Symbol::handRaised};
     const QColor colour = palette().color(QPalette::WindowText);
-    for (int index = 0; index < int(symbols.size()); ++index)
-        tabs_->setTabIcon(index, Desktop::symbolIcon(symbols[std::size_t(index)], colour));
+    for (int index = 0; index < int(tabSymbols_.size()); ++index)
+        tabs_->setTabIcon(index, Desktop::symbolIcon(tabSymbols_[std::size_t(index)], colour));
 }
 
 void SettingsView::changeEvent(QEvent* event)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "Platform/Desktop/Symbol.h"
+
 #include <QWidget>
+
+#include <vector>
 
 class QTabWidget;
 
@@ -32,6 +36,7 @@ private:
     void paintTabSymbols();
 
     QTabWidget* tabs_;
+    std::vector<Desktop::Symbol> tabSymbols_; // in the tabs' order
 };
 
 } // namespace SonivetApp

@@ -275,14 +275,16 @@ void draw(QPainter& p, Symbol symbol, const QColor& color)
     case Symbol::minus:
         p.drawLine(QPointF(2.5, 8), QPointF(13.5, 8));
         break;
-    case Symbol::boltTrianglebadgeExclamationmarkFill: {
-        // A filled bolt with a small warning triangle at its lower right, the bolt cut back around the badge.
+    case Symbol::boltTrianglebadgeExclamationmarkFill:
         p.setPen(Qt::NoPen);
         p.setBrush(color);
+        [[fallthrough]];
+    case Symbol::boltTrianglebadgeExclamationmark:
+        // The bolt, filled or outlined, with a small warning triangle at its
+        // lower right, the bolt cut back around the badge.
         p.drawPolygon(bolt());
         warningBadge(p, color);
         break;
-    }
     case Symbol::gaugeWithNeedle:
         gauge(p, color, 45);
         break;
@@ -643,11 +645,6 @@ void draw(QPainter& p, Symbol symbol, const QColor& color)
                                      centre + QPointF(r, 0), centre + QPointF(r * 0.22, r * 0.22),
                                      centre + QPointF(0, r), centre + QPointF(-r * 0.22, r * 0.22),
                                      centre + QPointF(-r, 0), centre + QPointF(-r * 0.22, -r * 0.22)}});
-        break;
-    case Symbol::boltTrianglebadgeExclamationmark:
-        // The outlined bolt with the warning triangle at its lower right.
-        p.drawPolygon(bolt());
-        warningBadge(p, color);
         break;
     case Symbol::dialMedium:
         knob(p, 90);

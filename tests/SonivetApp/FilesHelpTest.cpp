@@ -74,7 +74,7 @@ TEST(FilesHelpTest, EveryFilesPageHasItsTitleSymbolAndParagraphs)
         SCOPED_TRACE(page.raw);
         EXPECT_EQ(fromRawValue<FilesTopic>(page.raw), topics[i]);
         const SonivetApp::HelpLabel label = filesHelpLabel(topics[i]);
-        EXPECT_EQ(filesHelpTitle(HelpPage::files(topics[i])), label.title);
+        EXPECT_EQ(helpLabel(HelpPage::files(topics[i])).title, label.title);
         EXPECT_EQ(Desktop::symbolNamed(QString::fromLatin1(page.symbol)), label.symbol);
         TestSupport::expectHelpPage(page, label.title, filesHelpParagraphs(topics[i]));
     }
@@ -82,7 +82,7 @@ TEST(FilesHelpTest, EveryFilesPageHasItsTitleSymbolAndParagraphs)
 
 TEST(FilesHelpTest, ALivePagesTitleIsLives)
 {
-    EXPECT_EQ(filesHelpTitle(HelpPage::live(Vantro::HelpTopic::safety)), "Connecting safely");
-    EXPECT_EQ(filesHelpTitle(HelpPage::live(Vantro::HelpTopic::keys)), "Keyboard shortcuts");
+    EXPECT_EQ(helpLabel(HelpPage::live(Vantro::HelpTopic::safety)).title, "Connecting safely");
+    EXPECT_EQ(helpLabel(HelpPage::live(Vantro::HelpTopic::keys)).title, "Keyboard shortcuts");
     EXPECT_EQ(fromRawValue<FilesTopic>("Start"), std::nullopt);
 }

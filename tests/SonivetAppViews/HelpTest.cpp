@@ -95,10 +95,8 @@ protected:
     {
         EXPECT_EQ(model->helpPage(), page);
         EXPECT_EQ(sidebar().selectedItems(), QList{row(page)});
-        EXPECT_EQ(view().pageTitle()->text(), filesHelpTitle(page));
-        const auto* live = std::get_if<HelpTopic>(&page.topic);
-        EXPECT_EQ(texts(view().paragraphs()), live ? Vantro::liveHelpParagraphs(*live)
-                                                    : filesHelpParagraphs(std::get<FilesTopic>(page.topic)));
+        EXPECT_EQ(view().pageTitle()->text(), helpLabel(page).title);
+        EXPECT_EQ(texts(view().paragraphs()), helpParagraphs(page));
     }
 
     std::unique_ptr<MainWindow> window;
@@ -167,7 +165,7 @@ TEST_F(HelpTest, EveryRowShowsItsPageAndTwoLinkTheOnlineHelp)
         SCOPED_TRACE(item->text(0).toStdString());
         expectShows(page);
         if (view().onlineHelpButton()->isVisible())
-            linked << filesHelpTitle(page);
+            linked << helpLabel(page).title;
     }
     EXPECT_EQ(linked, QStringList({"Checking files", "Troubleshooting"}));
 }

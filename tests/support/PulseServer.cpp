@@ -159,19 +159,15 @@ void PulseServer::stop()
 {
     if (pid_ <= 0 || ::kill(pid_, SIGSTOP) != 0)
         return;
-    stopped_ = true;
-    // The signal takes effect when the server next leaves the kernel; until its
-    // state reads stopped it may still answer a request sent after this call.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
-        std::string line;
-        std::getline(stat, line);
-        const auto close = line.rfind(')');
-        if (close == std::string::npos || close + 2 >= line.size() || line[close + 2] == 'T')
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The signal takes effect when the server next leaves the kernel; until it
+    // has stopped it may still answer a request sent after this call, so wait
+    // for the kernel to report the stop (or the server's end) to its parent.
+    int status = 0;
+    if (waitpid(pid_, &status, WUNTRACED) == pid_ && !WIFSTOPPED(status)) {
+        pid_ = -1;
+        return;
     }
+    stopped_ = true;
 }
 
 void PulseServer::resume()
