@@ -1,6 +1,8 @@
 #include "Platform/AudioFile/SndfileReader.h"
 
 #include "Platform/AudioFile/Error.h"
+#include "Platform/AudioFile/PatchedFile.h"
+#include "Platform/AudioFile/UnfinishedHeader.h"
 
 #include <algorithm>
 #include <mutex>
@@ -108,8 +110,10 @@ Format formatOf(SNDFILE* file, const SF_INFO& info)
 
 class SndfileReader final : public Reader {
 public:
-    SndfileReader(const std::filesystem::path& path, Format format, std::unique_ptr<SNDFILE, Closer> file)
+    SndfileReader(const std::filesystem::path& path, Format format, std::unique_ptr<PatchedFile> patched,
+                  std::unique_ptr<SNDFILE, Closer> file)
         : Reader(path, std::move(format))
+        , patched_(std::move(patched))
         , file_(std::move(file))
         , interleaved_(size_t(chunkFrames) * size_t(this->format().channels))
     {
@@ -143,6 +147,7 @@ public:
     }
 
 private:
+    std::unique_ptr<PatchedFile> patched_;  // what file_ reads through, if anything; closed after it
     std::unique_ptr<SNDFILE, Closer> file_;
     std::vector<float> interleaved_;
 };
@@ -151,6 +156,12 @@ private:
 
 std::unique_ptr<Reader> openWithSndfile(const std::filesystem::path& path)
 {
+    // A header whose sizes were never written is read as its writer would have finished it.
+    std::vector<HeaderPatch> patches = finishedHeaderSizes(path);
+    std::unique_ptr<PatchedFile> patched;
+    if (!patches.empty())
+        patched = std::make_unique<PatchedFile>(path, std::move(patches));
+
     SF_INFO info{};
     std::unique_ptr<SNDFILE, Closer> file;
     {
@@ -158,12 +169,13 @@ std::unique_ptr<Reader> openWithSndfile(const std::filesystem::path& path)
         // measurements opening files in parallel take turns here.
         static std::mutex openMutex;
         std::lock_guard lock(openMutex);
-        file.reset(sf_open(path.c_str(), SFM_READ, &info));
+        file.reset(patched ? sf_open_virtual(&PatchedFile::io, SFM_READ, &info, patched.get())
+                           : sf_open(path.c_str(), SFM_READ, &info));
         if (!file)
             throw Error(sf_strerror(nullptr));
     }
     Format format = formatOf(file.get(), info);
-    return std::make_unique<SndfileReader>(path, std::move(format), std::move(file));
+    return std::make_unique<SndfileReader>(path, std::move(format), std::move(patched), std::move(file));
 }
 
 } // namespace AudioFile

@@ -1,82 +1,14 @@
 #include "Platform/AudioFile/StatedLength.h"
 
+#include "Platform/AudioFile/ChunkReader.h"
+
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <optional>
 
 namespace AudioFile {
 
 namespace {
-
-// How a container writes the header of each chunk after its four-letter id.
-struct ChunkLayout {
-    int sizeBytes;   // width of the size field
-    bool bigEndian;
-    bool padded;     // a chunk of odd size is followed by a pad byte
-};
-
-constexpr ChunkLayout riff{4, false, true}, rifx{4, true, true}, iff{4, true, true}, caf{8, true, false};
-
-struct Chunk {
-    std::uint64_t body = 0;  // where its contents start
-    std::uint64_t size = 0;  // as its header states it
-};
-
-class HeaderReader {
-public:
-    explicit HeaderReader(const std::filesystem::path& path) : in_(path, std::ios::binary)
-    {
-        in_.seekg(0, std::ios::end);
-        const auto end = in_.tellg();
-        fileSize_ = end > 0 ? std::uint64_t(end) : 0;
-    }
-
-    std::uint64_t fileSize() const { return fileSize_; }
-
-    // `count` bytes at `offset`; false when the file ends first.
-    bool read(std::uint64_t offset, unsigned char* bytes, std::size_t count)
-    {
-        if (offset > fileSize_ || count > fileSize_ - offset)
-            return false;
-        in_.clear();
-        in_.seekg(std::streamoff(offset));
-        return bool(in_.read(reinterpret_cast<char*>(bytes), std::streamsize(count)));
-    }
-
-    std::optional<std::uint64_t> number(std::uint64_t offset, int bytes, bool bigEndian)
-    {
-        unsigned char raw[8];
-        if (!read(offset, raw, std::size_t(bytes)))
-            return std::nullopt;
-        std::uint64_t value = 0;
-        for (int i = 0; i < bytes; ++i)
-            value |= std::uint64_t(raw[bigEndian ? bytes - 1 - i : i]) << (8 * i);
-        return value;
-    }
-
-    // The first chunk called `id` at or after `offset`. Nothing when a chunk
-    // on the way runs past the end of the file, since none can follow it.
-    std::optional<Chunk> find(std::uint64_t offset, const ChunkLayout& layout, const char* id)
-    {
-        for (;;) {
-            unsigned char name[4];
-            const auto size = number(offset + 4, layout.sizeBytes, layout.bigEndian);
-            if (!size || !read(offset, name, 4))
-                return std::nullopt;
-            const Chunk chunk{offset + 4 + std::uint64_t(layout.sizeBytes), *size};
-            if (std::memcmp(name, id, 4) == 0)
-                return chunk;
-            if (chunk.size >= fileSize_ - chunk.body)
-                return std::nullopt;
-            offset = chunk.body + chunk.size + (layout.padded ? chunk.size % 2 : 0);
-        }
-    }
-
-private:
-    std::ifstream in_;
-    std::uint64_t fileSize_ = 0;
-};
 
 constexpr std::uint64_t openWavSize = 0xFFFFFFFF, openCafSize = ~std::uint64_t(0);
 
@@ -92,7 +24,7 @@ bool soxOpenSsndSize(std::uint64_t size)
 
 // The chunk holding the audio data with the size its header states, or
 // nothing for other files and lengths left open.
-std::optional<Chunk> statedData(HeaderReader& file)
+std::optional<Chunk> statedData(ChunkReader& file)
 {
     unsigned char head[12];
     if (!file.read(0, head, sizeof head))
@@ -135,7 +67,7 @@ std::optional<Chunk> statedData(HeaderReader& file)
 
 bool endsBeforeStatedLength(const std::filesystem::path& path)
 {
-    HeaderReader file(path);
+    ChunkReader file(path);
     const auto data = statedData(file);
     return data && data->size > file.fileSize() - data->body;
 }

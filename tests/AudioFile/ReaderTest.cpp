@@ -287,6 +287,91 @@ TEST(Reader, LengthsLeftOpenReadToTheEnd)
     }
 }
 
+// The bytes of a WAV (RIFF, RIFX or RF64) with its RIFF and data sizes set to
+// 0, as a recorder that stops before finishing the file leaves them.
+std::string withZeroSizes(std::string bytes)
+{
+    const bool bigEndian = bytes.compare(0, 4, "RIFX") == 0;
+    const bool rf64 = bytes.compare(0, 4, "RF64") == 0;
+    const auto size = [&](std::size_t at) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < 4; ++i)
+            value |= std::uint32_t(std::uint8_t(bytes[at + std::size_t(bigEndian ? 3 - i : i)])) << (8 * i);
+        return std::size_t(value);
+    };
+    const auto zero = [&](std::size_t at, std::size_t count) { bytes.replace(at, count, count, '\0'); };
+    if (!rf64)
+        zero(4, 4);
+    for (std::size_t at = 12; at + 8 <= bytes.size(); at += 8 + size(at + 4) + size(at + 4) % 2) {
+        if (bytes.compare(at, 4, "ds64") == 0)
+            zero(at + 8, 24);  // RIFF size, data size, frames
+        if (bytes.compare(at, 4, "data") == 0) {
+            if (!rf64)
+                zero(at + 4, 4);
+            return bytes;
+        }
+    }
+    ADD_FAILURE() << "no data chunk";
+    return bytes;
+}
+
+// A recorder that stops before finishing a WAV leaves its RIFF and data sizes
+// at 0 over all the audio: the file reads to its end, sample for sample as the
+// finished file, also where it stopped part way through a frame.
+TEST(Reader, UnfinishedHeadersReadToTheEnd)
+{
+    const CutCase cases[] = {
+        {"pcm16.wav", TestSupport::soxEncode, {"-b", "16"}},
+        {"pcm24-extensible.wav", TestSupport::soxEncode, {"-b", "24"}},
+        {"float.wav", TestSupport::soxEncode, {"-e", "floating-point", "-b", "32"}},
+        {"rifx.wav", TestSupport::soxEncode, {"-B", "-b", "16"}},
+        {"ffmpeg-pcm16.wav", TestSupport::ffmpegEncode, {"-c:a", "pcm_s16le"}},
+        {"ffmpeg-float.wav", TestSupport::ffmpegEncode, {"-c:a", "pcm_f32le"}},
+        {"rf64.wav", TestSupport::ffmpegEncode, {"-c:a", "pcm_s24le", "-rf64", "always"}},
+    };
+    TempDir dir;
+    const Planar source = TestSupport::toneMix(2, 48000, 0.7);
+    for (const CutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto finished = dir / c.name, unfinished = dir / (std::string("zero-") + c.name);
+        const auto stopped = dir / (std::string("stopped-") + c.name);
+        c.encode(source, 48000, c.options, finished);
+        const std::string zeroed = withZeroSizes(fileBytes(finished));
+        writeFile(unfinished, zeroed);
+        writeFile(stopped, zeroed.substr(0, zeroed.size() - 1));
+
+        auto expected = Reader::open(finished);
+        const Planar whole = readAll(*expected);
+        ASSERT_EQ(whole[0].size(), source[0].size());
+        Planar wholeFrames = whole;  // where the recorder stopped inside the last frame
+        for (auto& channel : wholeFrames)
+            channel.pop_back();
+        for (const auto& [file, samples] : {std::pair{unfinished, whole}, std::pair{stopped, wholeFrames}}) {
+            auto reader = Reader::open(file);
+            EXPECT_EQ(reader->format().container, expected->format().container);
+            EXPECT_EQ(reader->format().bitDepth, expected->format().bitDepth);
+            EXPECT_EQ(reader->format().isFloat, expected->format().isFloat);
+            EXPECT_EQ(reader->format().channelPositions, expected->format().channelPositions);
+            EXPECT_EQ(readAll(*reader), samples) << file.filename();
+        }
+    }
+}
+
+// A finished header's empty data chunk stays empty, whatever chunks follow it.
+TEST(Reader, EmptyDataBeforeOtherChunksStaysEmpty)
+{
+    TempDir dir;
+    TestSupport::soxEncode(Planar(2), 48000, {"-b", "16"}, dir / "empty.wav");
+    std::string bytes = fileBytes(dir / "empty.wav");
+    bytes += std::string("LIST\x04\0\0\0INFO", 12);
+    const auto riffSize = std::uint32_t(bytes.size() - 8);
+    for (int i = 0; i < 4; ++i)
+        bytes[std::size_t(4 + i)] = char(riffSize >> (8 * i));
+    writeFile(dir / "listed.wav", bytes);
+    auto reader = Reader::open(dir / "listed.wav");
+    EXPECT_EQ(readAll(*reader)[0].size(), 0u);
+}
+
 TEST(Reader, PermissionDeniedIsTheCause)
 {
     if (geteuid() == 0)
