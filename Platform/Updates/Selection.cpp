@@ -25,10 +25,13 @@ std::optional<Item> selectOffer(const std::vector<Item>& items, qint64 runningBu
                                 std::optional<qint64> skippedBuild)
 {
     const Item* best = nullptr;
+    // The feed is not signed: a skipped build passes over that build alone,
+    // so skipping a forged huge one cannot hide every real release after it.
     for (const auto& item : items)
-        if (item.build > runningBuild && fits(item, system) && (!best || item.build > best->build))
+        if (item.build > runningBuild && item.build != skippedBuild && fits(item, system)
+            && (!best || item.build > best->build))
             best = &item;
-    if (!best || (skippedBuild && best->build <= *skippedBuild))
+    if (!best)
         return std::nullopt;
     return *best;
 }

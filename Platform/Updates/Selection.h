@@ -22,8 +22,8 @@ struct System {
 // Whether the item can run on the system.
 bool fits(const Item& item, const System& system);
 
-// The item to offer: the largest fitting build above the running one. A
-// skipped build (background checks only) and every build below it offer nothing.
+// The item to offer: the largest fitting build above the running one, passing
+// over the skipped build (background checks only).
 std::optional<Item> selectOffer(const std::vector<Item>& items, qint64 runningBuild, const System& system,
                                 std::optional<qint64> skippedBuild = std::nullopt);
 

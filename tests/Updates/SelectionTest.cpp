@@ -45,7 +45,11 @@ INSTANTIATE_TEST_SUITE_P(
         SelectionCase{"NewerGlibc", {build(12, {}, "2.36"), build(13, {}, "2.37")}, {}, 12},
         SelectionCase{"NewerQt", {build(12, {}, {}, "6.4.2"), build(13, {}, {}, "6.10")}, {}, 12},
         SelectionCase{"OlderQtFits", {build(13, {}, "2.31", "6.2")}, {}, 13},
-        SelectionCase{"SkippedBuild", {build(12), build(13)}, 13, 0},
+        SelectionCase{"SkippedBuildAlone", {build(13)}, 13, 0},
+        SelectionCase{"NextBelowSkipped", {build(12), build(13)}, 13, 12},
+        // A forged build skipped once hides no real release, in the feed with it or later.
+        SelectionCase{"ForgedHugeSkipped", {build(21), build(9007199254740992), build(30)}, 9007199254740992, 30},
+        SelectionCase{"AfterForgedSkipped", {build(21), build(30)}, 9007199254740992, 30},
         SelectionCase{"NewerThanSkipped", {build(12), build(14)}, 13, 14},
         SelectionCase{"SkippedOlder", {build(12)}, 11, 12}),
     [](const auto& info) { return std::string(info.param.name); });
