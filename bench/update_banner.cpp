@@ -1,7 +1,8 @@
 // Release notes of 64 KiB made of one unclosed tag repeated, the feed text
-// that made the script-and-style pattern quadratic, converted to plain lines
-// (notesText). The peer, scriptStylePattern, is that pattern alone on the
-// "<script>" notes.
+// that made the script-and-style pattern quadratic, or of tables and lists
+// nested as deep as 64 KiB go, which a rich-text layout takes exponential time
+// over, converted to plain lines (notesText). The peer, scriptStylePattern, is
+// that pattern alone on the "<script>" notes.
 #include "update_banner/UpdateBannerLogic.h"
 
 #include <QRegularExpression>
@@ -13,7 +14,8 @@ using namespace update_banner;
 
 namespace {
 
-const std::array<const char*, 7> unclosedTags{"<script>", "<style>", "<p", "<li", "<div", "<", "<br"};
+const std::array<const char*, 10> unclosedTags{"<script>", "<style>", "<p", "<li", "<div", "<", "<br",
+                                               "<table><tr><td>", "<ul><li>", "<ol><li><table><tr><td>"};
 
 QString unclosed(const char* tag)
 {

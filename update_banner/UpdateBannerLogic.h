@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Updates/NotesText.h"
 #include "update_banner/UpdateBannerStage.h"
 #include "update_banner/UpdateWindowCandidate.h"
 
@@ -41,14 +42,11 @@ std::optional<QString> badgeToSet(const std::optional<QString>& current, const Q
 // Whether to take the badge away: only ours, and only while it still reads as we left it.
 bool shouldClearBadge(const std::optional<QString>& current, const QString& ours, bool isOurs);
 
-// Release notes as plain lines: HTML (no format, or "html") loses its tags,
-// keeps list items as bullets and block ends as line breaks, and has its
-// entities decoded; any other format is only trimmed.
-QString notesText(const std::optional<QString>& description, const std::optional<QString>& format);
-QString decodeEntities(const QString& text);
-// Removes every script and style element with its content, across lines; an
-// opening tag without its closing tag stays.
-QString removeScriptAndStyle(const QString& html);
+// Release notes as plain lines: the updater's own conversion, which its
+// windows show too.
+using Updates::decodeEntities;
+using Updates::notesText;
+using Updates::removeScriptAndStyle;
 
 } // namespace UpdateBannerLogic
 

@@ -163,9 +163,9 @@ void UpdateBannerUserDriver::extractionProgress(double fraction)
     standard_->extractionProgress(fraction);
 }
 
-void UpdateBannerUserDriver::readyToInstall(ReplyCallback reply)
+void UpdateBannerUserDriver::readyToInstall(const Updates::Item& item, ReplyCallback reply)
 {
-    standard_->readyToInstall(std::move(reply));
+    standard_->readyToInstall(item, std::move(reply));
     centreOnInstallFrame();
 }
 

@@ -1,8 +1,9 @@
 #include "Platform/Updates/OfferWindow.h"
 
-#include "Platform/Updates/NotesBrowser.h"
+#include "Platform/Updates/NotesText.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
 
 namespace Updates {
 
@@ -19,8 +20,13 @@ OfferWindow::OfferWindow(const Item& item, const QString& runningVersion, std::f
     setMessage(message);
     if (!item.notes.isEmpty()) {
         auto* title = new QLabel(tr("Release Notes:"));
-        auto* notes = new NotesBrowser;
-        notes->setNotes(item.notes, item.notesFormat);
+        // Feed text, not signed: shown as plain lines, never laid out as HTML.
+        auto* notes = new QPlainTextEdit;
+        notes->setObjectName(QStringLiteral("ReleaseNotes"));
+        notes->setReadOnly(true);
+        notes->setMinimumHeight(160);
+        notes->setPlainText(notesText(item.notes, item.notesFormat.isEmpty() ? std::nullopt
+                                                                             : std::optional(item.notesFormat)));
         addBody(title);
         addBody(notes, 1);
         resize(560, 420);

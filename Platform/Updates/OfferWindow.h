@@ -8,7 +8,7 @@
 
 namespace Updates {
 
-// The offer of an update: what it is, its notes, and "Skip This Version",
+// The offer of an update: what it is, its notes as plain lines, and "Skip This Version",
 // "Remind Me Later" and "Install Update" ("Learn More…" for a release that
 // only has a page; no skipping a critical one).
 class OfferWindow : public Window {

@@ -5,6 +5,7 @@
 
 #include <QDesktopServices>
 #include <QLocale>
+#include <QPushButton>
 
 namespace Updates {
 
@@ -46,8 +47,9 @@ void StandardUserDriver::show(Window* window, Callback closed)
 ProgressWindow& StandardUserDriver::progress(const QString& heading, Callback cancel)
 {
     auto* window = new ProgressWindow;
+    // Return must not stop a download by accident: Cancel is no default.
     if (cancel)
-        window->addButton(tr("Cancel"), cancel);
+        window->addButton(tr("Cancel"), cancel)->setDefault(false);
     window->begin(heading);
     show(window, cancel);
     return *window;
@@ -86,7 +88,6 @@ void StandardUserDriver::checkStarted(Callback cancel)
 
 void StandardUserDriver::updateFound(const Item& item, const State&, ReplyCallback reply)
 {
-    offeredVersion_ = item.version;
     show(new OfferWindow(item, runningVersion_, reply), [reply] { reply(Reply::dismiss); });
 }
 
@@ -135,10 +136,10 @@ void StandardUserDriver::extractionProgress(double fraction)
         window->setFraction(fraction);
 }
 
-void StandardUserDriver::readyToInstall(ReplyCallback reply)
+void StandardUserDriver::readyToInstall(const Item& item, ReplyCallback reply)
 {
     auto* window = new Window;
-    window->setHeading(tr("Sonivet %1 is ready to install.").arg(offeredVersion_));
+    window->setHeading(tr("Sonivet %1 is ready to install.").arg(item.version));
     window->setMessage(tr("Sonivet will quit and start again with the new version."));
     window->addButton(tr("Later"), [reply] { reply(Reply::dismiss); });
     window->addButton(tr("Install and Relaunch"), [reply] { reply(Reply::install); });

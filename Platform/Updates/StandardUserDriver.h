@@ -32,7 +32,7 @@ public:
     void dataReceived(qint64 bytes) override;
     void extractionStarted() override;
     void extractionProgress(double fraction) override;
-    void readyToInstall(ReplyCallback reply) override;
+    void readyToInstall(const Item& item, ReplyCallback reply) override;
     void installing(bool applicationTerminated, Callback retryTermination) override;
     void installedAndRelaunched(bool relaunched, Callback acknowledge) override;
     void bringToFront() override;
@@ -47,7 +47,6 @@ private:
     void message(const QString& heading, const QString& message, Callback acknowledge, const QUrl& downloadPage = {});
 
     QString runningVersion_;
-    QString offeredVersion_;
     QPointer<Window> window_;
     qint64 expected_ = 0;
     qint64 received_ = 0;

@@ -31,8 +31,8 @@ public:
     virtual void dataReceived(qint64 bytes) = 0;
     virtual void extractionStarted() = 0;
     virtual void extractionProgress(double fraction) = 0;
-    // Install relaunches at once; dismiss keeps the unpacked version for later.
-    virtual void readyToInstall(ReplyCallback reply) = 0;
+    // `item` is unpacked: install relaunches at once; dismiss keeps it for later.
+    virtual void readyToInstall(const Item& item, ReplyCallback reply) = 0;
     virtual void installing(bool applicationTerminated, Callback retryTermination) = 0;
     virtual void installedAndRelaunched(bool relaunched, Callback acknowledge) = 0;
     // A user-initiated check found the offer already on show: raise it.

@@ -13,7 +13,7 @@ namespace Updates {
 
 // The base of every updater window: the application's icon beside a bold
 // heading, a plain-text message, an optional body and a row of buttons, the
-// last one the default. Closing it from the title bar raises `closedByUser`;
+// last one the default, which Return presses. Closing it from the title bar raises `closedByUser`;
 // `dismiss` closes it without.
 class Window : public QWidget {
     Q_OBJECT
@@ -37,6 +37,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Return and Enter press the default button, as in a dialog.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QLabel* heading_;

@@ -72,7 +72,7 @@ void RecordingDriver::extractionStarted()
 
 void RecordingDriver::extractionProgress(double) {}
 
-void RecordingDriver::readyToInstall(ReplyCallback reply)
+void RecordingDriver::readyToInstall(const Updates::Item&, ReplyCallback reply)
 {
     events.push_back("readyToInstall");
     reply(readyReply);

@@ -36,7 +36,7 @@ public:
     void dataReceived(qint64 bytes) override;
     void extractionStarted() override;
     void extractionProgress(double fraction) override;
-    void readyToInstall(ReplyCallback reply) override;
+    void readyToInstall(const Updates::Item& item, ReplyCallback reply) override;
     void installing(bool applicationTerminated, Callback retryTermination) override;
     void installedAndRelaunched(bool relaunched, Callback acknowledge) override;
     void bringToFront() override;

@@ -1,4 +1,3 @@
-#include "Platform/Updates/NotesBrowser.h"
 #include "Platform/Updates/ProgressWindow.h"
 #include "Platform/Updates/StandardUserDriver.h"
 #include "Platform/Updates/Window.h"
@@ -7,6 +6,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -87,9 +87,8 @@ protected:
     StandardUserDriver driver{"2.0"};
 };
 
-TEST_F(Windows, OfferAnswersOnceAndItsNotesOpenOnlyHttps)
+TEST_F(Windows, OfferAnswersOnceAndItsNotesArePlainLines)
 {
-    OpenedLinks opened;
     std::vector<Reply> replies;
     driver.updateFound(offered(), {}, [&](Reply reply) { replies.push_back(reply); });
     Window& window = shown();
@@ -97,14 +96,10 @@ TEST_F(Windows, OfferAnswersOnceAndItsNotesOpenOnlyHttps)
     EXPECT_EQ(buttons(window), (QStringList{"Skip This Version", "Remind Me Later", "Install Update"}));
     EXPECT_TRUE(texts(window).contains("Sonivet 2.1 is now available—you have 2.0. Would you like to install it now?"));
 
-    auto* notes = window.findChild<NotesBrowser*>();
+    // The feed's HTML is never laid out: links are their text, the image nothing.
+    auto* notes = window.findChild<QPlainTextEdit*>("ReleaseNotes");
     ASSERT_TRUE(notes);
-    EXPECT_TRUE(notes->toPlainText().contains("Faster checks"));
-    EXPECT_FALSE(notes->loadResource(QTextDocument::ImageResource, QUrl("file:///etc/hostname")).isValid());
-    emit notes->anchorClicked(QUrl("http://example.com/plain"));
-    emit notes->anchorClicked(QUrl("file:///etc/hostname"));
-    emit notes->anchorClicked(QUrl("https://example.com/more"));
-    EXPECT_EQ(opened.links, (std::vector<QUrl>{QUrl("https://example.com/more")}));
+    EXPECT_EQ(notes->toPlainText(), "Sonivet 2.1\n• Faster checks\n• A page and a plain one");
 
     QTest::mouseClick(button(window, "Skip This Version"), Qt::LeftButton);
     QTest::qWait(0);
@@ -145,9 +140,9 @@ TEST_F(Windows, ProgressReadyAndErrors)
     QTest::mouseClick(button(shown(), "Cancel"), Qt::LeftButton);
     EXPECT_EQ(cancelled, 1);
 
-    driver.updateFound(offered(), {}, [](Reply) {});
+    // Accepted in the banner, the offer never reached this driver's window.
     std::vector<Reply> replies;
-    driver.readyToInstall([&](Reply reply) { replies.push_back(reply); });
+    driver.readyToInstall(offered(), [&](Reply reply) { replies.push_back(reply); });
     TestSupport::screenshot(shown(), "updates-ready");
     EXPECT_TRUE(texts(shown()).contains("Sonivet 2.1 is ready to install."));
     EXPECT_EQ(buttons(shown()), (QStringList{"Later", "Install and Relaunch"}));
@@ -173,6 +168,52 @@ TEST_F(Windows, ProgressReadyAndErrors)
     QTest::qWait(0);
     EXPECT_FALSE(driver.window());
     EXPECT_EQ(acknowledged, 1);  // ending the cycle answers nothing
+}
+
+TEST_F(Windows, DeeplyNestedNotesShowAsLines)
+{
+    // 64 KiB of nesting, the most a feed may hold: tables took exponential
+    // time to lay out as HTML, and crashed at this size.
+    const auto nested = [](const QString& open, const QString& inside) {
+        return open.repeated(64 * 1024 / open.size() - 1) + inside;
+    };
+    const struct {
+        const char* name;
+        QString notes;
+        QString lastLine;
+    } cases[] = {
+        {"tables", nested("<table><tr><td>", "deep"), "deep"},
+        {"lists", nested("<ul><li>", "deep"), "• deep"},
+        {"tables in lists", nested("<ol><li><table><tr><td>", "deep"), "• deep"},
+        {"unclosed", nested("<table", "deep"), nested("<table", "deep")},  // no tag ever ends
+    };
+    for (const auto& c : cases) {
+        Item item = offered();
+        item.notes = c.notes;
+        driver.updateFound(item, {}, [](Reply) {});
+        auto* notes = shown().findChild<QPlainTextEdit*>("ReleaseNotes");
+        ASSERT_TRUE(notes) << c.name;
+        EXPECT_EQ(notes->toPlainText().section('\n', -1), c.lastLine) << c.name;
+    }
+}
+
+TEST_F(Windows, ReturnPressesTheDefaultButton)
+{
+    std::vector<Reply> replies;
+    driver.updateFound(offered(), {}, [&](Reply reply) { replies.push_back(reply); });
+    QTest::keyClick(&shown(), Qt::Key_Return);
+    driver.readyToInstall(offered(), [&](Reply reply) { replies.push_back(reply); });
+    QTest::keyClick(shown().findChild<QPushButton*>(), Qt::Key_Enter);  // from a focused button too
+    EXPECT_EQ(replies, (std::vector<Reply>{Reply::install, Reply::install}));
+
+    std::optional<bool> allowed;
+    driver.permissionRequest([&](bool answer) { allowed = answer; });
+    QTest::keyClick(&shown(), Qt::Key_Return);
+    EXPECT_EQ(allowed, true);
+    int acknowledged = 0;
+    driver.updaterError({"The update couldn’t be downloaded.", {}}, [&] { ++acknowledged; });
+    QTest::keyClick(&shown(), Qt::Key_Return);
+    EXPECT_EQ(acknowledged, 1);
 }
 
 TEST_F(Windows, EveryWindowIsTheUpdaters)

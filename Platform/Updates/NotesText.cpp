@@ -1,11 +1,11 @@
-#include "update_banner/UpdateBannerLogic.h"
+#include "Platform/Updates/NotesText.h"
 
 #include <QRegularExpression>
 
 #include <array>
 #include <utility>
 
-namespace update_banner::UpdateBannerLogic {
+namespace Updates {
 
 namespace {
 
@@ -169,4 +169,4 @@ QString decodeEntities(const QString& text)
     return result.replace(QLatin1StringView("&amp;"), QLatin1StringView("&"));
 }
 
-} // namespace update_banner::UpdateBannerLogic
+} // namespace Updates
