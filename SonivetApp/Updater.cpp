@@ -40,8 +40,9 @@ void Updater::checkForUpdates()
     if (checking_)
         return;
     const QUrl feed = controller_.updater().feedURL();
-    if (feed.isEmpty()) {
-        // The framework's own window says what a missing feed means.
+    if (feed.scheme() != QLatin1String("https")) {
+        // Nothing is sent to an address the check would never read; the
+        // framework's own window says why there is nothing to check.
         controller_.checkForUpdates();
         return;
     }

@@ -1,19 +1,39 @@
 #include "Platform/Updates/Installation.h"
 
+#include "Platform/Updates/InUse.h"
+#include "Platform/Updates/Sync.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace Updates {
+
+namespace {
+
+// Whether the process that names a link `current.new-<pid>` is still running
+// and so may be switching right now. This process's own name is a leftover of
+// the program it replaced.
+bool switching(const std::string& pid)
+{
+    const pid_t process = pid_t(std::strtol(pid.c_str(), nullptr, 10));
+    return process > 0 && process != getpid() && (kill(process, 0) == 0 || errno == EPERM);
+}
+
+} // namespace
 
 Installation::Installation(fs::path folder)
     : folder_(std::move(folder))
@@ -25,7 +45,9 @@ std::optional<QString> Installation::versionRunning(const fs::path& applicationF
     std::error_code error;
     const fs::path program = fs::canonical(applicationFile, error);
     const fs::path versions = fs::canonical(this->versions(), error);
-    if (error || program.filename() != "sonivet" || program.parent_path().filename() != "bin"
+    // The sonivet command becomes sonivet-app beside it, which is what then runs.
+    const bool ours = program.filename() == "sonivet" || program.filename() == "sonivet-app";
+    if (error || !ours || program.parent_path().filename() != "bin"
         || program.parent_path().parent_path().parent_path() != versions)
         return std::nullopt;
     return QString::fromStdString(program.parent_path().parent_path().filename().string());
@@ -64,19 +86,44 @@ bool Installation::switchTo(const QString& version, QString* why) const
         unlink(fresh.c_str());
         return false;
     }
+    // The switch made durable too; it has happened whether or not this succeeds.
+    syncFolder(folder_);
     return true;
+}
+
+std::optional<fs::path> Installation::newDownload(const QString& version, QString* why) const
+{
+    for (const fs::path& folder : {versions(), downloads()}) {
+        if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
+            *why = QString::fromLocal8Bit(std::strerror(errno));
+            return std::nullopt;
+        }
+    }
+    std::string pattern = (downloads() / (version.toStdString() + "-XXXXXX.tar.xz")).string();
+    const int fd = mkostemps(pattern.data(), int(std::strlen(".tar.xz")), O_CLOEXEC);
+    if (fd < 0) {
+        *why = QString::fromLocal8Bit(std::strerror(errno));
+        return std::nullopt;
+    }
+    close(fd);
+    return fs::path(pattern);
 }
 
 void Installation::removeLeftovers() const
 {
+    // Another running copy may be downloading or unpacking: what it claims stays.
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(versions(), error))
         if (entry.path().filename().string().starts_with(".incoming-"))
-            fs::remove_all(entry.path(), error);
-    for (const auto& entry : fs::directory_iterator(folder_, error))
-        if (entry.path().filename().string().starts_with("current.new-"))
+            InUse::removeUnlessClaimed(entry.path());
+    for (const auto& entry : fs::directory_iterator(downloads(), error))
+        InUse::removeUnlessClaimed(entry.path());
+    fs::remove(downloads(), error);  // when empty
+    for (const auto& entry : fs::directory_iterator(folder_, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("current.new-") && !switching(name.substr(std::strlen("current.new-"))))
             fs::remove(entry.path(), error);
-    fs::remove_all(downloads(), error);
+    }
 }
 
 void Installation::removeOldVersions() const

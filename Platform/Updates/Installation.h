@@ -23,8 +23,8 @@ public:
     std::filesystem::path current() const { return folder_ / "current"; }
     std::filesystem::path currentExecutable() const { return current() / "bin" / "sonivet"; }
 
-    // The version folder whose bin/sonivet this is (resolved), or none when
-    // the program runs from anywhere else.
+    // The version folder whose bin/sonivet or bin/sonivet-app this is
+    // (resolved), or none when the program runs from anywhere else.
     std::optional<QString> versionRunning(const std::filesystem::path& applicationFile) const;
     // The version `current` names, or none.
     std::optional<QString> currentVersion() const;
@@ -37,8 +37,12 @@ public:
     // names a whole version. False, with the reason, when it could not.
     bool switchTo(const QString& version, QString* why) const;
 
+    // A new, empty file under .downloads/ for the archive of `version`, with a
+    // name no other download has; none, with the reason, when the disk refuses.
+    std::optional<std::filesystem::path> newDownload(const QString& version, QString* why) const;
+
     // Removes what an interrupted update left: unpacking folders, downloads
-    // and half-made links.
+    // and half-made links; what another running copy still uses stays.
     void removeLeftovers() const;
     // Removes every version but the current one and the newest older one.
     void removeOldVersions() const;

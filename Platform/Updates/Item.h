@@ -14,7 +14,7 @@ struct Item {
     qint64 build = 0;           // newer builds have larger numbers
     QUrl url;                   // the signed .tar.xz
     qint64 length = 0;          // the archive's size in bytes
-    qint64 installedSize = 0;   // the unpacked members' sizes summed
+    qint64 installedSize = 0;   // the members' sizes summed, each in whole 4 KiB blocks, at least one
     QByteArray signature;       // Ed25519 over the whole archive, raw bytes
     QUrl informationURL;
     bool critical = false;

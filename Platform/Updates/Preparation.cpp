@@ -1,6 +1,8 @@
 #include "Platform/Updates/Preparation.h"
 
+#include "Platform/Updates/InUse.h"
 #include "Platform/Updates/Signature.h"
+#include "Platform/Updates/Sync.h"
 #include "Platform/Updates/Unpack.h"
 
 #include <cerrno>
@@ -54,8 +56,19 @@ Preparation verifyAndUnpack(int archive, const fs::path& incoming, const Item& i
             || !(program.st_mode & S_IXUSR))
             return {Prepared::refusedFiles, QStringLiteral("no executable bin/%1").arg(QLatin1String(name))};
     }
-    if (std::rename(folder.c_str(), (installation.versions() / item.version.toStdString()).c_str()) != 0)
+    // Whole before it is in place: a power cut after the switch of `current`
+    // must not find half-written files.
+    if (!syncTree(folder))
+        return {Prepared::failed, QStringLiteral("writing the version to disk: %1").arg(std::strerror(errno))};
+    const fs::path target = installation.versions() / item.version.toStdString();
+    // A version the maker reissued with a higher build takes the old folder's
+    // place in one exchange; the old one is removed with the unpacking folder.
+    if (std::rename(folder.c_str(), target.c_str()) != 0
+        && ((errno != EEXIST && errno != ENOTEMPTY)
+            || renameat2(AT_FDCWD, folder.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0))
         return {Prepared::failed, QStringLiteral("moving the version into place: %1").arg(std::strerror(errno))};
+    if (!syncFolder(installation.versions()))
+        return {Prepared::failed, QStringLiteral("writing the version to disk: %1").arg(std::strerror(errno))};
     return {Prepared::ready, {}};
 }
 
@@ -72,6 +85,8 @@ Preparation prepare(const fs::path& download, const Item& item, const Installati
         std::vector<char> incoming(pattern.begin(), pattern.end());
         incoming.push_back('\0');
         if (mkdtemp(incoming.data())) {
+            // Claimed while in use, so another copy's launch leaves it alone.
+            const InUse claim(incoming.data());
             outcome = verifyAndUnpack(archive, incoming.data(), item, installation, publicKey, stop, progress);
             fs::remove_all(incoming.data(), error);
         } else {

@@ -23,6 +23,12 @@ QString feedNotHttps(const QUrl& feed)
     return QStringLiteral("the update feed %1 is not an https address").arg(feed.toDisplayString());
 }
 
+QString feedRefused(const QUrl& feed)
+{
+    return QStringLiteral("Sonivet doesn’t check for updates at %1: only https addresses are checked.")
+        .arg(feed.toDisplayString());
+}
+
 QString notSigned()
 {
     return QStringLiteral("The update isn’t signed by Sonivet’s maker, so it wasn’t installed.");

@@ -13,6 +13,7 @@ QString upToDate(const QString& runningVersion);
 QString checkFailed(const QString& why);
 QString noFeed();
 QString feedNotHttps(const QUrl& feed);
+QString feedRefused(const QUrl& feed);
 QString notSigned();
 QString incomplete();
 QString refusedFiles();

@@ -4,8 +4,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QSslCertificate>
+#include <QTimer>
 #include <QUrl>
 
+#include <chrono>
 #include <optional>
 
 class QIODevice;
@@ -17,7 +19,10 @@ namespace Updates {
 // One GET over verified TLS into `sink`, holding the body to `limit` bytes:
 // the feed (at most 1 MiB) or an archive (exactly its stated length, where a
 // different Content-Length stops the transfer at the headers and the body is
-// cut at one byte more). A redirect to plain http is refused.
+// cut at one byte more). A redirect to plain http is refused, and only a 200
+// answer is taken as the body. It fails when its inactivity time passes
+// without a byte, or when the whole transfer outlasts its deadline, so a
+// server that trickles cannot hold it open.
 class Transfer : public QObject {
     Q_OBJECT
 public:
@@ -34,6 +39,8 @@ public:
         qint64 limit = 0;
         std::optional<qint64> exactLength;
         QList<QSslCertificate> extraCertificates;  // trusted besides the system's
+        std::chrono::milliseconds deadline{60'000};    // for the whole transfer
+        std::chrono::milliseconds inactivity{30'000};  // with no byte arriving
     };
 
     // Starts at once; `finished` comes exactly once, later.
@@ -56,6 +63,7 @@ private:
     Request request_;
     QIODevice& sink_;
     QPointer<QNetworkReply> reply_;
+    QTimer deadline_;
     qint64 total_ = 0;
     bool stopped_ = false;
 };

@@ -21,6 +21,8 @@ namespace Updates {
 
 namespace {
 
+constexpr qint64 spaceBlock = 4096;
+
 // Thrown inside the unpacker only: the first refusal or failure ends it.
 struct Stop {
     UnpackResult result;
@@ -113,8 +115,16 @@ Descriptor openFolder(int root, std::span<const std::string> parts)
     return folder;
 }
 
-void writeFile(archive* reader, int folder, const std::string& name, mode_t mode, qint64& total, qint64 installedSize,
-               std::stop_token stop)
+// The space a member declares, in whole blocks and at least one: what it
+// takes on disk, so neither a sparse file's holes nor a swarm of empty files
+// escape the bound.
+qint64 declaredSpace(archive_entry* entry)
+{
+    const qint64 size = archive_entry_filetype(entry) == AE_IFREG ? archive_entry_size(entry) : 0;
+    return std::max<qint64>(1, (size + spaceBlock - 1) / spaceBlock) * spaceBlock;
+}
+
+void writeFile(archive* reader, int folder, const std::string& name, mode_t mode, qint64 declared, std::stop_token stop)
 {
     Descriptor out(openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, (mode & 0755) | 0600));
     if (out.get() < 0) {
@@ -129,9 +139,8 @@ void writeFile(archive* reader, int folder, const std::string& name, mode_t mode
     while ((status = archive_read_data_block(reader, &block, &size, &offset)) == ARCHIVE_OK) {
         if (stop.stop_requested())
             throw Stop{UnpackResult::cancelled, {}};
-        total += qint64(size);
-        if (total > installedSize)
-            throw refused(QStringLiteral("more than the stated installed size"));
+        if (offset < 0 || qint64(size) > declared - offset)
+            throw refused(QStringLiteral("a member longer than it declares: %1").arg(name.c_str()));
         for (size_t done = 0; done < size;) {
             const ssize_t wrote = pwrite(out.get(), static_cast<const char*>(block) + done, size - done, offset + done);
             if (wrote < 0)
@@ -142,7 +151,7 @@ void writeFile(archive* reader, int folder, const std::string& name, mode_t mode
     if (status != ARCHIVE_EOF)
         throw refused(QStringLiteral("a damaged member: %1").arg(archive_error_string(reader)));
     // Sparse members end in a hole that pwrite() alone leaves unmade.
-    if (offset > 0 && ftruncate(out.get(), std::max<off_t>(lseek(out.get(), 0, SEEK_END), offset)) != 0)
+    if (ftruncate(out.get(), declared) != 0)
         throw failed("writing");
 }
 
@@ -174,6 +183,13 @@ UnpackOutcome unpack(int archiveFd, const fs::path& destination, const QString& 
                 return {UnpackResult::cancelled, {}};
             const auto parts = memberParts(archive_entry_pathname(entry), version);
             const mode_t mode = archive_entry_mode(entry);
+            if (archive_entry_filetype(entry) == AE_IFREG
+                && (!archive_entry_size_is_set(entry) || archive_entry_size(entry) < 0))
+                throw refused(QStringLiteral("a file without a size: %1").arg(archive_entry_pathname(entry)));
+            // Counted before anything is made, so the bound holds at every step.
+            total += declaredSpace(entry);
+            if (total > installedSize)
+                throw refused(QStringLiteral("more than the stated installed size"));
             if (archive_entry_hardlink(entry))
                 throw refused(QStringLiteral("a hard link: %1").arg(archive_entry_pathname(entry)));
             if (mode & (S_ISUID | S_ISGID | S_ISVTX))
@@ -204,7 +220,7 @@ UnpackOutcome unpack(int archiveFd, const fs::path& destination, const QString& 
             case AE_IFREG:
                 if (parts.size() < 2)
                     throw refused(QStringLiteral("a file in place of the version folder"));
-                writeFile(reader.get(), folder.get(), name, mode, total, installedSize, stop);
+                writeFile(reader.get(), folder.get(), name, mode, archive_entry_size(entry), stop);
                 break;
             default:
                 throw refused(QStringLiteral("a member that is not a file, folder or link: %1").arg(name.c_str()));

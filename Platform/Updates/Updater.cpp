@@ -14,6 +14,7 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <chrono>
 #include <cmath>
 
 namespace fs = std::filesystem;
@@ -28,6 +29,17 @@ const QString skippedBuildKey = QStringLiteral("updates/skippedBuild");
 const QString feedURLKey = QStringLiteral("updates/feedURL");
 // The build an install relaunched into, so that build can say it arrived.
 const QString installedBuildKey = QStringLiteral("updates/installedBuild");
+
+// However slowly a server sends, a check ends within a minute, and a download
+// within a minute plus its length at 8 KiB/s (64 kbit/s), so no server holds
+// the updater for the session.
+constexpr std::chrono::seconds feedDeadline{60};
+constexpr qint64 minimumArchiveRate = 8 << 10;  // bytes a second
+
+std::chrono::milliseconds archiveDeadline(qint64 length)
+{
+    return std::chrono::seconds(60 + length / minimumArchiveRate);
+}
 
 // A stored switch read strictly: only "true" and "false" count.
 std::optional<bool> storedSwitch(const QString& key)
@@ -143,6 +155,10 @@ void Updater::testSchedule()
 
 void Updater::checkForUpdates()
 {
+    // A background check still waiting for a slow feed gives way to the
+    // user's, which shows its window; its cancelling ends its cycle at once.
+    if (phase_ == Phase::checking && !userInitiated_ && transfer_)
+        transfer_->cancel();
     if (phase_ != Phase::idle) {
         driver_.bringToFront();
         return;
@@ -159,7 +175,7 @@ void Updater::check(bool userInitiated)
         driver_.checkStarted(cancelCallback());
     if (feed.scheme() != QLatin1String("https")) {
         if (userInitiated)
-            fail(Texts::noFeed());
+            fail(feed.isEmpty() ? Texts::noFeed() : Texts::feedRefused(feed));
         else
             endCycle();
         return;
@@ -169,7 +185,8 @@ void Updater::check(bool userInitiated)
     feed_.setData({});
     feed_.open(QIODevice::WriteOnly);
     transfer_ = std::make_unique<Transfer>(
-        network_, Transfer::Request{feed, maximumFeedSize, std::nullopt, environment_.extraCertificates}, feed_);
+        network_, Transfer::Request{feed, maximumFeedSize, std::nullopt, environment_.extraCertificates, feedDeadline},
+        feed_);
     connect(transfer_.get(), &Transfer::finished, this, &Updater::feedArrived);
 }
 
@@ -251,19 +268,29 @@ void Updater::replied(Reply reply)
 void Updater::download()
 {
     phase_ = Phase::downloading;
-    std::error_code error;
-    fs::create_directories(installation_.downloads(), error);
-    fs::create_directories(installation_.versions(), error);
-    archive_.setFileName(QString::fromStdString((installation_.downloads() / (item_->version.toStdString() + ".tar.xz")).string()));
-    if (error || !archive_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        fail(Texts::notDownloaded(error ? QString::fromStdString(error.message()) : archive_.errorString()));
+    // A name of its own, claimed while it is written and unpacked, so another
+    // copy neither writes into it nor clears it away.
+    QString why;
+    const auto file = installation_.newDownload(item_->version, &why);
+    if (!file) {
+        fail(Texts::notDownloaded(why));
+        return;
+    }
+    downloadClaim_.emplace(*file);
+    archive_.setFileName(QString::fromStdString(file->string()));
+    // Unbuffered, so a full disk is reported by the write that meets it, with its cause.
+    if (!archive_.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        downloadClaim_.reset();
+        fail(Texts::notDownloaded(archive_.errorString()));
         return;
     }
     // One Cancel for the whole way: the download, then verifying and unpacking.
     driver_.downloadStarted(cancelCallback());
     driver_.expectedLength(item_->length);
-    transfer_ = std::make_unique<Transfer>(
-        network_, Transfer::Request{item_->url, item_->length, item_->length, environment_.extraCertificates}, archive_);
+    transfer_ = std::make_unique<Transfer>(network_,
+                                           Transfer::Request{item_->url, item_->length, item_->length,
+                                                             environment_.extraCertificates, archiveDeadline(item_->length)},
+                                           archive_);
     connect(transfer_.get(), &Transfer::received, this, [this, last = qint64(0)](qint64 total) mutable {
         driver_.dataReceived(total - last);
         last = total;
@@ -278,6 +305,7 @@ void Updater::downloadEnded(Transfer::Outcome outcome, const QString& why)
     if (outcome != Transfer::Outcome::done) {
         std::error_code error;
         fs::remove(archive_.fileName().toStdString(), error);
+        downloadClaim_.reset();
         qWarning("Updates: the download stopped: %s", qPrintable(why));
         if (outcome == Transfer::Outcome::cancelled)
             endCycle();
@@ -310,6 +338,7 @@ void Updater::downloadEnded(Transfer::Outcome outcome, const QString& why)
 
 void Updater::prepared(const Preparation& preparation)
 {
+    downloadClaim_.reset();  // the download is gone
     if (preparation.result != Prepared::ready && preparation.result != Prepared::cancelled)
         qWarning("Updates: the update was refused: %s", qPrintable(preparation.why));
     switch (preparation.result) {
@@ -319,7 +348,7 @@ void Updater::prepared(const Preparation& preparation)
             break;
         }
         phase_ = Phase::ready;
-        driver_.readyToInstall([this, guard = QPointer(this)](Reply reply) {
+        driver_.readyToInstall(*item_, [this, guard = QPointer(this)](Reply reply) {
             if (!guard || phase_ != Phase::ready)
                 return;
             if (reply == Reply::install)

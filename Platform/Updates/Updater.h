@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Updates/Environment.h"
+#include "Platform/Updates/InUse.h"
 #include "Platform/Updates/Installation.h"
 #include "Platform/Updates/Item.h"
 #include "Platform/Updates/Preparation.h"
@@ -38,7 +39,8 @@ public:
     // feed address is set but is not https, which no check could ever read:
     // then nothing is started.
     bool start(QString* why = nullptr);
-    // A check the user asked for; brings a pending offer to the front instead.
+    // A check the user asked for; a background check still fetching the feed
+    // gives way to it, anything further on is brought to the front instead.
     void checkForUpdates();
     // Tests whether a scheduled check is due and runs it; the schedule calls
     // it 10 s after start and hourly.
@@ -78,6 +80,7 @@ private:
     std::optional<Item> item_;
     QBuffer feed_;
     QFile archive_;
+    std::optional<InUse> downloadClaim_;
     std::unique_ptr<Transfer> transfer_;
     std::stop_source stopPreparing_;
     QFuture<Preparation> preparing_;

@@ -261,6 +261,22 @@ TEST_F(UpdaterTest, NoFeedAddressGoesStraightToTheFramework)
     EXPECT_TRUE(server.requests().empty());
 }
 
+TEST_F(UpdaterTest, APlainHttpFeedIsRefusedBeforeAnyRequest)
+{
+    QUrl plain = server.url("/feed.json");
+    plain.setScheme("http");
+    Desktop::Settings::store()->setValue("updates/feedURL", plain.toString());
+    check();
+    ASSERT_NE(frameworkWindow(), nullptr);
+    EXPECT_TRUE(alerts().isEmpty()) << "no probe, so no probe's alert";
+    QStringList texts;
+    for (const QLabel* label : frameworkWindow()->findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains("Sonivet doesn’t check for updates at " + plain.toString()
+                               + ": only https addresses are checked."))
+        << texts.join(" | ").toStdString();
+}
+
 TEST_F(UpdaterTest, CheckingMovesABannerOfferToTheFrameworksWindow)
 {
     const QJsonObject item{{"version", "2.1"},

@@ -37,6 +37,12 @@ ArchiveBuilder& ArchiveBuilder::fifo(const std::string& name)
     return *this;
 }
 
+ArchiveBuilder& ArchiveBuilder::sparse(const std::string& name, long long size, const std::string& contents)
+{
+    members_.push_back({Member::Kind::sparse, name, contents, 0644, size});
+    return *this;
+}
+
 void ArchiveBuilder::write(const std::filesystem::path& path) const
 {
     std::unique_ptr<archive, decltype(&archive_write_free)> out(archive_write_new(), archive_write_free);
@@ -67,11 +73,16 @@ void ArchiveBuilder::write(const std::filesystem::path& path) const
         case Member::Kind::fifo:
             archive_entry_set_filetype(entry.get(), AE_IFIFO);
             break;
+        case Member::Kind::sparse:
+            archive_entry_set_filetype(entry.get(), AE_IFREG);
+            archive_entry_set_size(entry.get(), la_int64_t(member.size));
+            archive_entry_sparse_add_entry(entry.get(), 0, la_int64_t(member.contents.size()));
+            break;
         }
         archive_entry_set_perm(entry.get(), mode_t(member.mode));
         if (archive_write_header(out.get(), entry.get()) != ARCHIVE_OK)
             throw std::runtime_error(archive_error_string(out.get()));
-        if (member.kind == Member::Kind::file)
+        if (member.kind == Member::Kind::file || member.kind == Member::Kind::sparse)
             archive_write_data(out.get(), member.contents.data(), member.contents.size());
     }
     if (archive_write_close(out.get()) != ARCHIVE_OK)

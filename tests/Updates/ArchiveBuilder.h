@@ -14,15 +14,18 @@ public:
     ArchiveBuilder& link(const std::string& name, const std::string& target);
     ArchiveBuilder& hardLink(const std::string& name, const std::string& target);
     ArchiveBuilder& fifo(const std::string& name);
+    // A sparse file of `size` bytes whose data is `contents` at its start, the rest a hole.
+    ArchiveBuilder& sparse(const std::string& name, long long size, const std::string& contents);
 
     void write(const std::filesystem::path& archive) const;
 
 private:
     struct Member {
-        enum class Kind { file, folder, link, hardLink, fifo } kind;
+        enum class Kind { file, folder, link, hardLink, fifo, sparse } kind;
         std::string name;
         std::string contents;  // or the link's target
         int mode = 0644;
+        long long size = 0;  // a sparse file's
     };
     std::vector<Member> members_;
 };

@@ -1,6 +1,8 @@
 #include "UpdateFixture.h"
 
 #include "Platform/Desktop/Settings.h"
+#include "Platform/Updates/InUse.h"
+#include "Platform/Updates/Installation.h"
 #include "Platform/Updates/Texts.h"
 #include "tests/support/Files.h"
 
@@ -8,13 +10,23 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "tests/support/LockedFolder.h"
+
+#include <csignal>
+#include <cstring>
 #include <sodium.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 using TestSupport::LoopbackHttps;
 
 namespace {
+
+// What goodUpdate() takes in 4 KiB blocks: three folders, two links, three
+// small files and 200,000 bytes in 49 blocks, with room for a few more.
+constexpr long long spaceOfGoodUpdate = (3 + 2 + 3 + 49 + 2) * 4096;
 
 const std::vector<std::string> goodCycle = {
     "checkStarted", "updateFound 2.1 notDownloaded user", "downloadStarted", "expectedLength LENGTH",
@@ -52,11 +64,95 @@ TEST_F(UpdateTest, GoodUpdate)
     EXPECT_EQ(*relaunched, app() / "current" / "bin" / "sonivet");
 }
 
+TEST_F(UpdateTest, AVersionReissuedWithAHigherBuildReplacesItsFolder)
+{
+    // The maker reissues 2.1 as build 22, once beside the running copy and
+    // once as the running copy itself.
+    for (const bool running : {false, true}) {
+        fs::remove(app() / "current");
+        fs::remove_all(app() / "versions" / "2.1");
+        ArchiveBuilder older = goodUpdate("2.1", 21);
+        older.write(root / "older.tar.xz");
+        ASSERT_EQ(std::system(("tar -xJf " + (root / "older.tar.xz").string() + " -C " + app().string() + "/versions").c_str()), 0);
+        fs::create_directory_symlink(running ? "versions/2.1" : "versions/2.0", app() / "current");
+        environment.runningVersion = running ? "2.1" : "2.0";
+        environment.runningBuild = running ? 21 : 20;
+
+        const fs::path archive = root / "sonivet-2.1.tar.xz";
+        goodUpdate("2.1", 22).write(archive);
+        publish(archive, "2.1", 22, sign(archive), spaceOfGoodUpdate);
+        driver.events.clear();
+        relaunched.reset();
+        launch().checkForUpdates();
+        ASSERT_TRUE(runCycle()) << running;
+        EXPECT_EQ(driver.count("updaterError"), 0) << driver.lastError.message.toStdString();
+        EXPECT_EQ(Updates::buildInFolder(app() / "versions" / "2.1", "2.1"), 22) << running;
+        EXPECT_EQ(fs::read_symlink(app() / "current"), "versions/2.1") << running;
+        EXPECT_TRUE(relaunched) << running;
+        EXPECT_EQ(TestSupport::folderNames(app() / "versions"), (std::set<std::string>{"2.0", "2.1"})) << running;
+    }
+}
+
+TEST_F(UpdateTest, DiskFailuresGiveTheirCause)
+{
+    // 300 kB that do not compress, so the archive is as long.
+    std::string noise(300'000, '\0');
+    randombytes_buf(noise.data(), noise.size());
+    const fs::path archive = root / "sonivet-2.1.tar.xz";
+    ArchiveBuilder members = goodUpdate("2.1", 21);
+    members.file("2.1/noise", noise).write(archive);
+    publish(archive, "2.1", 21, sign(archive));
+
+    // A limit on file sizes stands in for a full disk: the write that meets
+    // it fails in the middle of a helping, as on a disk that fills.
+    struct rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto savedSignal = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 100'000;
+    setrlimit(RLIMIT_FSIZE, &small);
+    launch().checkForUpdates();
+    const bool ended = runCycle();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, savedSignal);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(driver.lastError.message.toStdString(), Updates::Texts::notDownloaded(QString::fromLocal8Bit(std::strerror(EFBIG))).toStdString());
+
+    // A folder that cannot be written, where the downloads go.
+    fs::remove_all(app() / ".downloads");
+    const TestSupport::LockedFolder locked(app());
+    if (!locked.locked)
+        GTEST_SKIP() << "no folder can be locked here";
+    ASSERT_NE(mkdir((app() / "probe").c_str(), 0755), 0);
+    const QString cause = QString::fromLocal8Bit(std::strerror(errno));
+    driver.events.clear();
+    launch().checkForUpdates();
+    ASSERT_TRUE(runCycle());
+    EXPECT_EQ(driver.lastError.message.toStdString(), Updates::Texts::notDownloaded(cause).toStdString());
+}
+
+TEST_F(UpdateTest, ALaunchLeavesWhatAnotherCopyIsWriting)
+{
+    fs::create_directories(app() / ".downloads");
+    for (const char* name : {"2.1-other.tar.xz", "2.1-stale.tar.xz"})
+        TestSupport::writeFile(app() / ".downloads" / name, "half");
+    for (const char* name : {".incoming-other", ".incoming-stale"})
+        fs::create_directories(app() / "versions" / name / "2.1");
+    // The other copy's claims; a second open() conflicts even within one process.
+    const Updates::InUse downloading(app() / ".downloads" / "2.1-other.tar.xz");
+    const Updates::InUse unpacking(app() / "versions" / ".incoming-other");
+
+    launch().start();
+    EXPECT_EQ(TestSupport::folderNames(app() / ".downloads"), (std::set<std::string>{"2.1-other.tar.xz"}));
+    EXPECT_TRUE(fs::exists(app() / "versions" / ".incoming-other" / "2.1"));
+    EXPECT_FALSE(fs::exists(app() / "versions" / ".incoming-stale"));
+}
+
 TEST_F(UpdateTest, RelaunchedCopyReportsAndKeepsOneOlderVersion)
 {
     for (const auto& [version, build] : {std::pair{"1.9", 19}, std::pair{"2.1", 21}}) {
         fs::create_directories(app() / "versions" / version / "bin");
-        TestSupport::writeFile(app() / "versions" / version / "bin" / "sonivet", "");
+        TestSupport::writeFile(app() / "versions" / version / "bin" / "sonivet-app", "");
         TestSupport::writeFile(app() / "versions" / version / "build-info.json",
                                "{\"version\": \"" + std::string(version) + "\", \"build\": " + std::to_string(build) + "}");
     }
@@ -289,6 +385,18 @@ INSTANTIATE_TEST_SUITE_P(
          }, Updates::Texts::refusedFiles},
         Refusal{"OverInstalledSize", [](UpdateTest& t, const fs::path& a) {
              publishMembers(t, a, goodUpdate("2.1", 21), 100'000);
+         }, Updates::Texts::refusedFiles},
+        // A signed archive of a few hundred bytes must not make 40 GiB, nor
+        // thousands of files within 240 kB.
+        Refusal{"SparseHuge", [](UpdateTest& t, const fs::path& a) {
+             publishMembers(t, a, withMember([](ArchiveBuilder& b) { b.sparse("2.1/hole", 40LL << 30, "data"); }),
+                            spaceOfGoodUpdate);
+         }, Updates::Texts::refusedFiles},
+        Refusal{"ManyEmptyFiles", [](UpdateTest& t, const fs::path& a) {
+             publishMembers(t, a, withMember([](ArchiveBuilder& b) {
+                 for (int n = 0; n < 3000; ++n)
+                     b.file("2.1/empty-" + std::to_string(n), "");
+             }), spaceOfGoodUpdate);
          }, Updates::Texts::refusedFiles},
         Refusal{"OlderBuildInside", [](UpdateTest& t, const fs::path& a) {
              publishMembers(t, a, goodUpdate("2.1", 19));

@@ -66,7 +66,9 @@ TEST(Scripts, UserInstallRunsCurrent)
     const fs::path app = folder / "data" / "Sonivet" / "app";
     EXPECT_EQ(fs::read_symlink(app / "current"), "versions/2.1");
     EXPECT_EQ(Updates::buildInFolder(app / "versions" / "2.1", "2.1"), 21);
-    EXPECT_EQ(Updates::Installation(app).versionRunning(app / "current" / "bin" / "sonivet"), "2.1");
+    // The command the entry runs, and the application it becomes.
+    for (const char* program : {"sonivet", "sonivet-app"})
+        EXPECT_EQ(Updates::Installation(app).versionRunning(app / "current" / "bin" / program), "2.1") << program;
     const std::string entry = TestSupport::fileBytes(folder / "data" / "applications" / "sonivet.desktop");
     EXPECT_NE(entry.find("Exec=\"" + (app / "current" / "bin" / "sonivet").string() + "\" %F"), std::string::npos);
 }

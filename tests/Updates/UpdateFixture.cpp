@@ -28,8 +28,10 @@ void UpdateTest::SetUp()
     crypto_sign_keypair(publicKey, secretKey);
 
     fs::create_directories(app() / "versions" / "2.0" / "bin");
-    TestSupport::writeFile(app() / "versions" / "2.0" / "bin" / "sonivet", "#!/bin/sh\necho Sonivet 2.0\n");
-    fs::permissions(app() / "versions" / "2.0" / "bin" / "sonivet", fs::perms::owner_all);
+    for (const char* name : {"sonivet", "sonivet-app"}) {
+        TestSupport::writeFile(app() / "versions" / "2.0" / "bin" / name, "#!/bin/sh\necho Sonivet 2.0\n");
+        fs::permissions(app() / "versions" / "2.0" / "bin" / name, fs::perms::owner_all);
+    }
     TestSupport::writeFile(app() / "versions" / "2.0" / "build-info.json", "{\"version\": \"2.0\", \"build\": 20}");
     fs::create_directory_symlink("versions/2.0", app() / "current");
     fs::create_directories(canary());
@@ -37,7 +39,8 @@ void UpdateTest::SetUp()
 
     clock = QDateTime::fromString("2026-03-01T12:00:00Z", Qt::ISODate);
     environment.installFolder = app();
-    environment.applicationFile = app() / "current" / "bin" / "sonivet";
+    // What runs once the sonivet command has become the application.
+    environment.applicationFile = app() / "current" / "bin" / "sonivet-app";
     environment.runningVersion = "2.0";
     environment.runningBuild = 20;
     environment.publicKey = QByteArray(reinterpret_cast<const char*>(publicKey), sizeof publicKey);
@@ -75,8 +78,8 @@ void UpdateTest::publish(const fs::path& archive, const std::string& version, lo
                            {"installedSize", double(installedSize)},
                            {"signature", QString::fromStdString(signature)},
                            {"notes", "<p>Faster.</p>"}};
-    server.route("/feed.json",
-                 LoopbackHttps::Route::text(QJsonDocument(QJsonObject{{"schema", 1}, {"items", QJsonArray{item}}}).toJson().toStdString()));
+    feed = QJsonDocument(QJsonObject{{"schema", 1}, {"items", QJsonArray{item}}}).toJson().toStdString();
+    server.route("/feed.json", LoopbackHttps::Route::text(feed));
 }
 
 Updates::Updater& UpdateTest::launch()

@@ -30,7 +30,7 @@ public:
 
     // Signs `archive` with the test's key (or `secretKey`), base64.
     std::string sign(const std::filesystem::path& archive, const unsigned char* secretKey = nullptr) const;
-    // Serves `archive` at /sonivet-<version>.tar.xz and a feed naming it.
+    // Serves `archive` at /sonivet-<version>.tar.xz and a feed naming it (kept in `feed`).
     void publish(const std::filesystem::path& archive, const std::string& version, long long build,
                  const std::string& signature, long long installedSize = 10'000'000);
     // An updater over the environment, created fresh (a new launch).
@@ -49,6 +49,7 @@ public:
     Updates::Environment environment;
     RecordingDriver driver;
     std::unique_ptr<Updates::Updater> updater;
+    std::string feed;
     QDateTime clock;
     std::optional<std::filesystem::path> relaunched;
 };

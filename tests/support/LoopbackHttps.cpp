@@ -93,6 +93,12 @@ LoopbackHttps::Route LoopbackHttps::Route::silent()
     return route;
 }
 
+LoopbackHttps::Route& LoopbackHttps::Route::trickling(double secondsPerByte)
+{
+    trickle = secondsPerByte;
+    return *this;
+}
+
 LoopbackHttps::Route& LoopbackHttps::Route::stating(long long length)
 {
     contentLength = length;
@@ -252,6 +258,8 @@ void LoopbackHttps::writeRoutes() const
             entry.insert("close", true);
         if (route.staysSilent)
             entry.insert("silent", true);
+        if (route.trickle)
+            entry.insert("trickle", *route.trickle);
         routes.insert(QString::fromStdString(path), entry);
     }
     // Written whole and renamed, so the server never reads half a file.

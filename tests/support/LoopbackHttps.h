@@ -37,6 +37,7 @@ public:
         std::optional<int> headStatus;            // what a HEAD gets instead of `status`
         bool hangsUp = false;                     // closes the connection unanswered
         bool staysSilent = false;                 // answers nothing for a minute
+        std::optional<double> trickle;            // seconds between the body's bytes, sent one at a time
 
         static Route text(std::string body);
         static Route fromFile(std::filesystem::path file);
@@ -50,6 +51,7 @@ public:
         Route& sendingOnly(long long bytes);
         Route& answeringHead(int status);
         Route& withHeader(std::string name, std::string value);
+        Route& trickling(double secondsPerByte);
     };
 
     struct Request {

@@ -13,7 +13,8 @@ Routes: {"/path": {"status": 200, "file": "/abs/file" | "body": "text",
   "location": "url" (with a 3xx status), "headers": {"Name": "value"},
   "stream": n (n bytes sent without a length instead of the body),
   "headStatus": n (the status a HEAD gets instead), "close": true (the
-  connection closed unanswered), "silent": true (no answer for a minute)}}.
+  connection closed unanswered), "silent": true (no answer for a minute),
+  "trickle": s (the body sent a byte at a time, s seconds apart)}}.
   Unknown paths answer 404.
 Log: one JSON line per request: method, path, headers (a list of [name,
 value] pairs as sent) and the body bytes sent.
@@ -82,6 +83,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 while sent < stream:
                     self.wfile.write(chunk[: min(len(chunk), stream - sent)])
                     sent += min(len(chunk), stream - sent)
+            elif with_body and "trickle" in route:
+                for byte in body[: route.get("send", len(body))]:
+                    self.wfile.write(bytes([byte]))
+                    self.wfile.flush()
+                    sent += 1
+                    time.sleep(route["trickle"])
             elif with_body:
                 body = body[: route.get("send", len(body))]
                 for start in range(0, len(body), 65536):
