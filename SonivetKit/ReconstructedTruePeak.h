@@ -7,13 +7,10 @@ namespace SonivetKit {
 
 // The true peak of a written copy as a high-quality sample-rate converter
 // reconstructs its waveform: 16x oversampled, flat to 0.465 of the sample
-// rate and cut off just under the Nyquist frequency. The meter's 4x and the
-// limiter's 8x estimates use 32 taps, flat only to about 0.43, and miss the
-// peaks of full-band material. Each channel is interpolated twice: a long
-// low-pass filter doubles the rate, and the 8x table fills in between those
-// points, where the doubled stream carries nothing it cannot follow. Stretches
-// that cannot beat the peak so far are skipped, which on programme material is
-// most of them.
+// rate and cut off just under the Nyquist frequency (DoubledStream). The
+// meter's 4x estimate uses 32 taps, flat only to about 0.43, and misses the
+// peaks of full-band material. Stretches that cannot beat the peak so far are
+// skipped, which on programme material is most of them.
 //
 // Use: process() consecutive blocks, flush() once, then read peak().
 class ReconstructedTruePeak final {

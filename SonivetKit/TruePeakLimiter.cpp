@@ -1,5 +1,6 @@
 #include "SonivetKit/TruePeakLimiter.h"
 
+#include "SonivetKit/DoubledStream.h"
 #include "SonivetKit/InterpolationTable.h"
 #include "SonivetKit/Precondition.h"
 #include "SonivetKit/VectorKernels.h"
@@ -13,14 +14,16 @@ namespace SonivetKit {
 
 namespace {
 
-constexpr int historyLength = 31;      // the interpolation taps reach 31 samples back
-constexpr std::int64_t peakDelay = 16;  // the estimate of frame k needs samples up to k + 16
+// The estimate of frame k weighs the samples from k - lead to k + lag.
+constexpr std::int64_t lead = DoubledStream::lead;
+constexpr std::int64_t peakDelay = DoubledStream::lag;
+constexpr std::int64_t historyLength = lead + peakDelay;
 constexpr std::size_t compactAfter = 4096;
 
 // A frame counts as limited below -0.1 dB.
 const double limitedBelow = std::pow(10.0, -0.1 / 20.0);
 
-constexpr std::int64_t chunk = 64;  // frames whose interpolation is skipped or done together
+constexpr std::int64_t chunk = DoubledStream::chunk;  // frames whose estimate is skipped or done together
 
 int lookaheadFrames(double lookahead, double sampleRate)
 {
@@ -33,6 +36,7 @@ int lookaheadFrames(double lookahead, double sampleRate)
 
 TruePeakLimiter::TruePeakLimiter(int channels, double sampleRate, double ceiling, double lookahead, double release)
     : channels_(channels)
+    , peakIndex_(-peakDelay)
 {
     require(channels > 0, "a limiter needs at least one channel");
     require(sampleRate > 0, "a limiter needs a sample rate above 0");
@@ -54,7 +58,7 @@ TruePeakLimiter::TruePeakLimiter(int channels, double sampleRate, double ceiling
     ringSum_ = std::int64_t(unit_) * window_;
     skip_ = window_ - 1;
     narrowWork_.resize(std::size_t(chunk + historyLength));
-    interpolated_.resize(std::size_t(chunk));
+    interpolated_.resize(std::size_t(3 * chunk));
     // Leading unit gains make the first real gain the last entry of a full window.
     const std::vector<double> ones(std::size_t(window_ - 1), 1.0);
     pushGains(ones.data(), ones.size());
@@ -108,7 +112,11 @@ const std::vector<std::vector<double>>& TruePeakLimiter::flush()
 }
 
 // Per frame k of the block: the largest magnitude over the channels of the
-// sample 16 frames behind and of the seven interpolated values after it.
+// sample `peakDelay` frames behind and of the waveform from it to the next
+// sample, as the meter's 32 taps estimate it (the 8x table) and as a
+// high-quality converter reconstructs it (the 8x table between the points of
+// the doubled stream). Near the Nyquist frequency the two part: the short
+// taps miss peaks that such content raises, and overshoot others.
 void TruePeakLimiter::measurePeaks(int channel, const double* block, std::int64_t n)
 {
     const std::size_t size = std::size_t(n);
@@ -126,27 +134,48 @@ void TruePeakLimiter::measurePeaks(int channel, const double* block, std::int64_
     // The first channel starts the frame's peaks, the others raise them.
     if (channel == 0)
         for (std::int64_t k = 0; k < n; ++k)
-            peaks[k] = std::abs(work[k + 15]);
+            peaks[k] = std::abs(work[k + lead]);
     else
         for (std::int64_t k = 0; k < n; ++k)
-            peaks[k] = std::max(peaks[k], std::abs(work[k + 15]));
-    // An interpolated value stays within bound × the largest of the 32 samples
-    // it weighs. A chunk where that cannot pass the threshold needs no gain
-    // below 1 and lowers none of its neighbours', so its interpolation is
-    // skipped: its peaks stay at the samples' magnitudes, and every gain comes
-    // out the same. Single precision is ample for a gain held 0.1 dB below
-    // the ceiling.
-    static const double bound = interpolationGainBound(interpolationTable(8));
+            peaks[k] = std::max(peaks[k], std::abs(work[k + lead]));
+    // A chunk whose values cannot pass the threshold needs no gain below 1
+    // and lowers none of its neighbours', so its estimate is skipped: where
+    // the bound on the values says so, and between doubled points that stay
+    // under the threshold by the grid margin. Its peaks stay lower, and every
+    // gain comes out the same. Single precision is ample for a gain held
+    // 0.1 dB below the ceiling.
+    static const double tableBound = interpolationGainBound(interpolationTable(8));
+    const double reconstructionBound = DoubledStream::bound();
+    constexpr std::int64_t tableLead = 15, tableReach = 31;  // the 8x table's taps around a frame
     float* narrow = narrowWork_.data();
     float* interpolated = interpolated_.data();
+    float points[DoubledStream::pointCount];
     for (std::int64_t k = 0; k < n; k += chunk) {
         const std::int64_t m = std::min(chunk, n - k);
-        if (!(maxMagnitude(work + k, m + historyLength) * bound > threshold_))
+        const bool table = maxMagnitude(work + k + lead - tableLead, m + tableReach) * tableBound > threshold_;
+        const bool reconstruction = maxMagnitude(work + k, m + historyLength) * reconstructionBound > threshold_;
+        if (!table && !reconstruction)
             continue;
+        // A short last chunk is padded; what it pads reaches no value of its frames.
         for (std::int64_t i = 0; i < m + historyLength; ++i)
             narrow[i] = float(work[k + i]);
-        std::fill_n(interpolated, m, 0.0f);
-        maxInterpolatedEightfold(narrow, m, interpolated);
+        std::fill(narrow + m + historyLength, narrow + chunk + historyLength, 0.0f);
+        std::fill_n(interpolated, 3 * chunk, 0.0f);
+        if (table)
+            maxInterpolatedEightfold(narrow + lead - tableLead, m, interpolated);
+        if (reconstruction) {
+            DoubledStream::points(narrow + lead, points);
+            for (std::int64_t i = 0; i < m; ++i) {
+                const float onFrame = std::abs(points[15 + 2 * i]), halfway = std::abs(points[16 + 2 * i]);
+                interpolated[i] = std::max({interpolated[i], onFrame, halfway});
+            }
+            if (maxMagnitude(points, DoubledStream::pointCount) * DoubledStream::gridMargin > threshold_) {
+                float* between = interpolated + chunk;
+                maxInterpolatedEightfold(points, 2 * chunk, between);
+                for (std::int64_t i = 0; i < m; ++i)
+                    interpolated[i] = std::max({interpolated[i], between[2 * i], between[2 * i + 1]});
+            }
+        }
         for (std::int64_t i = 0; i < m; ++i)
             peaks[k + i] = std::max(peaks[k + i], double(interpolated[i]));
     }

@@ -5,10 +5,12 @@
 
 namespace SonivetKit {
 
-// Look-ahead limiter that keeps the 8x oversampled peak of a stream under a
-// ceiling. All channels share one gain per frame. The output is delayed inside
-// the limiter, but every input frame comes out exactly once, in order, times
-// its own gain; after flush() the frames out equal the frames in.
+// Look-ahead limiter that keeps the true peak of a stream under a ceiling, both
+// as a high-quality converter reconstructs its waveform (ReconstructedTruePeak)
+// and as the meter's 32 taps estimate it. All channels share one gain per
+// frame. The output is delayed inside the limiter, but every input frame comes
+// out exactly once, in order, times its own gain; after flush() the frames out
+// equal the frames in.
 //
 // Use: construct, process() consecutive blocks, flush() once, then read the
 // statistics. One limiter serves one pass over one stream.
@@ -56,14 +58,15 @@ private:
     double alpha_;      // release coefficient per frame
 
     // Peak estimate.
-    std::vector<std::vector<double>> history_;  // per channel, the last 31 samples
+    std::vector<std::vector<double>> history_;  // per channel, the last samples the estimate weighs
     std::vector<double> work_;                  // history followed by the block
     std::vector<double> peaks_;                 // per frame of the block, largest over channels
     std::vector<float> narrowWork_;             // one chunk of work_ in single precision
-    std::vector<float> interpolated_;           // the chunk's largest interpolated values
+    std::vector<float> interpolated_;           // per frame of a chunk its largest value, then the 8x values
+                                                // between its doubled points
     double previousPeak_ = 0;
     std::int64_t framesIn_ = 0;
-    std::int64_t peakIndex_ = -16;  // the estimate runs 16 frames behind the input
+    std::int64_t peakIndex_;  // the estimate runs behind the input
 
     // Input frames that still wait for their gain.
     std::vector<std::vector<double>> pending_;

@@ -29,6 +29,7 @@ using TestSupport::clippedMaster;
 using TestSupport::fileBytes;
 using TestSupport::folderNames;
 using TestSupport::hiHats;
+using TestSupport::ticksOverSpeech;
 using TestSupport::TempDir;
 using TestSupport::whiteBursts;
 
@@ -76,9 +77,9 @@ TestSupport::Planar denseProgramme(int rate, double seconds, double hitsPerSecon
     return samples;
 }
 
-// The material as a recording reaches a file: through a 20 kHz low-pass. (Peak
-// estimates of 32 taps, the limiter's and the meter's, are blind to what lies
-// closer to the Nyquist frequency; real programme carries next to nothing there.)
+// The material as a recording reaches a file: through a 20 kHz low-pass. (The
+// meter's peak estimate of 32 taps is blind to what lies closer to the Nyquist
+// frequency; real programme carries next to nothing there.)
 void writeSource(const fs::path& file, const TestSupport::Planar& samples, int rate,
                  const std::vector<std::string>& format)
 {
@@ -266,6 +267,7 @@ TEST(LimitedCopyTest, FullBandCopiesHoldTheCeilingToo)
         {"hats.wav", stereo(hiHats, 44100, 3), 44100, {"-b", "24"}, true, 3},
         {"master.wav", stereo(clippedMaster, 48000, 5), 48000, {"-b", "24"}, false, 1},
         {"master.aif", stereo(clippedMaster, 44100, 6), 44100, {"-b", "16"}, true, 1},
+        {"ticks.wav", stereo(ticksOverSpeech, 48000, 9), 48000, {"-b", "24"}, true, 5},
     };
     const double ceiling = -1;
     for (const auto& c : cases) {

@@ -89,6 +89,7 @@ TEST(ReconstructedTruePeak, AgreesWithSoxAtSixteenTimes)
         {"clipped master", TestSupport::clippedMaster, 48000},
         {"clipped master at 44.1 kHz", TestSupport::clippedMaster, 44100},
         {"music", TestSupport::musicLike, 44100},
+        {"ticks over speech", TestSupport::ticksOverSpeech, 48000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,7 @@
 #include "SonivetKit/TruePeakLimiter.h"
 
+#include "SonivetKit/TruePeakDetector.h"
+
 #include "tests/support/AudioTools.h"
 #include "tests/support/Process.h"
 #include "tests/support/Signals.h"
@@ -140,9 +142,7 @@ Planar quarterRateTones(double rate, double seconds)
 
 // The material as a recording would carry it: after a moment of silence, and
 // through an anti-alias filter, a windowed-sinc low-pass at 0.42 of the sample
-// rate (20 kHz at 48 kHz). The limiter's 32-tap peak estimate is flat up to
-// about 0.44 fs and, like every short interpolator, blind near the Nyquist
-// frequency, where programme carries next to nothing.
+// rate (20 kHz at 48 kHz), under which programme carries nearly everything.
 Planar recorded(Planar x)
 {
     constexpr int half = 127;
@@ -185,6 +185,20 @@ double independentTruePeak(Planar x, int rate, const TestSupport::TempDir& dir)
     const auto wav = dir / "peaks.wav";
     TestSupport::writeWav(wav, x, rate, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
     return TestSupport::oversampledPeak(wav) + 20;
+}
+
+// The true peak in dBTP as the meter's 4x estimate reads it.
+double meterTruePeak(const Planar& x)
+{
+    double peak = 0;
+    for (const auto& channel : x) {
+        TruePeakDetector detector;
+        detector.process(channel.data(), std::int64_t(channel.size()));
+        const std::vector<double> zeros(32, 0.0);
+        detector.process(zeros.data(), 32);
+        peak = std::max(peak, detector.peak());
+    }
+    return 20 * std::log10(peak);
 }
 
 // -0.1 dB as a gain.
@@ -276,7 +290,7 @@ TEST(TruePeakLimiter, FramesComeOutAfterTheLatencyAndAllAfterTheFlush)
 {
     struct Case { double rate; double lookahead; std::size_t block, frames; };
     const Case cases[] = {
-        {48000, 0.002, 50, 1000},  // latency 96 + 15 = 111: 0, 0, 39, 50, ...
+        {48000, 0.002, 50, 1000},  // latency 96 + 79 = 175: 0, 0, 0, 25, 50, ...
         {44100, 0.002, 1, 300},
         {48000, 0.002, 4096, 10000},
         {48000, 0.0, 7, 100},
@@ -287,7 +301,7 @@ TEST(TruePeakLimiter, FramesComeOutAfterTheLatencyAndAllAfterTheFlush)
         SCOPED_TRACE(c.block);
         Noise noise(3);
         TruePeakLimiter limiter(2, c.rate, -1.0, c.lookahead, 0.1);
-        const std::int64_t latency = limiter.window() + 15;
+        const std::int64_t latency = limiter.window() + 79;
         std::int64_t framesIn = 0, framesOut = 0;
         for (std::size_t start = 0; start < c.frames; start += c.block) {
             const std::size_t n = std::min(c.block, c.frames - start);
@@ -310,10 +324,10 @@ TEST(TruePeakLimiter, FramesComeOutAfterTheLatencyAndAllAfterTheFlush)
 
     TruePeakLimiter limiter(1, 48000, 0.0, 0.002, 0.1);
     std::vector<std::size_t> sizes;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 5; ++i)
         sizes.push_back(limiter.process({std::vector<double>(50, 0.1)})[0].size());
-    EXPECT_EQ(sizes, (std::vector<std::size_t>{0, 0, 39, 50}));
-    EXPECT_EQ(limiter.flush()[0].size(), 111u);
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{0, 0, 0, 25, 50}));
+    EXPECT_EQ(limiter.flush()[0].size(), 175u);
 }
 
 // The output does not depend on how the stream is cut into blocks; empty
@@ -467,4 +481,39 @@ TEST(TruePeakLimiter, LoneIntersamplePeaksAreCaughtWhereverTheyFall)
 
     TruePeakLimiter limiter(1, rate, ceiling, 0.002, 0.1);
     EXPECT_LE(independentTruePeak(limitAll(limiter, x, 4096), rate, dir), ceiling + 0.05);
+}
+
+// Full-band material, whose peaks owe much to what lies near the Nyquist
+// frequency, where 32-tap estimates both miss peaks and overshoot others: the
+// output holds the ceiling as an independent 16x oversampler reconstructs it
+// and as the meter reads it, draw after random draw.
+TEST(TruePeakLimiter, FullBandPeaksStayAtTheCeilingAsReconstructedAndAsMetered)
+{
+    if (!TestSupport::haveProgram("sox"))
+        GTEST_SKIP() << "sox is not installed";
+    struct Case {
+        const char* name;
+        TestSupport::Samples (*material)(double, double, unsigned);
+        int rate;
+        int draws;
+    };
+    const Case cases[] = {
+        {"ticks over speech", TestSupport::ticksOverSpeech, 48000, 12},
+        {"ticks over speech at 44.1 kHz", TestSupport::ticksOverSpeech, 44100, 3},
+        {"white bursts", TestSupport::whiteBursts, 48000, 3},
+        {"hi-hats", TestSupport::hiHats, 44100, 3},
+    };
+    constexpr double ceiling = -1.0, over = 5.0;
+    for (const Case& c : cases)
+        for (unsigned draw = 0; draw < unsigned(c.draws); ++draw) {
+            SCOPED_TRACE(std::string(c.name) + ", draw " + std::to_string(draw));
+            TestSupport::TempDir dir;
+            Planar x = {c.material(3, c.rate, 2 * draw + 100), c.material(3, c.rate, 2 * draw + 101)};
+            scale(x, std::pow(10.0, (ceiling + over - independentTruePeak(x, c.rate, dir)) / 20));
+
+            TruePeakLimiter limiter(2, c.rate, ceiling, 0.002, 0.1);
+            const Planar y = limitAll(limiter, x, 4096);
+            EXPECT_LE(independentTruePeak(y, c.rate, dir), ceiling + 0.05);
+            EXPECT_LE(meterTruePeak(y), ceiling + 0.05);
+        }
 }

@@ -141,6 +141,37 @@ Samples clippedMaster(double seconds, double sampleRate, unsigned seed)
     return out;
 }
 
+Samples ticksOverSpeech(double seconds, double sampleRate, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::normal_distribution<double> noise(0, 1);
+    std::uniform_real_distribution<double> unit(0, 1);
+    // A windowed-sinc high-pass: what lies under 9 kHz taken out of the noise.
+    constexpr int reach = 48;
+    const double cutoff = 9000 / sampleRate;
+    std::vector<double> taps(2 * reach + 1);
+    for (int j = -reach; j <= reach; ++j) {
+        const double low = j == 0 ? 2 * cutoff : std::sin(2 * pi * cutoff * j) / (pi * j);
+        const double window = 0.42 + 0.5 * std::cos(pi * j / reach) + 0.08 * std::cos(2 * pi * j / reach);
+        taps[std::size_t(j + reach)] = (j == 0 ? 1.0 : 0.0) - low * window;
+    }
+    Samples ticks(std::size_t(std::llround(seconds * sampleRate)) + taps.size(), 0.0);
+    for (std::size_t at = std::size_t(sampleRate * 0.1 * unit(random)); at < ticks.size();
+         at += std::size_t(sampleRate * (0.17 + 0.16 * unit(random)))) {
+        const double level = 0.5 + 0.5 * unit(random);
+        for (std::size_t k = 0; k < std::size_t(sampleRate * 0.03) && at + k < ticks.size(); ++k)
+            ticks[at + k] = level * std::exp(-double(k) / sampleRate / 0.004) * noise(random);
+    }
+    Samples out = speechLike(seconds, sampleRate, seed);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        double high = 0;
+        for (std::size_t j = 0; j < taps.size(); ++j)
+            high += taps[j] * ticks[i + j];
+        out[i] = 1.3 * out[i] + 0.13 * high;
+    }
+    return out;
+}
+
 void writeWav(const std::filesystem::path& path, const std::vector<Samples>& channels, double sampleRate,
               int sndfileFormat)
 {

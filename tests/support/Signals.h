@@ -34,6 +34,10 @@ Samples whiteBursts(double seconds, double sampleRate, unsigned seed);
 Samples hiHats(double seconds, double sampleRate, unsigned seed);
 // A bright, loud master: hiHats driven about 10 dB into hard clipping at 0.5.
 Samples clippedMaster(double seconds, double sampleRate, unsigned seed);
+// Ticks of noise high-passed at 9 kHz, three to six a second and decaying in
+// 4 ms, over quiet speechLike: a copy must be raised about 13 dB for speech
+// loudness, and the ticks then go well over the ceiling.
+Samples ticksOverSpeech(double seconds, double sampleRate, unsigned seed);
 
 // Writes the channels (equally long) as a WAV file with libsndfile;
 // `sndfileFormat` is e.g. SF_FORMAT_WAV | SF_FORMAT_FLOAT. Fails the test on error.
