@@ -38,6 +38,16 @@ void AppModel::turnGenerator(bool on)
 
 void AppModel::startGeneratorOutput()
 {
+    // Nothing plays through a device before the warning was accepted, also when
+    // the generator was turned on with the demo and a device source came after.
+    if (!generatorWarningAccepted_) {
+        setGeneratorOn(false);
+        applyGenerator(false);
+        if (output_)
+            output_->stopSoon();
+        setSheet(Sheet::generatorWarning(false));
+        return;
+    }
     std::optional<AudioDevice> target;
     if (outputDeviceUID_) {
         const auto found = std::ranges::find(devices_, *outputDeviceUID_, &AudioDevice::uid);

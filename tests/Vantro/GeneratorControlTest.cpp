@@ -1,4 +1,10 @@
 #include "tests/Vantro/ModelFixture.h"
+#include "tests/Vantro/ModelServer.h"
+
+#include "Vantro/Audio/GeneratorOutput.h"
+#include "Vantro/Audio/LiveInput.h"
+#include "tests/support/PulseServer.h"
+#include "tests/support/SinkFeed.h"
 
 #include <QSignalSpy>
 
@@ -6,6 +12,8 @@ using Vantro::AppModel;
 using Vantro::InputSource;
 using Vantro::Sheet;
 using ScopeKit::DemoSignal;
+using ModelServer::waitFor;
+using TestSupport::PulseServer;
 
 namespace {
 
@@ -89,4 +97,52 @@ TEST_F(LiveModelTest, TheOutputChoiceIsStoredAndRemovedForTheDefault)
     EXPECT_FALSE(stored()->contains("live.outputDevice"));
     EXPECT_EQ(changes.count(), 2);
     EXPECT_EQ(model.outputDeviceName(), "Default output") << "no server, nothing chosen, nothing played";
+}
+
+// The output starts on a device only once the warning was accepted, whichever
+// source the generator was turned on with. Not accepted, a switch to a device
+// turns it off and asks, as the switch itself would; a file had turned it off.
+TEST_F(LiveModelTest, ADeviceSourceStartsTheOutputOnlyAfterTheWarning)
+{
+    PulseServer::shared();
+    TestSupport::TempDir folder;
+    TestSupport::soxSines(folder / "tone.wav", 48000, {1000}, -20, 1);
+    const InputSource target = ModelServer::monitorSource(PulseServer::sink48);
+    const struct {
+        const char* name;
+        InputSource from;
+        bool accepted;
+    } cases[] = {
+        {"demo, not accepted", InputSource::demo(), false},
+        {"demo, accepted", InputSource::demo(), true},
+        {"file, not accepted", InputSource::file(folder / "tone.wav"), false},
+        {"file, accepted", InputSource::file(folder / "tone.wav"), true},
+        {"device, accepted then asked again", ModelServer::monitorSource(PulseServer::sink44), false},
+        {"device, accepted", ModelServer::monitorSource(PulseServer::sink44), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppModel model(false);
+        model.setOnboardingDone(true);
+        model.setOutputDevice(PulseServer::sink48);
+        model.selectSource(c.from);
+        model.start();
+        ASSERT_TRUE(waitFor([&] { return model.inputState().isRunning(); }));
+        // A device source plays only once accepted; the settings' switch can ask again later.
+        model.setGeneratorWarningAccepted(c.accepted || c.from.kind == InputSource::Kind::device);
+        model.turnGenerator(true);
+        model.setGeneratorWarningAccepted(c.accepted);
+        model.setNotice(std::nullopt);
+
+        model.selectSource(target);
+        ASSERT_TRUE(waitFor([&] { return model.live() && model.live()->device().uid == target.uid; }));
+        const bool wasOn = c.from.kind != InputSource::Kind::file;
+        EXPECT_EQ(model.generatorOn(), wasOn && c.accepted);
+        EXPECT_EQ(model.generatorRenderer().postedCommand().running, wasOn && c.accepted);
+        ASSERT_TRUE(model.output());
+        EXPECT_TRUE(waitFor([&] { return model.output()->playing() == (wasOn && c.accepted); }));
+        EXPECT_EQ(model.sheet(), wasOn && !c.accepted ? std::optional(Sheet::generatorWarning(false)) : std::nullopt);
+        EXPECT_FALSE(model.notice());
+        model.stop();
+    }
 }
