@@ -134,6 +134,17 @@ void drawCorner(QPainter& painter, std::optional<double> corner, const Frequenci
                       upper ? Edge::leading : Edge::trailing);
 }
 
+// Whether the phase is missing because the gain was taken against the
+// generator level: a valid point without a phase was (the reference, or a mono
+// input); with no valid point yet, the plan's reference tells.
+bool measuredAgainstGenerator(const std::vector<BodePoint>& points, const ScopeKit::BodePlan& plan)
+{
+    const auto valid = std::ranges::find_if(points, &BodePoint::valid);
+    if (valid == points.end())
+        return plan.reference == ScopeKit::BodeReference::generatorLevel;
+    return std::ranges::any_of(points, [](const BodePoint& p) { return p.valid && !p.phaseDegrees; });
+}
+
 } // namespace
 
 void drawBodeChart(QPainter& painter, const std::vector<ScopeKit::BodePoint>& points, const ScopeKit::BodePlan& plan,
@@ -185,7 +196,7 @@ void drawBodeChart(QPainter& painter, const std::vector<ScopeKit::BodePoint>& po
             curve.emplace_back(frequencies.x(p.frequency, phasePlot), drawn ? phase.y(*unwrapped[i], phasePlot) : nan);
         }
         drawCurve(painter, curve, picturePen(DisplayPalette::channel2(), 1.6, Qt::MiterJoin, {6, 3}), phasePlot);
-    } else {
+    } else if (measuredAgainstGenerator(finite, plan)) {
         PictureText::draw(painter, QCoreApplication::translate("Vantro::BodeChart", "Phase needs channel 1 as the reference."),
                           PictureFonts::caption(), DisplayPalette::grid(), phasePlot.center(), Edge::centre);
     }

@@ -130,7 +130,9 @@ TEST(BodeChart, AxesFollowTheValidGainsAndThePresentPhases)
 TEST(BodeChart, EmptyChartHasThePlansFrequencyGridAndThePhaseNote)
 {
     RecordingDevice device(800, 500);
-    record(device, {});
+    BodePlan againstGenerator;
+    againstGenerator.reference = ScopeKit::BodeReference::generatorLevel;
+    record(device, {}, againstGenerator);
     const QFontMetricsF metrics(Vantro::PictureFonts::caption2());
     for (const char* label : {"20", "50", "100", "200", "500", "1.0k", "2.0k", "5.0k", "10k", "20k"}) {
         SCOPED_TRACE(label);
@@ -151,6 +153,37 @@ TEST(BodeChart, EmptyChartHasThePlansFrequencyGridAndThePhaseNote)
     ASSERT_NE(device.find("°"), nullptr);
     for (const RecordingDevice::Text& t : device.texts())
         EXPECT_FALSE(t.text.startsWith("−3 dB")) << "no markers without points";
+}
+
+// The note gives the one reason it names: gains taken against the generator
+// level. Channel 1 as the reference, with nothing measured yet or nothing
+// that came back, draws no phase and no note.
+TEST(BodeChart, ThePhaseNoteOnlyWhenTheGainWasTakenAgainstTheGenerator)
+{
+    using ScopeKit::BodeReference;
+    const struct {
+        const char* name;
+        BodeReference reference;
+        std::vector<BodePoint> points;
+        bool note;
+    } cases[] = {
+        {"channel 1, no points", BodeReference::channel1, {}, false},
+        {"channel 1, nothing came back", BodeReference::channel1, {point(100, -80, std::nullopt, false)}, false},
+        {"channel 1, with phases", BodeReference::channel1, {point(100, 0, -5.0), point(1000, -3, -45.0)}, false},
+        {"channel 1, a mono input", BodeReference::channel1, {point(100, 0), point(1000, -3)}, true},
+        {"generator level, no points", BodeReference::generatorLevel, {}, true},
+        {"generator level, points", BodeReference::generatorLevel, {point(100, 0), point(1000, -3)}, true},
+        {"generator level, nothing came back", BodeReference::generatorLevel, {point(100, -80, std::nullopt, false)},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BodePlan plan;
+        plan.reference = c.reference;
+        RecordingDevice device(800, 500);
+        record(device, c.points, plan);
+        EXPECT_EQ(device.find("Phase needs channel 1 as the reference.") != nullptr, c.note);
+    }
 }
 
 TEST(BodeChart, GainDotsAtTheirGainsAndTheCornerMarkedInOrange)
