@@ -45,6 +45,9 @@ double waveValue(const GeneratorSettings& s, double p, double d, NoiseSource& no
     return 0;
 }
 
+// Noise is scaled to the RMS of a sine of the same peak level.
+constexpr double noiseScale = 0.7071067811865475;
+
 } // namespace
 
 double GeneratorCore::frequency(const GeneratorSettings& s) const
@@ -67,8 +70,11 @@ void GeneratorCore::render(const GeneratorSettings& s, bool running, std::int64_
 {
     if (count <= 0 || !(sampleRate > 0))
         return;
-    // Noise is scaled to the RMS of a sine of the same peak level.
-    const double target = running ? s.amplitude() * (isNoise(s.waveform) ? 0.7071067811865475 : 1) : 0;
+    const bool noisy = isNoise(s.waveform);
+    const double target = running ? s.amplitude() * (noisy ? noiseScale : 1) : 0;
+    // The rare noise sample beyond the waveform's stated peak is held to it, so
+    // a level within the cap keeps every sample within it.
+    const double noiseLimit = std::pow(10.0, GeneratorSettings::peakAboveLevelDB(s.waveform) / 20) / noiseScale;
     const double ramp = 1 / (rampSeconds * sampleRate);
     const double burstPeriod = s.burstOnCycles + s.burstOffCycles;
 
@@ -80,6 +86,8 @@ void GeneratorCore::render(const GeneratorSettings& s, bool running, std::int64_
 
         const double d = frequency(s) / sampleRate;
         double v = waveValue(s, phase, d, noise);
+        if (noisy)
+            v = std::clamp(v, -noiseLimit, noiseLimit);
 
         if (s.mode == GeneratorMode::burst) {
             // Bursts count whole cycles from the last reset, like the phase, so each

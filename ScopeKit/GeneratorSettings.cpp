@@ -30,6 +30,28 @@ double GeneratorSettings::amplitude() const
     return std::pow(10.0, levelDB / 20);
 }
 
+double GeneratorSettings::peakAboveLevelDB(Waveform waveform)
+{
+    switch (waveform) {
+    case Waveform::whiteNoise:
+        // Uniform samples stay within √3 of their RMS, which is √½ of the level's peak.
+        return 20 * std::log10(std::sqrt(1.5));
+    case Waveform::pinkNoise:
+        // Pink noise has no such bound: it is held to 10 dB above its level, about
+        // 4.5 times its RMS, which it passes only for a sample or two in many
+        // seconds, and the generator limits those.
+        return 10;
+    default:
+        return 0;
+    }
+}
+
+double GeneratorSettings::highestLevelDB(double capDB) const
+{
+    // fmin ignores a NaN cap, so the level never rises above full scale.
+    return std::fmin(capDB, fullMaximumDB) - peakAboveLevelDB(waveform);
+}
+
 GeneratorSettings GeneratorSettings::sanitized(double sampleRate, double capDB) const
 {
     // Without a usable rate there is no upper bound; frequencies are only raised to 1 Hz.

@@ -54,6 +54,14 @@ struct GeneratorSettings {
     // Linear peak amplitude; full scale is 1.
     double amplitude() const;
 
+    // How far above its level a waveform's samples reach, in dB: a periodic
+    // wave peaks at its level; noise, which has the RMS of a sine at its level,
+    // higher.
+    static double peakAboveLevelDB(Waveform waveform);
+    // The highest level at which no sample of this waveform passes
+    // min(capDB, 0) dBFS: the cap to sanitise with for playing.
+    double highestLevelDB(double capDB) const;
+
     // A copy the generator can play at this sample rate, with the level at most
     // min(capDB, 0). Non-finite numbers take their defaults.
     GeneratorSettings sanitized(double sampleRate, double capDB) const;

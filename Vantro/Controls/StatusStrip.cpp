@@ -129,8 +129,8 @@ void StatusStrip::showGenerator()
     const bool on = model_.generatorOn();
     if (on) {
         const ScopeKit::GeneratorSettings& generator = model_.setup().generator;
-        // What plays: a level above the cap plays at the cap.
-        const double level = std::min(generator.levelDB, model_.generatorLevelCap());
+        // What plays: a level above the highest the cap allows plays at that.
+        const double level = std::min(generator.levelDB, generator.highestLevelDB(model_.generatorLevelCap()));
         generator_->setText(tr("Generator %1 %2")
                                 .arg(QString::fromStdString(ScopeKit::Format::engineering(generator.frequency, "Hz", 3)),
                                      QString::fromStdString(ScopeKit::Format::oneDecimal(level, "dBFS"))));

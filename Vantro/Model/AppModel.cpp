@@ -118,8 +118,10 @@ void AppModel::applyGenerator(bool restart)
 {
     if (bodeRunning_)
         return;
-    generatorRenderer_.post(setup_.generator.sanitized(generatorSampleRate(), generatorLevelCap()), generatorOn_,
-                            restart);
+    const ScopeKit::GeneratorSettings& generator = setup_.generator;
+    // Noise peaks above its level: it plays lower, so that no sample passes the cap.
+    generatorRenderer_.post(generator.sanitized(generatorSampleRate(), generator.highestLevelDB(generatorLevelCap())),
+                            generatorOn_, restart);
 }
 
 double AppModel::generatorLevelCap() const

@@ -370,6 +370,72 @@ TEST(GeneratorSettings, SanitizedClampsEveryField)
     EXPECT_NEAR(settingsOf(Waveform::sine, 1000, -6).amplitude(), 0.501187, 1e-6);
 }
 
+// Whatever the waveform, no sample passes the cap, nor full scale with any cap:
+// each plays at a level of 0 dB, sanitised under the highest level the cap
+// allows it, long enough for noise to show its rare peaks (which reach the cap:
+// noise is not held lower than it must be).
+TEST(Generator, NoSamplePassesTheCapNorFullScale)
+{
+    struct Shape {
+        const char* name;
+        Waveform waveform;
+        double frequency, duty;
+        double seconds;
+    };
+    const Shape shapes[] = {
+        {"sine", Waveform::sine, 997, 0.5, 2},
+        {"square", Waveform::square, 997, 0.5, 2},
+        {"narrow square", Waveform::square, 21600, 0.01, 2},
+        {"wide square", Waveform::square, 15000, 0.99, 2},
+        {"triangle", Waveform::triangle, 21600, 0.5, 2},
+        {"sawtooth", Waveform::sawtooth, 19999, 0.5, 2},
+        {"white noise", Waveform::whiteNoise, 1000, 0.5, 120},
+        {"pink noise", Waveform::pinkNoise, 1000, 0.5, 120},
+    };
+    for (double cap : {GeneratorSettings::safeMaximumDB, GeneratorSettings::fullMaximumDB, 6.0, notANumber}) {
+        const double limit = std::pow(10, std::fmin(cap, 0) / 20);
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(std::string(shape.name) + " under a cap of " + std::to_string(cap));
+            GeneratorSettings settings = settingsOf(shape.waveform, shape.frequency, 0);
+            settings.duty = shape.duty;
+            GeneratorRenderer renderer;
+            renderer.post(settings.sanitized(rate, settings.highestLevelDB(cap)), true, false);
+            std::vector<float> block(48000);
+            double peak = 0;
+            for (int second = 0; second < int(shape.seconds); ++second) {
+                renderer.render(48000, block.data(), nullptr, rate);
+                for (float x : block) {
+                    peak = std::max(peak, double(std::abs(x)));
+                    ASSERT_LE(std::abs(x), 1.0f);
+                }
+            }
+            // A float rounds the cap itself to within a part in ten million.
+            EXPECT_LE(peak, limit * (1 + 1e-7));
+            if (isNoise(shape.waveform)) {
+                EXPECT_GT(dB(peak), dB(limit) - 0.5);
+            }
+        }
+    }
+}
+
+// Periodic waves peak at their level; white noise √1.5 above it, and pink
+// noise is held to 10 dB above it.
+TEST(GeneratorSettings, HighestLevelUnderTheCap)
+{
+    const double white = 20 * std::log10(std::sqrt(1.5));
+    const struct {
+        Waveform waveform;
+        double cap, highest;
+    } cases[] = {
+        {Waveform::sine, -6, -6},         {Waveform::square, 0, 0},          {Waveform::sawtooth, 12, 0},
+        {Waveform::whiteNoise, -6, -6 - white}, {Waveform::whiteNoise, 0, -white}, {Waveform::pinkNoise, -6, -16},
+        {Waveform::pinkNoise, notANumber, -10},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(settingsOf(c.waveform, 1000, 0).highestLevelDB(c.cap), c.highest, 1e-12)
+            << rawValue(c.waveform) << " under " << c.cap;
+}
+
 TEST(GeneratorSettings, JSON)
 {
     auto decode = [](const char* text) {

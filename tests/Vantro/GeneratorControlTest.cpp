@@ -8,6 +8,8 @@
 
 #include <QSignalSpy>
 
+#include <cmath>
+
 using Vantro::AppModel;
 using Vantro::InputSource;
 using Vantro::Sheet;
@@ -84,6 +86,32 @@ TEST_F(LiveModelTest, TheLevelStopsAtMinusSixUntilFullLevelIsAllowed)
     model.setAllowFullLevel(true);
     EXPECT_EQ(model.generatorRenderer().postedCommand().settings.levelDB, 0);
     EXPECT_EQ(model.setup().generator.levelDB, 0) << "the setup keeps what the user set";
+}
+
+// Noise has the RMS of a sine at its level and peaks above it: it is sent to
+// the renderer at the level that keeps its peaks within the cap.
+TEST_F(LiveModelTest, NoiseIsSentAtTheLevelThatKeepsItsPeaksWithinTheCap)
+{
+    AppModel model(false);
+    const struct {
+        ScopeKit::Waveform waveform;
+        double capped, full;
+    } cases[] = {
+        {ScopeKit::Waveform::triangle, -6, 0},
+        {ScopeKit::Waveform::whiteNoise, -6 - 20 * std::log10(std::sqrt(1.5)), -20 * std::log10(std::sqrt(1.5))},
+        {ScopeKit::Waveform::pinkNoise, -16, -10},
+    };
+    for (const auto& c : cases) {
+        ScopeKit::ScopeSetup setup = model.setup();
+        setup.generator.waveform = c.waveform;
+        setup.generator.levelDB = 0;
+        model.setAllowFullLevel(false);
+        model.setSetup(setup);
+        EXPECT_DOUBLE_EQ(model.generatorRenderer().postedCommand().settings.levelDB, c.capped);
+        model.setAllowFullLevel(true);
+        EXPECT_DOUBLE_EQ(model.generatorRenderer().postedCommand().settings.levelDB, c.full);
+        EXPECT_EQ(model.setup().generator.levelDB, 0) << "the setup keeps what the user set";
+    }
 }
 
 TEST_F(LiveModelTest, TheOutputChoiceIsStoredAndRemovedForTheDefault)

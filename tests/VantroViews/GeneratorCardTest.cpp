@@ -283,7 +283,42 @@ TEST_F(GeneratorCardTest, LevelAboveTheCapStaysStored)
     EXPECT_EQ(card.findChildren<QObject*>(), before);
     EXPECT_EQ(writes.count(), 1000);
     EXPECT_EQ(model().setup().generator.levelDB, 0);
-    EXPECT_EQ(level->text(), "−6.0 dBFS");
+    EXPECT_EQ(level->text(), "−16.0 dBFS") << "the last written is pink noise, which peaks 10 dB above its level";
+}
+
+// Noise has the RMS of a sine at its level, so its peaks lie above it: the text
+// shows the lower level that keeps them within the cap, which is what plays.
+TEST_F(GeneratorCardTest, NoiseReadsAtTheLevelThatKeepsItsPeaksWithinTheCap)
+{
+    GeneratorCard card(model());
+    card.show();
+    ValueSlider* level = slider(card, "Level");
+    const struct {
+        Waveform waveform;
+        double stored;
+        QString capped, full;
+    } cases[] = {
+        {Waveform::sine, 0, "−6.0 dBFS", "0.0 dBFS"},
+        {Waveform::square, 0, "−6.0 dBFS", "0.0 dBFS"},
+        {Waveform::whiteNoise, 0, "−7.8 dBFS", "−1.8 dBFS"},
+        {Waveform::pinkNoise, 0, "−16.0 dBFS", "−10.0 dBFS"},
+        {Waveform::pinkNoise, -20, "−20.0 dBFS", "−20.0 dBFS"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.capped.toStdString());
+        setGenerator([&c](GeneratorSettings& g) {
+            g.waveform = c.waveform;
+            g.levelDB = c.stored;
+        });
+        model().setAllowFullLevel(false);
+        EXPECT_EQ(level->text(), c.capped);
+        model().setAllowFullLevel(true);
+        EXPECT_EQ(level->text(), c.full);
+        EXPECT_EQ(model().setup().generator.levelDB, c.stored);
+    }
+    model().setAllowFullLevel(false);
+    setGenerator([](GeneratorSettings& g) { g.levelDB = 0; });
+    TestSupport::screenshot(card, "generator-card-pink-noise");
 }
 
 TEST_F(GeneratorCardTest, FocusedFieldKeepsItsTyping)

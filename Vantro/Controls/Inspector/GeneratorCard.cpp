@@ -219,11 +219,13 @@ void GeneratorCard::syncSettings()
 void GeneratorCard::syncLevel()
 {
     const double cap = model_.generatorLevelCap();
-    const double levelDB = model_.setup().generator.levelDB;
-    // A level above the cap stays stored; the slider and its text show the cap, which is what plays.
+    const GeneratorSettings& generator = model_.setup().generator;
+    // A level above the cap stays stored; the text shows what plays: the cap,
+    // or lower for noise, whose peaks lie above its level.
     level_->setRange(GeneratorSettings::minimumDB, cap, 1);
-    level_->setValue(levelDB);
-    level_->setText(QString::fromStdString(ScopeKit::Format::oneDecimal(std::min(cap, levelDB), "dBFS")));
+    level_->setValue(generator.levelDB);
+    level_->setText(QString::fromStdString(
+        ScopeKit::Format::oneDecimal(std::min(generator.highestLevelDB(cap), generator.levelDB), "dBFS")));
 }
 
 void GeneratorCard::syncSwitch()
