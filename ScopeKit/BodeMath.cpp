@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace ScopeKit::BodeMath {
@@ -75,6 +76,33 @@ BodePoint levelPoint(std::span<const float> output, double generatorAmplitude,
     point.levelDB = decibels(std::max(out.amplitude, amplitudeFloor));
     point.valid = std::isfinite(out.amplitude) && out.amplitude >= minimumAmplitude;
     return point;
+}
+
+bool steadyTone(std::span<const float> block, double sampleRate, double frequency)
+{
+    const std::size_t n = block.size();
+    if (!(sampleRate > 0) || !(frequency > 0)
+        || ToneDetector::detect(block, sampleRate, frequency).amplitude < minimumAmplitude)
+        return true;
+    // Fewer cycles than this and a part's own leakage would move its level.
+    const auto shortest = std::size_t(std::ceil(2.5 * sampleRate / frequency));
+    const std::size_t length = std::max(n / 4, shortest);
+    if (2 * length > n)
+        return true;
+    // Half-overlapping parts, the last ending with the block: every stretch
+    // lies near the middle of some part, where the window weighs it fully.
+    double lowest = std::numeric_limits<double>::infinity(), highest = 0;
+    for (std::size_t start = 0;; start += length / 2) {
+        start = std::min(start, n - length);
+        const double a = ToneDetector::detect(block.subspan(start, length), sampleRate, frequency).amplitude;
+        if (!std::isfinite(a))
+            return false;
+        lowest = std::min(lowest, a);
+        highest = std::max(highest, a);
+        if (start == n - length)
+            break;
+    }
+    return lowest > 0 && decibels(highest / lowest) <= steadySpreadDB;
 }
 
 namespace {

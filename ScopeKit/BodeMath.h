@@ -31,6 +31,15 @@ BodePoint channelPoint(std::span<const float> input, std::span<const float> outp
 BodePoint levelPoint(std::span<const float> output, double generatorAmplitude,
                      double sampleRate, double frequency);
 
+// The widest spread of a tone's level across one block that still counts as steady.
+inline constexpr double steadySpreadDB = 0.5;
+
+// Whether the tone keeps one level across the block: measured over overlapping
+// parts (quarters, or longer to hold 2.5 cycles), their levels lie within
+// steadySpreadDB. A dropout or a skipped stretch shows as a part out of line.
+// A block without the tone, or too short to part, has nothing to judge: steady.
+bool steadyTone(std::span<const float> block, double sampleRate, double frequency);
+
 // Where the gain of the valid points has fallen by drop dB below its peak,
 // below or above the peak (interpolated in log frequency), or nothing.
 std::optional<double> lowerCorner(const std::vector<BodePoint>& points, double drop);

@@ -32,8 +32,10 @@ Stream::Stream(Connection& connection, pa_stream_direction_t direction, const St
     pa_stream_set_state_callback(stream_, &Stream::stateChanged, this);
     if (direction == PA_STREAM_RECORD)
         pa_stream_set_read_callback(stream_, setup.dataCallback, setup.userdata);
-    else
+    else {
         pa_stream_set_write_callback(stream_, setup.dataCallback, setup.userdata);
+        pa_stream_set_underflow_callback(stream_, setup.underflowCallback, setup.userdata);
+    }
 
     const char* device = setup.device.empty() ? nullptr : setup.device.c_str();
     auto flags = pa_stream_flags_t(setup.flags | (device ? PA_STREAM_DONT_MOVE : 0));
@@ -72,6 +74,7 @@ void Stream::release()
     pa_stream_set_state_callback(stream_, nullptr, nullptr);
     pa_stream_set_read_callback(stream_, nullptr, nullptr);
     pa_stream_set_write_callback(stream_, nullptr, nullptr);
+    pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
     pa_stream_disconnect(stream_);
     pa_stream_unref(stream_);
     stream_ = nullptr;

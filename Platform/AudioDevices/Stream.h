@@ -23,6 +23,8 @@ struct StreamSetup {
     pa_stream_request_cb_t dataCallback = nullptr;
     // Each state change once the stream is open: a failed or terminated stream was killed.
     pa_stream_notify_cb_t stateCallback = nullptr;
+    // A playback stream's: each time the server reports that it ran out of data.
+    pa_stream_notify_cb_t underflowCallback = nullptr;
     void* userdata = nullptr;
 };
 

@@ -68,6 +68,7 @@ void GeneratorOutput::start(const std::optional<AudioDevice>& device)
                                     PA_STREAM_INTERPOLATE_TIMING);
     setup.dataCallback = &GeneratorOutput::write;
     setup.stateCallback = &GeneratorOutput::stateChanged;
+    setup.underflowCallback = &GeneratorOutput::underflowed;
     setup.userdata = playback.get();
     playback->stream = AudioDevices::Stream::playback(connection_, setup);
 
@@ -139,6 +140,12 @@ void GeneratorOutput::stateChanged(pa_stream* stream, void* userdata)
     QMetaObject::invokeMethod(
         &output->receiver_, [output, generation, error] { output->failed(generation, error); },
         Qt::QueuedConnection);
+}
+
+// Server thread, under the loop lock.
+void GeneratorOutput::underflowed(pa_stream*, void* userdata)
+{
+    static_cast<Playback*>(userdata)->output.underflows_.fetch_add(1, std::memory_order_relaxed);
 }
 
 void GeneratorOutput::failed(std::uint64_t generation, int error)

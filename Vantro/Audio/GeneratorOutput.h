@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -59,6 +60,9 @@ public:
     const std::optional<std::string>& deviceUID() const { return deviceUID_; }
     // The rate of the last successful start; 48000 before.
     double sampleRate() const { return sampleRate_; }
+    // How often the server has run out of samples to play, over the output's
+    // life: a count that moved says a stretch of silence went out.
+    std::uint64_t underflows() const { return underflows_.load(std::memory_order_relaxed); }
 
 private:
     // What the stream's callbacks reach. The stream is the last member, so it
@@ -76,6 +80,7 @@ private:
 
     static void write(pa_stream* stream, std::size_t bytes, void* playback);
     static void stateChanged(pa_stream* stream, void* playback);
+    static void underflowed(pa_stream* stream, void* playback);
     bool runs() const;
     void failed(std::uint64_t generation, int error);
 
@@ -86,6 +91,7 @@ private:
     std::optional<std::string> deviceUID_;
     double sampleRate_ = 48000;
     std::uint64_t generation_ = 0; // tells a failure of an ended stream from one of the current
+    std::atomic<std::uint64_t> underflows_{0}; // counted on the server thread
     // Failures posted from the server thread go to it; those still queued when it goes are dropped.
     QObject receiver_;
     QTimer stopTimer_;

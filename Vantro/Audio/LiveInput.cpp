@@ -101,6 +101,8 @@ void LiveInput::inputCallback(pa_stream* stream, std::size_t, void* self)
         // No data with a length is a hole the server left: nothing to write.
         if (data)
             input->chunker_->write(static_cast<const float*>(data), std::int64_t(bytes / input->frameBytes_));
+        else
+            input->gaps_.fetch_add(1, std::memory_order_relaxed);
         pa_stream_drop(stream);
     }
 }

@@ -6,6 +6,7 @@
 #include "Vantro/Audio/InputChunker.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -76,6 +77,9 @@ public:
     const std::shared_ptr<ScopeKit::SampleRing>& ring() const { return ring_; }
     // The stream's current latency as the server reports it; none once stopped.
     std::optional<double> latency() const;
+    // How many holes the server has left in what it delivered: a count that
+    // moved says the ring skipped a stretch of the input.
+    std::uint64_t gaps() const { return gaps_.load(std::memory_order_relaxed); }
 
     // The stream's read callback: takes every fragment the server has handed
     // over into the ring.
@@ -98,6 +102,7 @@ private:
     };
     std::shared_ptr<Report> report_;
     std::atomic<bool> alive_{false};
+    std::atomic<std::uint64_t> gaps_{0}; // counted on the server thread
     // Last, so it goes first: no callback runs once the rest is gone.
     std::unique_ptr<AudioDevices::Stream> stream_;
 };

@@ -1,5 +1,6 @@
 #include "Vantro/Bode/BodeSweepTask.h"
 
+#include "ScopeKit/BodeMath.h"
 #include "ScopeKit/SampleRing.h"
 #include "Vantro/Audio/GeneratorOutput.h"
 #include "Vantro/Audio/LiveInput.h"
@@ -95,13 +96,43 @@ void BodeSweepTask::nextPoint()
     // say so now rather than after waiting for it.
     if (count_ > ring_->capacity() / 2)
         return end(tr("The sweep fell behind the input. Try fewer points per decade."));
+    attempt_ = 0;
+    awaitBlock();
+}
+
+void BodeSweepTask::awaitBlock()
+{
     seen_ = ring_->total();
     stall_ = 0;
+    underflows_ = outputUnderflows();
+    gaps_ = inputGaps();
     // In doubles first: the settle is bounded, so the sum fits the frame counter.
     const double settle =
         std::trunc(sweep_.sampleRate * settleSeconds(sweep_.plan.settleSeconds)) + std::trunc(latencyFrames());
     target_ = std::int64_t(double(seen_) + settle + double(count_));
     timer_.start();
+}
+
+std::uint64_t BodeSweepTask::outputUnderflows() const
+{
+    if (demo_)
+        return 0;
+    GeneratorOutput* out = model_.output();
+    return out ? out->underflows() : 0;
+}
+
+std::uint64_t BodeSweepTask::inputGaps() const
+{
+    LiveInput* input = model_.live();
+    return input ? input->gaps() : 0;
+}
+
+bool BodeSweepTask::blockIsWhole(std::span<const float> output, const std::optional<std::vector<float>>& input) const
+{
+    using ScopeKit::BodeMath::steadyTone;
+    return outputUnderflows() == underflows_ && inputGaps() == gaps_
+        && steadyTone(output, sweep_.sampleRate, frequency_)
+        && (!input || steadyTone(*input, sweep_.sampleRate, frequency_));
 }
 
 void BodeSweepTask::wake()
@@ -138,10 +169,20 @@ void BodeSweepTask::measurePoint()
     if (!output || (againstChannel1 && !input))
         return end(tr("The sweep fell behind the input. Try fewer points per decade."));
 
+    // A dropout reads as a plainly wrong gain: such a block is measured again,
+    // and after the last attempt its point is kept as invalid, a gap in the curve.
+    const bool whole = blockIsWhole(*output, input);
+    if (!whole && ++attempt_ < attempts)
+        return awaitBlock();
+
     std::optional<std::span<const float>> channel1;
     if (input)
         channel1 = std::span<const float>(*input);
     sweep_.measure(channel1, *output, tone(frequency_).amplitude());
+    if (!whole) {
+        sweep_.points.back().valid = false;
+        sweep_.points.back().phaseDegrees.reset();
+    }
     model_.setBodePoints(sweep_.points);
     model_.setBodeProgress(sweep_.progress());
     nextPoint();

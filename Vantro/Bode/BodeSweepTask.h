@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
+#include <vector>
 
 namespace ScopeKit {
 class SampleRing;
@@ -30,6 +32,9 @@ public:
     static constexpr int wakeMilliseconds = 10;
     // No new frames for longer than this ends the sweep.
     static constexpr double stallSeconds = 1.5;
+    // A point whose block was not whole is measured this many times in all
+    // before it is kept as invalid.
+    static constexpr int attempts = 4;
 
     // Starts the sweep at once: bodeRunning is true when this returns.
     explicit BodeSweepTask(AppModel& model);
@@ -42,8 +47,15 @@ public:
 
 private:
     void runBodeSweep();
-    // Posts the next tone and sets its target, or ends the sweep when none is left.
+    // Posts the next tone and waits for its block, or ends the sweep when none is left.
     void nextPoint();
+    // Sets the frame total the block ends at and starts waiting for it.
+    void awaitBlock();
+    // Whether the block was played and recorded without a gap: no underrun of
+    // the output, no hole in the input, and the tone steady across it.
+    bool blockIsWhole(std::span<const float> output, const std::optional<std::vector<float>>& input) const;
+    std::uint64_t outputUnderflows() const;
+    std::uint64_t inputGaps() const;
     void wake();
     // Reads and measures the current point, then goes on to the next.
     void measurePoint();
@@ -68,6 +80,9 @@ private:
     std::int64_t target_ = 0;
     std::int64_t seen_ = 0;
     double stall_ = 0;
+    int attempt_ = 0;
+    std::uint64_t underflows_ = 0; // the output's count when the attempt began
+    std::uint64_t gaps_ = 0;       // the input's
     QTimer timer_;
 };
 

@@ -452,3 +452,44 @@ TEST(BodeMath, NonFiniteSamplesMakeInvalidPoints)
         }
     }
 }
+
+// A block is steady when the tone keeps its level throughout: a dropout, or a
+// stretch of the input skipped (the tone's phase jumps), that moves the level
+// measured over the block breaks it. A thirty-second of the block in silence
+// moves it by about half a decibel. Blocks of the length the plan captures, at
+// a low, a middle and a high frequency.
+TEST(BodeMath, ASteadyToneAndOneWithAGap)
+{
+    constexpr double rate = 48000;
+    const BodePlan plan;
+    for (double f : {20.0, 1000.0, 19000.0}) {
+        const auto n = std::size_t(plan.samplesPerPoint(f, rate));
+        const struct {
+            const char* name;
+            std::function<void(std::vector<float>&)> change;
+            bool steady;
+        } cases[] = {
+            {"whole", [](auto&) {}, true},
+            {"a tenth of the level", [](auto& x) { for (float& v : x) v *= 0.1f; }, true},
+            {"silent", [](auto& x) { std::fill(x.begin(), x.end(), 0.0f); }, true},
+            {"silence in the middle", [&](auto& x) { std::fill_n(x.begin() + std::ptrdiff_t(n / 2), n / 32, 0.0f); },
+             false},
+            {"silence a third in", [&](auto& x) { std::fill_n(x.begin() + std::ptrdiff_t(n / 3), n / 32, 0.0f); },
+             false},
+            {"a fifth of the block silent at its end",
+             [&](auto& x) { std::fill(x.end() - std::ptrdiff_t(n / 5), x.end(), 0.0f); }, false},
+            {"a skipped stretch",
+             [&](auto& x) {
+                 const auto later = cosine(n, 0.3, f, rate, 2.1);
+                 std::copy(later.begin() + std::ptrdiff_t(n / 2), later.end(), x.begin() + std::ptrdiff_t(n / 2));
+             },
+             false},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(f) + " Hz, " + c.name);
+            auto block = cosine(n, 0.3, f, rate);
+            c.change(block);
+            EXPECT_EQ(BodeMath::steadyTone(block, rate, f), c.steady);
+        }
+    }
+}

@@ -4,11 +4,14 @@
 #include "ScopeKit/BodeMath.h"
 #include "ScopeKit/SampleRing.h"
 #include "Vantro/Audio/GeneratorOutput.h"
+#include "tests/support/Child.h"
 #include "tests/support/PulseServer.h"
 
+#include <unistd.h>
 
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <numbers>
 
 using Vantro::AppModel;
@@ -23,6 +26,19 @@ namespace {
 struct GenSink {
     GenSink() : module(PulseServer::shared().loadNullSink("gen", 48000, 2)) {}
     ~GenSink() { PulseServer::shared().unloadModule(module); }
+    int module;
+};
+
+// ladspa-sdk's low-pass "lpf" with its corner at 1 kHz, as the sink "genlpf"
+// that plays into "gen" (which must outlive it).
+struct LowPassSink {
+    LowPassSink()
+        : module(std::stoi(PulseServer::shared().pactl({"load-module", "module-ladspa-sink", "sink_name=genlpf",
+                                                        "sink_master=gen", "plugin=filter", "label=lpf",
+                                                        "control=1000"})))
+    {
+    }
+    ~LowPassSink() { PulseServer::shared().unloadModule(module); }
     int module;
 };
 
@@ -98,9 +114,7 @@ TEST_F(LiveModelTest, ChannelTwoAtHalfVolumeReadsItsGainWithoutAPhaseShift)
 TEST_F(LiveModelTest, AOnePoleLowPassMeasuredAgainstTheGeneratorLevel)
 {
     GenSink gen;
-    const int filter = std::stoi(PulseServer::shared().pactl(
-        {"load-module", "module-ladspa-sink", "sink_name=genlpf", "sink_master=gen", "plugin=filter", "label=lpf",
-         "control=1000"}));
+    LowPassSink filter;
     {
         auto model = deviceModel("genlpf", monitorSource("gen"), BodeReference::generatorLevel, 100, 8000);
         model->startBodeSweep();
@@ -117,7 +131,43 @@ TEST_F(LiveModelTest, AOnePoleLowPassMeasuredAgainstTheGeneratorLevel)
         ASSERT_TRUE(corner);
         EXPECT_NEAR(*corner, 1000, 20);
     }
-    PulseServer::shared().unloadModule(filter);
+}
+
+// The application stopped three times for 150 ms while a sweep runs, by a
+// child that stops and continues this process: each time the output runs dry
+// and the input records silence. A point measured over such a gap is measured
+// again, or else kept as invalid: none is reported valid with a wrong gain.
+TEST_F(LiveModelTest, StallsDuringASweepLeaveNoValidPointOffTheFilter)
+{
+    GenSink gen;
+    LowPassSink filter;
+    {
+        auto model = deviceModel("genlpf", monitorSource("gen"), BodeReference::generatorLevel, 100, 8000);
+        auto setup = model->setup();
+        setup.bode.pointsPerDecade = 12;
+        model->setSetup(setup);
+        model->startBodeSweep();
+        const std::string self = std::to_string(getpid());
+        TestSupport::Child stalls({"/bin/sh", "-c",
+                                   "for i in 1 2 3; do sleep 0.4; kill -STOP " + self + "; sleep 0.15; kill -CONT "
+                                       + self + "; done"},
+                                  {});
+        ASSERT_TRUE(waitFor([&] { return stalls.exitCode().has_value(); }, 10000));
+        EXPECT_EQ(stalls.exitCode(), 0) << stalls.errors();
+        ASSERT_TRUE(sweepEnds(*model, 60000));
+        EXPECT_GT(model->output()->underflows(), 0u) << "the stalls starved the output";
+        int valid = 0;
+        for (const auto& p : model->bodePoints()) {
+            SCOPED_TRACE(p.frequency);
+            if (!p.valid)
+                continue;
+            ++valid;
+            EXPECT_NEAR(p.gainDB, onePoleGainDB(p.frequency, 1000), 0.5);
+        }
+        EXPECT_GT(valid, 0);
+        std::printf("%d of %zu points valid after 3 stalls; the output ran dry %llu times\n", valid,
+                    model->bodePoints().size(), static_cast<unsigned long long>(model->output()->underflows()));
+    }
 }
 
 TEST_F(LiveModelTest, AOneChannelSourceGivesGainsWithoutPhase)
