@@ -3,6 +3,7 @@
 #include "Platform/Updates/Relaunch.h"
 
 #include <QCoreApplication>
+#include <QSslCertificate>
 #include <QStandardPaths>
 
 namespace Updates {
@@ -20,6 +21,10 @@ Environment Environment::running(const QUrl& downloadPage)
     environment.publicKey = QByteArray::fromBase64(QByteArrayLiteral(SONIVET_UPDATE_PUBLIC_KEY));
     environment.downloadPage = downloadPage;
     environment.system = System::running();
+    // An authority trusted besides the system's, for a feed on a private
+    // server (the tests' loopback one); public builds name none.
+    if (const QString authority = QStringLiteral(SONIVET_UPDATE_AUTHORITY); !authority.isEmpty())
+        environment.extraCertificates = QSslCertificate::fromPath(authority);
     environment.now = [] { return QDateTime::currentDateTimeUtc(); };
     environment.relaunch = relaunchAfterQuit;
     return environment;
