@@ -280,6 +280,8 @@ void Updater::download()
     archive_.setFileName(QString::fromStdString(file->string()));
     // Unbuffered, so a full disk is reported by the write that meets it, with its cause.
     if (!archive_.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        std::error_code error;
+        fs::remove(*file, error);
         downloadClaim_.reset();
         fail(Texts::notDownloaded(archive_.errorString()));
         return;
