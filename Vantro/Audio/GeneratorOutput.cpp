@@ -70,7 +70,10 @@ void GeneratorOutput::start(const std::optional<AudioDevice>& device)
     setup.stateCallback = &GeneratorOutput::stateChanged;
     setup.underflowCallback = &GeneratorOutput::underflowed;
     setup.userdata = playback.get();
-    playback->stream = AudioDevices::Stream::playback(connection_, setup);
+    // A connection that the server dropped is made afresh.
+    if (!own_ || !own_->connected())
+        own_ = std::make_unique<AudioDevices::Connection>();
+    playback->stream = AudioDevices::Stream::playback(*own_, setup);
 
     playback_ = std::move(playback);
     sampleRate_ = rate;
@@ -102,7 +105,7 @@ std::optional<double> GeneratorOutput::currentLatency() const
 
 bool GeneratorOutput::runs() const
 {
-    AudioDevices::Connection::Lock lock(connection_);
+    AudioDevices::Connection::Lock lock(*own_);
     return pa_stream_get_state(playback_->stream->get()) == PA_STREAM_READY;
 }
 

@@ -23,7 +23,10 @@ namespace Vantro {
 // Plays the generator through a sink as one stereo float stream at the sink's
 // rate: a chosen sink, or the server's default output, which the stream follows
 // when the default changes. The stream's thread is the renderer's puller while
-// it plays. Used on the main thread only.
+// it plays. The stream has a connection of its own, made at the first start:
+// its server thread serves nothing else, so no call that holds the shared
+// connection's lock (the window's device queries, the input's callbacks) can
+// hold up the output. Used on the main thread only.
 class GeneratorOutput {
 public:
     // Called on the main thread with libpulse's text when the stream fails while
@@ -35,6 +38,7 @@ public:
     static constexpr std::chrono::milliseconds latency{40};
     static constexpr std::chrono::milliseconds stopDelay{110};
 
+    // Devices are looked up through connection.
     GeneratorOutput(AudioDevices::Connection& connection, ScopeKit::GeneratorRenderer& renderer,
                     FailureHandler onFailure = {});
     ~GeneratorOutput();
@@ -44,7 +48,8 @@ public:
     // Plays on the device, or on the default output when none is given. A stream
     // still playing on the same output is kept as it is; any other is ended
     // first. Throws CoreAudioError "Choosing <name>" when the device cannot be
-    // read as a sink, AudioDevices::ServerError when the stream does not open.
+    // read as a sink, AudioDevices::ServerError when the stream or its
+    // connection does not open.
     void start(const std::optional<AudioDevice>& device);
     // Ends the stream at once: once it returns the renderer is no longer pulled.
     void stopNow();
@@ -95,6 +100,7 @@ private:
     // Failures posted from the server thread go to it; those still queued when it goes are dropped.
     QObject receiver_;
     QTimer stopTimer_;
+    std::unique_ptr<AudioDevices::Connection> own_; // the stream's; outlives it
     std::unique_ptr<Playback> playback_;
 };
 

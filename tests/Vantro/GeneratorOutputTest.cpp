@@ -15,9 +15,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <pulse/error.h>
 #include <sstream>
+#include <thread>
 
 using namespace Vantro;
 using ScopeKit::GeneratorRenderer;
@@ -330,4 +332,27 @@ TEST(GeneratorOutput, TheWriteCallbackAllocatesNothing)
         }
     }
     EXPECT_EQ(countOnServerThread(), before);
+}
+
+// The window's work may hold the shared connection's lock (a device query
+// waits on the server with it): the output goes on rendering meanwhile. A
+// change of level posted while the lock is held reaches the renderer's gain.
+TEST(GeneratorOutput, PlaysOnWhileTheSharedConnectionIsLocked)
+{
+    PulseServer::shared();
+    AudioDevices::Connection connection;
+    GeneratorRenderer renderer;
+    renderer.post(GeneratorSettings{}, true, false);
+    GeneratorOutput output(connection, renderer);
+    output.start(deviceNamed(connection, PulseServer::sink48));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return renderer.currentGain() > 0.09; }, 5000));
+
+    AudioDevices::Connection::Lock held(connection);
+    GeneratorSettings quieter;
+    quieter.levelDB = -40;
+    renderer.post(quieter, true, false);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (renderer.currentGain() > 0.05 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_LT(renderer.currentGain(), 0.05) << "the output waited for the lock";
 }
