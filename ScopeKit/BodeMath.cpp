@@ -81,9 +81,11 @@ BodePoint levelPoint(std::span<const float> output, double generatorAmplitude,
 bool steadyTone(std::span<const float> block, double sampleRate, double frequency)
 {
     const std::size_t n = block.size();
-    if (!(sampleRate > 0) || !(frequency > 0)
-        || ToneDetector::detect(block, sampleRate, frequency).amplitude < minimumAmplitude)
+    if (!(sampleRate > 0) || !(frequency > 0))
         return true;
+    const double level = ToneDetector::detect(block, sampleRate, frequency).amplitude;
+    if (!(level >= minimumAmplitude))
+        return std::isfinite(level);
     // Fewer cycles than this and a part's own leakage would move its level.
     const auto shortest = std::size_t(std::ceil(2.5 * sampleRate / frequency));
     const std::size_t length = std::max(n / 4, shortest);
@@ -102,7 +104,15 @@ bool steadyTone(std::span<const float> block, double sampleRate, double frequenc
         if (start == n - length)
             break;
     }
-    return lowest > 0 && decibels(highest / lowest) <= steadySpreadDB;
+    // Noise moves a part's level too: by about 2.45 times the block's RMS
+    // beside the tone over the root of the part's length (a Hann window's
+    // share); six times that is allowed on top of the spread.
+    double power = 0;
+    for (float x : block)
+        power += double(x) * x;
+    const double beside = std::sqrt(std::max(0.0, power / double(n) - level * level / 2));
+    const double wander = 2.45 * beside / std::sqrt(double(length));
+    return highest - lowest <= level * (std::pow(10, steadySpreadDB / 20) - 1) + 6 * wander;
 }
 
 namespace {

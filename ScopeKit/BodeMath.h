@@ -36,8 +36,10 @@ inline constexpr double steadySpreadDB = 0.5;
 
 // Whether the tone keeps one level across the block: measured over overlapping
 // parts (quarters, or longer to hold 2.5 cycles), their levels lie within
-// steadySpreadDB. A dropout or a skipped stretch shows as a part out of line.
-// A block without the tone, or too short to part, has nothing to judge: steady.
+// steadySpreadDB of the block's level, widened by what the noise beside the
+// tone explains. A dropout or a skipped stretch shows as a part out of line.
+// A block without the tone, or too short to part, has nothing to judge: steady;
+// one with non-finite samples is not.
 bool steadyTone(std::span<const float> block, double sampleRate, double frequency);
 
 // Where the gain of the valid points has fallen by drop dB below its peak,
