@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QPointer>
 #include <QThread>
 #include <QTimer>
 
@@ -35,9 +34,12 @@ bool handOffMustWait()
 } // namespace
 
 InstanceServer::InstanceServer(HandOff handOff, QObject* parent)
-    : QObject(parent), handOff_(std::move(handOff)), server_(new QLocalServer(this))
+    : QObject(parent), handOff_(std::move(handOff)), server_(new QLocalServer(this)), retry_(new QTimer(this))
 {
     connect(server_, &QLocalServer::newConnection, this, &InstanceServer::accept);
+    retry_->setSingleShot(true);
+    retry_->setInterval(waitStep);
+    connect(retry_, &QTimer::timeout, this, &InstanceServer::deliverPending);
 }
 
 bool InstanceServer::listen(const std::filesystem::path& socket)
@@ -88,21 +90,22 @@ void InstanceServer::read(QLocalSocket* peer, QTimer* deadline)
         return drop(peer);
     disconnect(peer, &QLocalSocket::readyRead, this, nullptr);
     deadline->stop();
-    deliver(peer, *documents);
+    peer->write("\1", 1);
+    peer->disconnectFromServer();  // after the answer is written
+    pending_.push_back(*documents);
+    deliverPending();
 }
 
-void InstanceServer::deliver(QLocalSocket* peer, const std::vector<std::filesystem::path>& documents)
+void InstanceServer::deliverPending()
 {
-    if (handOffMustWait()) {
-        QTimer::singleShot(waitStep, this, [this, guard = QPointer(peer), documents] { deliver(guard, documents); });
-        return;
+    // A hand-off may open a panel of its own: the rest wait for it to close.
+    while (!pending_.empty() && !handOffMustWait()) {
+        const auto documents = std::move(pending_.front());
+        pending_.erase(pending_.begin());
+        handOff_(documents);
     }
-    // A peer that left while the hand-off waited still asked for its documents.
-    handOff_(documents);
-    if (peer) {
-        peer->write("\1", 1);
-        peer->disconnectFromServer();  // after the answer is written
-    }
+    if (!pending_.empty())
+        retry_->start();
 }
 
 } // namespace SonivetApp

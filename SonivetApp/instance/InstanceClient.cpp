@@ -15,9 +15,8 @@ namespace SonivetApp::InstanceClient {
 namespace {
 
 constexpr int retryStep = 50;  // ms between attempts to connect
-// ms for the answer: the running instance holds a hand-off back while a modal
-// panel is open, and opens the documents once it closes even if this launch
-// has given up by then.
+// ms for the answer, which the running instance gives as soon as it has the
+// message, even while a modal panel holds the documents back.
 constexpr int answerTimeout = 10'000;
 
 bool connectWithin(QLocalSocket& socket, const QString& name, QDeadlineTimer deadline)

@@ -206,23 +206,32 @@ TEST_F(InstanceTest, APeerOfAnotherUserIsDropped)
     EXPECT_TRUE(received.empty());
 }
 
-TEST_F(InstanceTest, AHandOffWaitsWhileAModalPanelIsOpen)
+TEST_F(InstanceTest, AModalPanelHoldsTheDocumentsBackButNotTheLaunch)
 {
     host();
-    QDialog panel;
-    panel.setWindowModality(Qt::ApplicationModal);
-    panel.show();
-    auto launch = sonivet({(folder / "a.wav").string()});
-    QTest::qWait(2'000);
-    EXPECT_TRUE(received.empty());
-    EXPECT_FALSE(launch->exitCode());
-    panel.close();
-    ASSERT_TRUE(ended(*launch));
-    EXPECT_EQ(launch->exitCode(), 0) << launch->errors();
-    EXPECT_EQ(received.size(), 1u);
+    for (const auto modality : {Qt::ApplicationModal, Qt::WindowModal}) {
+        SCOPED_TRACE(modality == Qt::WindowModal ? "a sheet" : "a modal panel");
+        received.clear();
+        QWidget window;
+        window.show();
+        QDialog panel(&window);
+        panel.setWindowModality(modality);
+        panel.show();
+        auto first = sonivet({(folder / "a.wav").string()});
+        ASSERT_TRUE(ended(*first));
+        auto second = sonivet({(folder / "b.wav").string()});
+        ASSERT_TRUE(ended(*second));
+        EXPECT_EQ(first->exitCode(), 0) << first->errors();
+        EXPECT_EQ(second->exitCode(), 0) << second->errors();
+        EXPECT_TRUE(received.empty()) << "added while the panel is open";
+        panel.close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() == 2; }, 10'000));
+        EXPECT_EQ(received[0], Paths{folder / "a.wav"}) << "in the order they came";
+        EXPECT_EQ(received[1], Paths{folder / "b.wav"});
+    }
 }
 
-TEST_F(InstanceTest, AHandOffWaitsWhileANestedEventLoopRuns)
+TEST_F(InstanceTest, ANestedEventLoopHoldsTheDocumentsBackButNotTheLaunch)
 {
     host();
     auto launch = sonivet({(folder / "a.wav").string()});
@@ -230,15 +239,29 @@ TEST_F(InstanceTest, AHandOffWaitsWhileANestedEventLoopRuns)
     QEventLoop application;
     QTimer::singleShot(0, [&] {
         QEventLoop alert;
-        QTimer::singleShot(2'000, &alert, &QEventLoop::quit);
+        QTimer::singleShot(0, &alert, [&] {
+            EXPECT_TRUE(ended(*launch));  // runs the nested loop meanwhile
+            EXPECT_EQ(launch->exitCode(), 0) << launch->errors();
+            EXPECT_TRUE(received.empty());
+            alert.quit();
+        });
         alert.exec();
-        EXPECT_TRUE(received.empty());
         application.quit();
     });
     application.exec();
-    ASSERT_TRUE(ended(*launch));
-    EXPECT_EQ(launch->exitCode(), 0) << launch->errors();
-    EXPECT_EQ(received.size(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() == 1; }, 10'000));
+}
+
+TEST_F(InstanceTest, AFirstRunsWelcomeDoesNotStopTheHandOff)
+{
+    TestSupport::TempDir newUser;
+    auto first = sonivet({}, {}, newUser.path());
+    ASSERT_TRUE(holds(*first)) << first->errors();
+    auto second = sonivet({(folder / "a.wav").string()});
+    ASSERT_TRUE(ended(*second));
+    EXPECT_EQ(second->exitCode(), 0) << second->errors();
+    first->signal(SIGTERM);
+    ASSERT_TRUE(ended(*first));
 }
 
 TEST_F(InstanceTest, TheFirstBinaryServesTheSecondAndEndsTidily)
