@@ -2,6 +2,7 @@
 
 #include "Platform/Desktop/TextStyle.h"
 #include "SonivetApp/ProductConstants.h"
+#include "SonivetApp/WindowKeys.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -81,6 +82,7 @@ QWidget* makePanel()
     layout->addSpacing(10);
     layout->addWidget(text);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    addWindowKeys(*panel);
     return panel;
 }
 

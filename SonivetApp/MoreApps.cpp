@@ -1,6 +1,7 @@
 #include "SonivetApp/MoreApps.h"
 
 #include "MoreAppsKit/Texts.h"
+#include "SonivetApp/WindowKeys.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -46,6 +47,7 @@ void showMoreAppsWindow()
             frame.moveCenter(screen->availableGeometry().center());
             shown->move(frame.topLeft());
         }
+        addWindowKeys(*shown);
     }
     shown->show();
     shown->raise();

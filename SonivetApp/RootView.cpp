@@ -41,7 +41,7 @@ void RootView::openHelp()
 {
     if (!help_) {
         help_ = std::make_unique<HelpWindow>(model_);
-        addWindowKeys(*help_, model_);
+        addWindowKeys(*help_);
     }
     help_->present();
 }
@@ -50,7 +50,7 @@ void RootView::openSettings()
 {
     if (!settings_) {
         settings_ = std::make_unique<SettingsView>(model_);
-        addWindowKeys(*settings_, model_);
+        addWindowKeys(*settings_);
     }
     settings_->present();
 }

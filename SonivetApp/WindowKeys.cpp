@@ -1,5 +1,6 @@
 #include "SonivetApp/WindowKeys.h"
 
+#include "SonivetApp/AppDelegate.h"
 #include "SonivetApp/AppModel.h"
 
 #include <QAction>
@@ -23,16 +24,22 @@ void addKey(QWidget& window, const QKeySequence& key, std::function<void()> act)
 
 } // namespace
 
-void addWindowKeys(QWidget& window, AppModel& model)
+void addWindowKeys(QWidget& window)
 {
-    addKey(window, QKeySequence(Qt::Key_F1), [&model] {
-        model.setHelpPage(HelpPage::files(FilesTopic::start));
-        model.raiseHelpRequest();
+    addKey(window, QKeySequence(Qt::Key_F1), [] {
+        if (AppModel* model = sharedAppModel()) {
+            model->setHelpPage(HelpPage::files(FilesTopic::start));
+            model->raiseHelpRequest();
+        }
     });
-    addKey(window, QKeySequence(Qt::CTRL | Qt::Key_W), [&window] { window.close(); });
+    for (const QKeySequence& close : {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::Key_Escape)})
+        addKey(window, close, [&window] { window.close(); });
     addKey(window, QKeySequence(Qt::CTRL | Qt::Key_Q), [] { QCoreApplication::quit(); });
     // The settings window holds Live's tab alone for now, as the main window's "Settings…" opens it.
-    addKey(window, QKeySequence(Qt::CTRL | Qt::Key_Comma), [&model] { model.openSettings(); });
+    addKey(window, QKeySequence(Qt::CTRL | Qt::Key_Comma), [] {
+        if (AppModel* model = sharedAppModel())
+            model->openSettings();
+    });
 }
 
 } // namespace SonivetApp

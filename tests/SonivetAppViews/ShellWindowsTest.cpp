@@ -1,5 +1,6 @@
 #include "ViewsFixture.h"
 
+#include "SonivetApp/AboutPanel.h"
 #include "SonivetApp/AppDelegate.h"
 #include "SonivetApp/FilesView.h"
 #include "SonivetApp/HelpView.h"
@@ -97,15 +98,29 @@ TEST_F(ShellWindowsTest, AHelpRequestRaisesTheOneHelpWindowOnItsPage)
     EXPECT_EQ(help->view()->pageTitle()->text(), "Checking files") << "it follows the page";
 }
 
-// F1, Ctrl+, and Ctrl+W in each of the application's own windows; the main
-// window stays as it was.
-TEST_F(ShellWindowsTest, TheApplicationKeysWorkInTheHelpAndSettingsWindows)
+// F1, Ctrl+, and both closing keys (Ctrl+W, Escape) in each of the
+// application's own windows; the main window stays as it was.
+TEST_F(ShellWindowsTest, TheApplicationKeysWorkInEveryWindowOfItsOwn)
 {
+    const auto named = [](const char* name) -> QWidget* {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == QLatin1String(name))
+                return window;
+        return nullptr;
+    };
     const std::vector<std::pair<const char*, std::function<QWidget*()>>> windows = {
         {"help", [&]() -> QWidget* { return askForHelp(HelpPage::live(HelpTopic::trouble)); }},
         {"settings", [&]() -> QWidget* {
              model->openSettings("live");
              return root().settingsWindow();
+         }},
+        {"about", [&]() -> QWidget* {
+             showAboutPanel();
+             return named("about");
+         }},
+        {"more apps", [&]() -> QWidget* {
+             showMoreAppsWindow();
+             return moreAppsWindow();
          }},
     };
     for (const auto& [name, open] : windows) {
@@ -127,13 +142,20 @@ TEST_F(ShellWindowsTest, TheApplicationKeysWorkInTheHelpAndSettingsWindows)
         EXPECT_EQ(model->settingsRequest(), settingsRequests + 1);
         ASSERT_TRUE(QTest::qWaitForWindowActive(root().settingsWindow()));
 
-        QApplication::setActiveWindow(own);
-        QTest::keyClick(own, Qt::Key_W, Qt::ControlModifier);
-        EXPECT_FALSE(own->isVisible());
-        EXPECT_TRUE(window->isVisible());
-        const std::vector<QWidget*> all{root().helpWindow(), root().settingsWindow()};
-        for (QWidget* other : all)
-            EXPECT_EQ(other->isVisible(), other != own) << "Ctrl+W closes only the active window";
+        for (const auto& [key, modifiers] : {std::pair{Qt::Key_W, Qt::ControlModifier}, {Qt::Key_Escape, Qt::NoModifier}}) {
+            SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
+            EXPECT_EQ(open(), own) << "the one window, shown again";
+            root().helpWindow()->show();
+            root().settingsWindow()->show();
+            QApplication::setActiveWindow(own);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(own));
+            QTest::keyClick(own, key, modifiers);
+            EXPECT_FALSE(own->isVisible());
+            EXPECT_TRUE(window->isVisible());
+            const std::vector<QWidget*> others{root().helpWindow(), root().settingsWindow()};
+            for (QWidget* other : others)
+                EXPECT_EQ(other->isVisible(), other != own) << "it closes only the active window";
+        }
         root().helpWindow()->close();
         root().settingsWindow()->close();
     }
