@@ -2,6 +2,8 @@
 
 #include "Vantro/Controls/LiveSettingsForm.h"
 
+#include "Platform/Desktop/PanelWheel.h"
+
 namespace Vantro {
 
 LiveSettingsTab::LiveSettingsTab(LiveController& controller, QWidget* parent)
@@ -10,6 +12,7 @@ LiveSettingsTab::LiveSettingsTab(LiveController& controller, QWidget* parent)
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setWidget(form_);
+    Desktop::wheelScrollsPanel(*this);
 }
 
 } // namespace Vantro

@@ -8,6 +8,8 @@
 #include "Vantro/Controls/Inspector/SpectrumCard.h"
 #include "Vantro/Controls/Inspector/TriggerCard.h"
 
+#include "Platform/Desktop/PanelWheel.h"
+
 #include <QVBoxLayout>
 
 namespace Vantro {
@@ -37,6 +39,7 @@ InspectorView::InspectorView(AppModel& model, QWidget* parent) : QScrollArea(par
     // Past the last card the stack keeps its cards at their heights.
     cards->addStretch();
     setWidget(stack);
+    Desktop::wheelScrollsPanel(*this);
 }
 
 } // namespace Vantro
