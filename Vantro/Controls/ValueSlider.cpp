@@ -19,7 +19,8 @@ namespace {
 constexpr double maxPositions = 1e6;
 
 // The slider reads as the setting's label with the caller's text as its value,
-// not the integer position it holds; increase and decrease move it a step.
+// and the setting's number rather than the integer position it holds;
+// increase and decrease move it a step.
 QAccessibleInterface* accessibleSlider(const QString&, QObject* object)
 {
     auto* slider = qobject_cast<QSlider*>(object);
@@ -29,7 +30,9 @@ QAccessibleInterface* accessibleSlider(const QString&, QObject* object)
     return stepAccessible(
         slider, QAccessible::Slider, owner->label(), [owner] { return owner->text(); },
         [slider] { slider->triggerAction(QAbstractSlider::SliderSingleStepAdd); },
-        [slider] { slider->triggerAction(QAbstractSlider::SliderSingleStepSub); });
+        [slider] { slider->triggerAction(QAbstractSlider::SliderSingleStepSub); },
+        [owner] { return DisplayAccessible::Numbers{owner->value(), owner->lower(), owner->upper(), owner->step()}; },
+        [owner](double value) { owner->choose(value); });
 }
 
 } // namespace
@@ -86,6 +89,11 @@ void ValueSlider::setValue(double value)
 {
     value_ = value;
     showValue();
+}
+
+void ValueSlider::choose(double value)
+{
+    slider_->setValue(position(value));
 }
 
 void ValueSlider::setText(const QString& text)

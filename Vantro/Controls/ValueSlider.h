@@ -22,8 +22,13 @@ public:
     void setRange(double lower, double upper, std::optional<double> step);
     void setValue(double value);
     void setText(const QString& text);
+    // Moves the slider to the position nearest `value` and reports it, as a drag there would.
+    void choose(double value);
 
     double value() const { return value_; }
+    double lower() const { return lower_; }
+    double upper() const { return upper_; }
+    double step() const { return step_; }
     QString label() const;
     QString text() const;
     QSlider* slider() const { return slider_; }

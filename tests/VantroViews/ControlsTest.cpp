@@ -74,6 +74,9 @@ TEST(ScaleStepper, ButtonsAndAccessibilityActionsStep)
     EXPECT_EQ(element->childCount(), 0);
     EXPECT_EQ(element->text(QAccessible::Name), "Time");
     EXPECT_EQ(element->text(QAccessible::Value), "5.00 ms");
+    ASSERT_NE(element->textInterface(), nullptr) << "a screen reader reads the value as text";
+    EXPECT_EQ(element->textInterface()->text(0, -1), "5.00 ms");
+    EXPECT_EQ(element->valueInterface(), nullptr) << "a ladder of texts has no number";
     QAccessibleActionInterface* actions = element->actionInterface();
     ASSERT_NE(actions, nullptr);
     EXPECT_EQ(actions->actionNames(), (QStringList{QAccessibleActionInterface::increaseAction(),
@@ -122,6 +125,19 @@ TEST(ValueSlider, MovesInStepsOrContinuously)
     element->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
     EXPECT_NEAR(written.back(), -3.9, 1e-12);
     EXPECT_EQ(element->text(QAccessible::Value), "-3.9 V");
+    ASSERT_NE(element->textInterface(), nullptr);
+    EXPECT_EQ(element->textInterface()->text(0, -1), "-3.9 V");
+
+    // Its number is the setting's, in the setting's own bounds and step, not the slider's positions.
+    QAccessibleValueInterface* number = element->valueInterface();
+    ASSERT_NE(number, nullptr);
+    EXPECT_NEAR(number->currentValue().toDouble(), -3.9, 1e-12);
+    EXPECT_EQ(number->minimumValue().toDouble(), -4);
+    EXPECT_EQ(number->maximumValue().toDouble(), 4);
+    EXPECT_NEAR(number->minimumStepSize().toDouble(), 0.1, 1e-12);
+    number->setCurrentValue(1.04);
+    EXPECT_NEAR(written.back(), 1.0, 1e-12) << "set to the nearest step and written as a drag would";
+    EXPECT_EQ(element->textInterface()->text(0, -1), "1.0 V");
 
     slider.setRange(0, 1, std::nullopt);
     slider.setValue(0.1234);

@@ -159,6 +159,25 @@ TEST(LevelMeter, ReadsOutItsLevelAndClippingInAnyLocale)
     expectTable("German");
 }
 
+// A screen reader reads the level as text and as a number on the bar's scale.
+// (How often a changing level is told shows on the accessibility bus only.)
+TEST(LevelMeter, ReadAsTextAndNumber)
+{
+    LevelMeter meter(Vantro::tint(Vantro::DisplayPalette::channel1()));
+    meter.setLevel(-20);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&meter);
+    ASSERT_NE(accessible->textInterface(), nullptr);
+    EXPECT_EQ(accessible->textInterface()->text(0, -1), "−20.0 dBFS");
+    ASSERT_NE(accessible->valueInterface(), nullptr);
+    EXPECT_EQ(accessible->valueInterface()->currentValue().toDouble(), -20);
+    EXPECT_EQ(accessible->valueInterface()->minimumValue().toDouble(), -60);
+    EXPECT_EQ(accessible->valueInterface()->maximumValue().toDouble(), 0);
+    meter.setLevel(-inf);
+    EXPECT_EQ(accessible->valueInterface()->currentValue().toDouble(), -60) << "silence reads as the empty bar";
+    meter.setLevel(6);
+    EXPECT_EQ(accessible->valueInterface()->currentValue().toDouble(), 0) << "an over reads as the full bar";
+}
+
 TEST(LevelMeter, Pictures)
 {
     for (const auto& [palette, name] : {std::pair{TestSupport::lightPalette(), "levelmeter-light"},

@@ -311,6 +311,10 @@ TEST(ScopeDisplay, IsOneAccessibleElementWithTheSummaryAndTheAcquisitionActions)
     ASSERT_NE(accessible, nullptr);
     EXPECT_EQ(accessible->text(QAccessible::Name), "Oscilloscope display");
     EXPECT_EQ(accessible->text(QAccessible::Value), "Channel 1: 1.00 kHz, 0.500 FS peak.");
+    ASSERT_NE(accessible->textInterface(), nullptr) << "a screen reader reads the value as text";
+    EXPECT_EQ(accessible->textInterface()->text(0, -1), "Channel 1: 1.00 kHz, 0.500 FS peak.");
+    EXPECT_EQ(accessible->textInterface()->text(0, 9), "Channel 1");
+    EXPECT_EQ(accessible->textInterface()->characterCount(), 35);
     EXPECT_EQ(accessible->childCount(), 0);
     EXPECT_TRUE(accessible->state().animated);
 

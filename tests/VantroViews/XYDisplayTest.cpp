@@ -143,6 +143,8 @@ TEST(XYDisplay, OneAccessibleElementReadingThePhaseOrElseTheSummary)
     EXPECT_EQ(accessible->text(QAccessible::Value), "Channel 1: 1.00 kHz, 0.50 FS peak.");
     model.setXyPhase(Vantro::AppModel::Phase{1000, -45});
     EXPECT_EQ(accessible->text(QAccessible::Value), "Phase −45.0° at 1.00 kHz");
+    ASSERT_NE(accessible->textInterface(), nullptr);
+    EXPECT_EQ(accessible->textInterface()->text(0, -1), "Phase −45.0° at 1.00 kHz");
     model.setXyPhase(std::nullopt);
     EXPECT_EQ(accessible->text(QAccessible::Value), "Channel 1: 1.00 kHz, 0.50 FS peak.");
 }

@@ -28,12 +28,13 @@ constexpr double preferredBarWidth = 120;
 constexpr double chipSpacing = 4;
 constexpr double chipMarginX = 8;
 constexpr double chipMarginY = 3;
+constexpr double emptyLevel = -60; // dBFS; the bar is full at 0
 
 // The share of the bar a level fills. A level that is not a number fills none:
 // its width in pixels would be undefined.
 double fillFraction(double dBFS)
 {
-    const double fraction = (dBFS + 60) / 60;
+    const double fraction = (dBFS - emptyLevel) / -emptyLevel;
     if (!(fraction > 0))
         return 0;
     return std::min(fraction, 1.0);
@@ -88,8 +89,13 @@ QAccessibleInterface* accessibleFactory(const QString&, QObject* object)
     auto* meter = qobject_cast<LevelMeter*>(object);
     if (!meter)
         return nullptr;
+    // The bar's own scale for its number: a silent input reads as the empty bar.
     return new DisplayAccessible(meter, {QAccessible::ProgressBar, LevelMeter::tr("Input peak level"),
-                                         [meter] { return meter->accessibleValue(); }, {}, false});
+                                         [meter] { return meter->accessibleValue(); }, {}, false, [meter] {
+                                             return DisplayAccessible::Numbers{
+                                                 emptyLevel + fillFraction(meter->level()) * -emptyLevel, emptyLevel,
+                                                 0, 0};
+                                         }});
 }
 
 } // namespace
