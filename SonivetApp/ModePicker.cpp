@@ -1,6 +1,7 @@
 #include "SonivetApp/ModePicker.h"
 
 #include "SonivetApp/AppModel.h"
+#include "Platform/Desktop/ChoiceAccessible.h"
 #include "Platform/Desktop/Symbol.h"
 
 #include <QButtonGroup>
@@ -12,8 +13,11 @@
 namespace SonivetApp {
 
 ModePicker::ModePicker(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), files_(new QToolButton(this)), live_(new QToolButton(this))
+    : QWidget(parent), model_(model)
 {
+    Desktop::makeChoiceRow(*this);
+    files_ = new QToolButton(this);
+    live_ = new QToolButton(this);
     setAccessibleName(tr("Mode"));
     setToolTip(tr("Files: check audio files against a delivery spec. Live: scope, spectrum and generator on an "
                   "audio input."));

@@ -11,6 +11,7 @@
 #include "Vantro/Model/LiveView.h"
 
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace SonivetApp {
@@ -72,17 +73,35 @@ void RootView::showMode()
     if (files && !files_) {
         delete live_;
         files_ = new FilesView(model_, this);
-        toolbar_->addWidget(files_->toolbar());
+        addModeControls(files_->toolbar());
         stack->addWidget(files_, 1);
         connect(files_, &FilesView::subtitleChanged, this, &RootView::titleChanged);
         emit titleChanged();
     } else if (!files && !live_) {
         delete files_;  // takes its toolbar controls with it
         live_ = new Vantro::LiveView(model_.live(), this);
-        toolbar_->addWidget(live_->rootView()->toolbar());
+        addModeControls(live_->rootView()->toolbar());
         stack->addWidget(live_, 1);
         connect(live_->rootView(), &Vantro::RootView::titleChanged, this, &RootView::titleChanged);
         emit titleChanged();
+    }
+}
+
+// A mode's toolbar controls join the window after the mode's view was made,
+// which would put them last in the Tab order: they follow the mode picker,
+// in their own order, as they stand.
+void RootView::addModeControls(QWidget* controls)
+{
+    toolbar_->addWidget(controls);
+    QList<QWidget*> stops;
+    for (QWidget* widget = controls->nextInFocusChain(); controls->isAncestorOf(widget);
+         widget = widget->nextInFocusChain())
+        if (widget->focusPolicy() & Qt::TabFocus)
+            stops.append(widget);
+    QWidget* previous = picker_->liveButton();
+    for (QWidget* stop : stops) {
+        QWidget::setTabOrder(previous, stop);
+        previous = stop;
     }
 }
 

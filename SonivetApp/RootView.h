@@ -55,6 +55,7 @@ protected:
 
 private:
     void showMode();
+    void addModeControls(QWidget* controls);
     void openHelp();
     void openSettings();
     void showWelcome();

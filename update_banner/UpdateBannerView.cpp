@@ -3,6 +3,7 @@
 #include "Platform/Desktop/AdaptiveColor.h"
 #include "Platform/Desktop/LinkButton.h"
 #include "Platform/Desktop/OpenURL.h"
+#include "Platform/Desktop/PopupOwnerAccessible.h"
 #include "Platform/Desktop/Symbol.h"
 #include "Platform/Desktop/TextStyle.h"
 #include "update_banner/ReleaseNotesPopover.h"
@@ -52,6 +53,8 @@ UpdateBannerView::UpdateBannerView(UpdateBanner& banner, QWidget* parent)
 {
     setObjectName(QStringLiteral("UpdateBanner"));
     setAccessibleName(updateAvailableLabel());
+    // The release notes' popover is made as this view's child.
+    Desktop::ownPopupsAccessibly(*this);
     setFont(Desktop::textFont(Desktop::TextStyle::callout, font()));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setMinimumHeight(UpdateBannerLogic::minimumBannerHeight);

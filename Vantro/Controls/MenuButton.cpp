@@ -1,5 +1,7 @@
 #include "Vantro/Controls/MenuButton.h"
 
+#include "Platform/Desktop/PopupOwnerAccessible.h"
+
 #include <QMenu>
 
 namespace Vantro {
@@ -12,6 +14,7 @@ MenuButton::MenuButton(Desktop::Symbol symbol, const QString& text, QWidget* par
     setAutoRaise(true);
     setPopupMode(QToolButton::InstantPopup);
     setMenu(new QMenu(this));
+    Desktop::ownPopupsAccessibly(*this);
 }
 
 } // namespace Vantro

@@ -38,8 +38,7 @@ QFrame* divider(QFrame::Shape shape, QWidget* parent)
 } // namespace
 
 RootView::RootView(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), toolbar_(new LiveToolbar(model)), display_(new DisplayArea(model, this)),
-      readouts_(new ReadoutPanel(model, this))
+    : QWidget(parent), model_(model), toolbar_(new LiveToolbar(model))
 {
     auto* column = new QVBoxLayout;
     column->setSpacing(0);
@@ -47,6 +46,10 @@ RootView::RootView(AppModel& model, QWidget* parent)
     column->addWidget(divider(QFrame::HLine, this));
     column->addWidget(new LoudnessStrip(model_, this));
     column->addWidget(divider(QFrame::HLine, this));
+    // Made in the order they stand, top to bottom: Tab walks widgets in the
+    // order they were made.
+    display_ = new DisplayArea(model_, this);
+    readouts_ = new ReadoutPanel(model_, this);
     column->addWidget(display_, 1);
     // Kept for Bode too, where the readouts are left out.
     column->addWidget(divider(QFrame::HLine, this));

@@ -6,7 +6,10 @@
 
 #include <QAccessible>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 namespace Vantro {
 
@@ -47,6 +50,11 @@ ScaleStepper::ScaleStepper(const QString& label, QWidget* parent)
     value_->setTextFormat(Qt::PlainText);
     value_->setAlignment(Qt::AlignCenter);
     value_->setMinimumWidth(valueWidth);
+    // One Tab stop, read as one element: the buttons are for the pointer, the
+    // arrow keys step the focused stepper.
+    setFocusPolicy(Qt::StrongFocus);
+    for (SymbolButton* button : {down_, up_})
+        button->setFocusPolicy(Qt::NoFocus);
     connect(down_, &QToolButton::clicked, this, [this] { onDown(); });
     connect(up_, &QToolButton::clicked, this, [this] { onUp(); });
 
@@ -64,6 +72,31 @@ QString ScaleStepper::value() const
 void ScaleStepper::setValue(const QString& value)
 {
     showValueText(*value_, *this, value);
+}
+
+void ScaleStepper::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Up:
+        onUp();
+        break;
+    case Qt::Key_Down:
+        onDown();
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void ScaleStepper::paintEvent(QPaintEvent*)
+{
+    if (!hasFocus())
+        return;
+    QStylePainter painter(this);
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    frame.rect = value_->geometry();
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, frame);
 }
 
 } // namespace Vantro

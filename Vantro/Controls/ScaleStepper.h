@@ -13,7 +13,8 @@ class SymbolButton;
 // A setting stepped down or up a ladder (time or volts per division): its
 // label, two icon-only buttons around the value as the caller formatted it.
 // Assistive technologies see one element named by the label and valued by
-// the text, whose increase and decrease actions step it.
+// the text, whose increase and decrease actions step it; the keyboard reaches
+// it as one stop, stepped by the up and down arrows.
 class ScaleStepper : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +29,10 @@ public:
 
     std::function<void()> onDown = [] {};
     std::function<void()> onUp = [] {};
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QString label_;

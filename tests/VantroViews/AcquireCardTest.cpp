@@ -203,7 +203,7 @@ TEST_F(AcquireCardTest, FollowsTheModelWithoutEcho)
 TEST_F(AcquireCardTest, Accessibility)
 {
     EXPECT_EQ(CardChecks::focusableNames(card()),
-              (QStringList{"Auto", "Normal", "Single", "Stop", "Single", "Auto Set", "Smaller", "Larger",
+              (QStringList{"Auto", "Normal", "Single", "Stop", "Single", "Auto Set", "Time/div",
                            "Trigger point (pre-trigger)"}));
     const auto element = [](QWidget* widget) { return QAccessible::queryAccessibleInterface(widget); };
     EXPECT_EQ(element(&card())->text(QAccessible::Name), "Acquire");

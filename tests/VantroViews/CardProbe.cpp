@@ -1,7 +1,8 @@
 #include "CardProbe.h"
 
+#include "tests/support/AccessibleTree.h"
+
 #include <QAbstractItemView>
-#include <QAccessible>
 #include <QComboBox>
 #include <QTest>
 
@@ -11,11 +12,7 @@ namespace CardProbe {
 
 QString accessibleName(QWidget* widget)
 {
-    QAccessibleInterface* element = QAccessible::queryAccessibleInterface(widget);
-    if (!element)
-        return {};
-    const auto labels = element->relations(QAccessible::Label);
-    return labels.isEmpty() ? element->text(QAccessible::Name) : labels.first().first->text(QAccessible::Name);
+    return TestSupport::spokenName(widget);
 }
 
 void pick(QComboBox& picker, const QString& text)

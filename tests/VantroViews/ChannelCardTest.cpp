@@ -233,7 +233,7 @@ TEST_F(ChannelCardTest, EveryFocusableControlIsNamed)
     ChannelCard card(model(), 1);
     card.show();
     const QStringList shown = CardChecks::focusableNames(card);
-    EXPECT_EQ(std::multiset<QString>(shown.begin(), shown.end()), (std::multiset<QString>{"Show channel 2", "Smaller", "Larger",
+    EXPECT_EQ(std::multiset<QString>(shown.begin(), shown.end()), (std::multiset<QString>{"Show channel 2", "Scale",
                                                                        "Position", "Probe", "Invert", "Calibrate…"}));
     EXPECT_EQ(accessibleName(card.scaleStepper()), "Scale");
     EXPECT_EQ(accessibleName(&card), "Channel 2");

@@ -68,6 +68,14 @@ TEST(ScaleStepper, ButtonsAndAccessibilityActionsStep)
     EXPECT_EQ(stepper.value(), "5.00 ms");
     EXPECT_EQ(stepper.downButton()->accessibleName(), "Smaller");
     EXPECT_EQ(stepper.upButton()->accessibleName(), "Larger");
+    // One Tab stop, stepped by the arrows; the buttons are for the pointer.
+    EXPECT_EQ(stepper.focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(stepper.downButton()->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(stepper.upButton()->focusPolicy(), Qt::NoFocus);
+    QTest::keyClick(&stepper, Qt::Key_Up);
+    EXPECT_EQ(stepper.value(), "10.0 ms");
+    QTest::keyClick(&stepper, Qt::Key_Down);
+    EXPECT_EQ(stepper.value(), "5.00 ms");
 
     QAccessibleInterface* element = accessible(&stepper);
     ASSERT_NE(element, nullptr);

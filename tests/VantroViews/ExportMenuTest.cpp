@@ -2,8 +2,13 @@
 
 #include "DemoModel.h"
 
+#include "tests/support/AccessibleTree.h"
+
+#include <QAccessible>
 #include <QAction>
 #include <QMenu>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using Vantro::ExportMenu;
@@ -61,4 +66,38 @@ TEST_F(ExportMenuTest, ItemsRunTheirExportsAndBodeFollowsItsPoints)
         EXPECT_TRUE(other == bode || other->isEnabled());
     model().setBodePoints({ScopeKit::BodePoint{}});
     EXPECT_TRUE(bode->isEnabled());
+}
+
+// The accessible press opens the menu, and while it is open a screen reader
+// walking the tree finds it under its button: Qt leaves popup windows out of
+// the application's own children.
+TEST_F(ExportMenuTest, TheOpenMenuIsInTheAccessibleTree)
+{
+    ExportMenu button(model());
+    button.show();
+    QAccessibleInterface* element = QAccessible::queryAccessibleInterface(&button);
+    EXPECT_EQ(element->text(QAccessible::Name), "Export");
+    EXPECT_EQ(element->childCount(), 0);
+    EXPECT_FALSE(TestSupport::inAccessibleTree(button.menu()));
+
+    bool seen = false;
+    QTimer look;
+    look.setInterval(10);
+    // The menu runs its own loop: looked at from inside it, then closed.
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (!button.menu()->isVisible())
+            return;
+        look.stop();
+        seen = true;
+        EXPECT_EQ(element->childCount(), 1);
+        EXPECT_EQ(element->child(0)->object(), button.menu());
+        EXPECT_EQ(element->indexOfChild(element->child(0)), 0);
+        EXPECT_TRUE(TestSupport::inAccessibleTree(button.menu()));
+        button.menu()->close();
+    });
+    look.start();
+    element->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen; }, 10'000));
+    EXPECT_FALSE(button.menu()->isVisible());
+    EXPECT_EQ(element->childCount(), 0);
 }

@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QAccessible>
 #include <QTest>
 #include <QToolBar>
 
@@ -164,14 +165,21 @@ TEST_F(RootViewTest, PickerAndKeysChooseTheDisplayShown)
     for (int choice : {1, 4, 0, 5, 3, 2}) {
         SCOPED_TRACE(names[choice].toStdString());
         const auto mode = DisplayMode(choice);
-        for (bool key : {false, true}) {
+        for (const std::string way : {"click", "key", "accessible press"}) {
+            SCOPED_TRACE(way);
             TestViews::changeSetup(model(), [](ScopeKit::ScopeSetup& s) { s.display = DisplayMode::scope; });
             if (choice == 0)
                 TestViews::changeSetup(model(), [](ScopeKit::ScopeSetup& s) { s.display = DisplayMode::xy; });
-            if (key)
+            if (way == "key") {
                 QTest::keySequence(window.get(), QKeySequence(QString("Ctrl+%1").arg(choice + 1)));
-            else
+            } else if (way == "click") {
                 QTest::mouseClick(picker->segment(choice), Qt::LeftButton);
+            } else {
+                QAccessibleActionInterface* actions =
+                    QAccessible::queryAccessibleInterface(picker->segment(choice))->actionInterface();
+                ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+                actions->doAction(QAccessibleActionInterface::pressAction());
+            }
             EXPECT_EQ(model().setup().display, mode);
             EXPECT_EQ(pages->currentWidget(), root->displayArea()->page(mode));
             EXPECT_TRUE(picker->segment(choice)->isChecked());

@@ -2,6 +2,7 @@
 #include "ShownWindow.h"
 
 #include "Platform/Desktop/OpenURL.h"
+#include "tests/support/AccessibleTree.h"
 #include "tests/support/LanguageProbe.h"
 #include "tests/support/Palettes.h"
 #include "tests/support/Screenshot.h"
@@ -199,6 +200,7 @@ TEST(UpdateBannerView, ReleaseNotesPopover)
     ASSERT_TRUE(shown.view->showNotes());
     ReleaseNotesPopover* popover = shown.popover();
     EXPECT_TRUE(popover->windowFlags().testFlag(Qt::Popup));
+    EXPECT_TRUE(TestSupport::inAccessibleTree(popover)) << "a screen reader finds the open notes";
     EXPECT_EQ(popover->width(), 380);
     // Under the button, centred on it (the offscreen platform nudges windows by 2 pixels).
     const QPoint below = whatsNew->mapToGlobal(QPoint(whatsNew->width() / 2, whatsNew->height()));
@@ -224,6 +226,7 @@ TEST(UpdateBannerView, ReleaseNotesPopover)
     // Escape closes them and the offer stays.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_FALSE(shown.view->showNotes());
+    EXPECT_FALSE(TestSupport::inAccessibleTree(popover));
     EXPECT_TRUE(shown.banner.offer());
     EXPECT_TRUE(shown.choices.isEmpty());
 

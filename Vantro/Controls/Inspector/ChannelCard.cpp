@@ -62,7 +62,7 @@ ChannelCard::ChannelCard(AppModel& model, int channel, QWidget* parent)
     : Card(tr("Channel %1").arg(channel + 1),
            channel == 0 ? Desktop::Symbol::oneSquareFill : Desktop::Symbol::twoSquareFill,
            tint(DisplayPalette::channel(channel)), parent),
-      model_(model), channel_(channel), show_(new SwitchToggle(tr("Show channel %1").arg(channel + 1))),
+      model_(model), channel_(channel), show_(new SwitchToggle(tr("Show channel %1").arg(channel + 1), this)),
       monoNote_(new TintLabel(secondaryTint(), this)), controls_(new QWidget(this)),
       scale_(new ScaleStepper(tr("Scale"), controls_)), position_(new ValueSlider(tr("Position"), controls_)),
       probeRow_(new QWidget(controls_)), probe_(addPicker(*probeRow_, tr("Probe"), {})), invert_(new QCheckBox(tr("Invert"), controls_)),
@@ -70,6 +70,7 @@ ChannelCard::ChannelCard(AppModel& model, int channel, QWidget* parent)
       calibrate_(new QPushButton(tr("Calibrate…"), controls_)),
       meter_(new LevelMeter(tint(DisplayPalette::channel(channel)), controls_))
 {
+    // The switch is made first and with the card, so Tab reaches the heading before the controls.
     setAccessory(show_);
 
     monoNote_->setText(tr("This input is mono, so channel 2 is off. "

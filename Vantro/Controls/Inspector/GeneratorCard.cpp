@@ -77,8 +77,9 @@ TintLabel* captionLabel(QWidget* parent)
 
 GeneratorCard::GeneratorCard(AppModel& model, QWidget* parent)
     : Card(tr("Signal generator"), Desktop::Symbol::waveform, tint(Theme::teal()), parent), model_(model),
-      switch_(new SwitchToggle(tr("Generator on")))
+      switch_(new SwitchToggle(tr("Generator on"), this))
 {
+    // The switch is made first and with the card, so Tab reaches the heading before the controls.
     setAccessory(switch_);
     connect(switch_, &SwitchToggle::clicked, this, [this](bool on) {
         model_.turnGenerator(on);

@@ -17,6 +17,9 @@ namespace Vantro {
 InspectorView::InspectorView(AppModel& model, QWidget* parent) : QScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
+    // Its controls are the Tab stops, each scrolled into view as it takes the
+    // focus; the column itself would be a stop with nothing to say.
+    setFocusPolicy(Qt::NoFocus);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setWidgetResizable(true);
     // The window's colour under the cards and past their ends, where a scroll

@@ -1,5 +1,7 @@
 #include "Vantro/Controls/Inspector/SegmentedPicker.h"
 
+#include "Platform/Desktop/ChoiceAccessible.h"
+
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QSignalBlocker>
@@ -35,6 +37,7 @@ protected:
 
 SegmentedPicker::SegmentedPicker(const QString& label, const QStringList& items, QWidget* parent) : QWidget(parent)
 {
+    Desktop::makeChoiceRow(*this);
     setAccessibleName(label);
     auto* group = new QButtonGroup(this);
     auto* row = new QHBoxLayout(this);
