@@ -138,6 +138,35 @@ double interpolationGainBound(const std::vector<InterpolationPhase>& table)
     return largest * (1 + 1e-9);
 }
 
+InterpolationBounds interpolationBounds(const std::vector<InterpolationPhase>& table)
+{
+    // Phase i minus linear interpolation between samples 15 and 16 is g; summed
+    // by parts twice, Σ g_t·x_t = G1_31·x_31 − G2_30·(x_31 − x_30) + Σ G2_t·Δ²x_t
+    // (t ≤ 29), G1 and G2 being g's running sums: a sinc leaves G2 small.
+    InterpolationBounds bounds{interpolationGainBound(table), 0, 0};
+    const auto phaseCount = static_cast<long double>(table.size() + 1);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const long double fraction = static_cast<long double>(i + 1) / phaseCount;
+        long double first = 0, second = 0, smoothness = 0;
+        for (int t = 0; t < 32; ++t) {
+            const long double linear = t == 15 ? 1 - fraction : t == 16 ? fraction : 0;
+            first += table[i][std::size_t(t)] - linear;
+            if (t == 31)
+                break;
+            second += first;
+            if (t < 30)
+                smoothness += std::fabs(second);
+        }
+        bounds.smoothness = std::max(bounds.smoothness, double(smoothness));
+        bounds.residual = std::max(bounds.residual, double(std::fabs(first) + 2 * std::fabs(second)));
+    }
+    // Far beyond the rounding of the sums, of the bound itself and of the
+    // values it bounds (about 1e-14·M).
+    bounds.smoothness *= 1 + 1e-6;
+    bounds.residual = bounds.residual * (1 + 1e-6) + 1e-9;
+    return bounds;
+}
+
 SONIVET_HOT_KERNEL
 void maxInterpolated(const double* __restrict work, std::int64_t n, const std::vector<InterpolationPhase>& table,
                      double* __restrict peaks)

@@ -27,6 +27,19 @@ const std::vector<InterpolationPhase>& interpolationTable(int phases);
 // the largest magnitude of the 32 samples it weighs.
 double interpolationGainBound(const std::vector<InterpolationPhase>& table);
 
+// Bounds on the values a table interpolates from a stretch of samples, with M
+// the largest |sample| they weigh, C the larger |sample| either side of each
+// position and D the largest |second difference| of the samples weighed: no
+// value exceeds gain·M, nor C + smoothness·D + residual·M. The second bound
+// stays close to the samples on smooth material (steady tones), where the
+// first cannot. Both are enlarged beyond any rounding of the dot products.
+struct InterpolationBounds {
+    double gain = 0;
+    double smoothness = 0;
+    double residual = 0;
+};
+InterpolationBounds interpolationBounds(const std::vector<InterpolationPhase>& table);
+
 // For k in [0, n): peaks[k] = max(peaks[k], |Σ_t work[k + t]·phase[t]|) over
 // every phase of the table, the taps taken in stored order (not reversed).
 // `work` holds n + 31 samples; output k lies between work[k + 15] and work[k + 16].

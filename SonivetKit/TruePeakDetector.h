@@ -18,11 +18,14 @@ public:
     double peak() const { return peak_; }
 
 private:
+    // Outputs bounded together, and within them those interpolated together
+    // (one step of the vector kernel).
     static constexpr std::int64_t chunk = 256;
+    static constexpr std::int64_t span = 32;
 
     std::array<double, 31> history_{};  // the 31 most recent samples, oldest first
     std::vector<double> work_;          // history followed by the block
-    std::array<double, chunk> out_{};   // per position of a chunk, the largest |interpolated value|
+    std::array<double, span> out_{};    // per position of a span, the largest |interpolated value|
     double peak_ = 0;
 };
 

@@ -75,6 +75,24 @@ double sumOfSquares(const double* __restrict x, std::int64_t n)
     return result;
 }
 
+SONIVET_HOT_KERNEL
+double maxSecondDifference(const double* __restrict x, std::int64_t n)
+{
+    double best[lanes] = {};
+    std::int64_t i = 0;
+    for (; i + lanes + 2 <= n; i += lanes)
+        for (int j = 0; j < lanes; ++j) {
+            const double d = std::fabs(x[i + j + 2] - 2 * x[i + j + 1] + x[i + j]);
+            best[j] = d > best[j] ? d : best[j];
+        }
+    double result = 0;
+    for (double b : best)
+        result = b > result ? b : result;
+    for (; i + 2 < n; ++i)
+        result = std::fmax(result, std::fabs(x[i + 2] - 2 * x[i + 1] + x[i]));
+    return result;
+}
+
 void replaceNonFinite(const double* x, double* out, std::int64_t n)
 {
     for (std::int64_t i = 0; i < n; ++i)

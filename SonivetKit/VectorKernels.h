@@ -12,6 +12,9 @@ namespace SonivetKit {
 double maxMagnitude(const double* x, std::int64_t n);
 float maxMagnitude(const float* x, std::int64_t n);
 
+// Largest |x[i + 2] − 2·x[i + 1] + x[i]| over n samples; 0 when n < 3.
+double maxSecondDifference(const double* x, std::int64_t n);
+
 // Σ x[i]² over n samples; 0 when n ≤ 0.
 double sumOfSquares(const double* x, std::int64_t n);
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 #include <string_view>
@@ -213,6 +215,81 @@ TEST(TruePeakDetector, PeakIsTheLargestInterpolatedValue)
             }
         EXPECT_NEAR(flushedPeak(signal), expected, 1e-12) << shape;
     }
+}
+
+// The bounds that let stretches be skipped must leave the reading exactly as
+// if every position had been interpolated, on the material where they are
+// tight: steady tones, dense noise near full scale, and quiet programme.
+TEST(TruePeakDetector, SkippingNeverMovesThePeakByOneBit)
+{
+    const std::size_t n = 48000;
+    std::mt19937 random(11);
+    std::normal_distribution<double> noise(0, 1);
+    auto signalOf = [&](std::string_view kind) {
+        std::vector<double> signal(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const double t = double(i) / 48000;
+            if (kind == "two tones")
+                signal[i] = 0.354 * (std::sin(2 * pi * 997 * t) + std::sin(2 * pi * 1499 * t));
+            else if (kind == "tone near Nyquist")
+                signal[i] = 0.9 * std::sin(2 * pi * 19000 * t + 0.3);
+            else if (kind == "dense noise")
+                signal[i] = 0.98 * std::tanh(2 * noise(random));
+            else  // swelling programme
+                signal[i] = 0.3 * t * noise(random) + 0.2 * std::sin(2 * pi * 440 * t);
+        }
+        return signal;
+    };
+    const auto& table = interpolationTable(4);
+    for (std::string_view kind : {"two tones", "tone near Nyquist", "dense noise", "swelling programme"}) {
+        const std::vector<double> signal = signalOf(kind);
+        std::vector<double> work(31, 0.0);
+        work.insert(work.end(), signal.begin(), signal.end());
+        work.resize(work.size() + 32, 0.0);
+        std::vector<double> peaks(work.size() - 31, 0.0);
+        maxInterpolated(work.data(), std::int64_t(peaks.size()), table, peaks.data());
+        const double expected = *std::max_element(peaks.begin(), peaks.end());
+
+        // Whole steps of the vector kernel, so that every value comes from the same lanes as above.
+        for (std::size_t blockSize : {std::size_t(32), std::size_t(4096), n}) {
+            TruePeakDetector detector;
+            for (std::size_t at = 0; at < n; at += blockSize)
+                detector.process(signal.data() + at, std::int64_t(std::min(blockSize, n - at)));
+            const std::vector<double> zeros(32, 0.0);
+            detector.process(zeros.data(), 32);
+            EXPECT_EQ(detector.peak(), expected) << kind << ", blocks of " << blockSize;
+        }
+    }
+}
+
+TEST(InterpolationTable, BoundsHoldForEveryPhase)
+{
+    std::mt19937 random(13);
+    std::uniform_real_distribution<double> uniform(-1, 1);
+    const auto& table = interpolationTable(4);
+    const InterpolationBounds bounds = interpolationBounds(table);
+    for (int trial = 0; trial < 2000; ++trial) {
+        // Alternate rough and smooth windows, where each bound is the tighter.
+        std::array<double, 32> x;
+        const double step = trial % 2 ? 0.05 : 3.0;
+        const double phase = uniform(random) * pi;
+        for (std::size_t t = 0; t < 32; ++t)
+            x[t] = std::sin(phase + step * double(t)) + (trial % 4 == 3 ? 0.01 * uniform(random) : 0);
+        double largest = 0, curvature = 0;
+        for (std::size_t t = 0; t < 32; ++t)
+            largest = std::max(largest, std::fabs(x[t]));
+        for (std::size_t t = 0; t + 2 < 32; ++t)
+            curvature = std::max(curvature, std::fabs(x[t + 2] - 2 * x[t + 1] + x[t]));
+        const double nearest = std::max(std::fabs(x[15]), std::fabs(x[16]));
+        for (const auto& taps : table) {
+            double sum = 0;
+            for (std::size_t t = 0; t < 32; ++t)
+                sum += x[t] * taps[t];
+            EXPECT_LE(std::fabs(sum), largest * bounds.gain);
+            EXPECT_LE(std::fabs(sum), nearest + bounds.smoothness * curvature + bounds.residual * largest);
+        }
+    }
+    EXPECT_LT(bounds.smoothness, 1.0) << "loose enough to be of no use on tones";
 }
 
 TEST(TruePeakDetector, LagsSixteenSamplesBehindItsInput)
