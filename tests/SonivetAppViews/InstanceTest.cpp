@@ -163,7 +163,7 @@ TEST_F(InstanceTest, BadPeersAreDroppedWhileOthersAreServed)
     EXPECT_EQ(received, std::vector<Paths>{{document}});
 
     const auto dropped = [](QLocalSocket& peer) {
-        return QTest::qWaitFor([&] { return peer.state() == QLocalSocket::UnconnectedState; }, 10'000);
+        return QTest::qWaitFor([&] { return peer.state() == QLocalSocket::UnconnectedState; }, 60'000);
     };
     EXPECT_TRUE(dropped(junk));
     EXPECT_TRUE(dropped(huge));
@@ -201,7 +201,7 @@ TEST_F(InstanceTest, APeerOfAnotherUserIsDropped)
         _exit(read(peer, &answer, 1) <= 0 ? 0 : 1);  // 0: closed without an answer
     }
     int status = -1;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return waitpid(stranger, &status, WNOHANG) == stranger; }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waitpid(stranger, &status, WNOHANG) == stranger; }, 60'000));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "2: could not send, 1: answered";
     EXPECT_TRUE(received.empty());
 }

@@ -100,7 +100,7 @@ protected:
     void check()
     {
         fresh().checkForUpdates();
-        ASSERT_TRUE(QTest::qWaitFor([] { return !alerts().isEmpty() || frameworkWindow(); }, 10'000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return !alerts().isEmpty() || frameworkWindow(); }, 60'000));
     }
 
     LoopbackHttps server;
@@ -172,7 +172,7 @@ TEST_F(UpdaterTest, AFeedThatAnswersHandsOverToTheFramework)
         check();
         EXPECT_TRUE(alerts().isEmpty()) << status;
         ASSERT_NE(frameworkWindow(), nullptr) << status;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == before + 2; }, 5'000)) << status;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == before + 2; }, 60'000)) << status;
         const auto seen = methods(server);
         EXPECT_EQ(std::vector(seen.begin() + long(before), seen.end()),
                   (std::vector<std::string>{"HEAD /feed.json", "GET /feed.json"}))
@@ -246,7 +246,7 @@ TEST_F(UpdaterTest, ChosenTwiceQuicklyProbesOnce)
     Updater& updater = fresh();
     updater.checkForUpdates();
     updater.checkForUpdates();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !alerts().isEmpty(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !alerts().isEmpty(); }, 60'000));
     QTest::qWait(300);
     EXPECT_EQ(alerts().size(), 1);
     EXPECT_EQ(methods(server), std::vector<std::string>{"HEAD /feed.json"});
@@ -295,10 +295,10 @@ TEST_F(UpdaterTest, CheckingMovesABannerOfferToTheFrameworksWindow)
     Desktop::Settings::store()->setValue("updates/automaticChecks", true);
     Desktop::Settings::store()->setValue("updates/lastCheck", "2026-02-01T00:00:00Z");
     fresh().controller().updater().testSchedule();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return banner.offer().has_value(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return banner.offer().has_value(); }, 60'000));
 
     updater->checkForUpdates();
-    ASSERT_TRUE(QTest::qWaitFor([] { return frameworkWindow() != nullptr; }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return frameworkWindow() != nullptr; }, 60'000));
     EXPECT_FALSE(banner.offer());
     EXPECT_TRUE(alerts().isEmpty());
     EXPECT_EQ(methods(server), (std::vector<std::string>{"GET /feed.json", "HEAD /feed.json"}))

@@ -200,6 +200,8 @@ TEST(AudioDevices, AKilledServerFailsEveryCallWithoutACrash)
 
 // Each call must come back with its failure once the deadline has passed; the
 // test asserts that it returns, the deadline's length is the code's business.
+// A resumed server may take a while to catch up on a busy machine: the
+// connection need only work again, not at once.
 TEST(AudioDevices, AStoppedServerHoldsNoCallPastTheDeadline)
 {
     auto& server = PulseServer::shared();
@@ -231,5 +233,6 @@ TEST(AudioDevices, AStoppedServerHoldsNoCallPastTheDeadline)
         EXPECT_EQ(error.code(), PA_ERR_TIMEOUT);
     }
     server.resume();
-    EXPECT_TRUE(findNamed(connection.devices(), PulseServer::sink48)) << "the connection did not outlive the pause";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return findNamed(connection.devices(), PulseServer::sink48); }, 60'000))
+        << "the connection did not outlive the pause";
 }

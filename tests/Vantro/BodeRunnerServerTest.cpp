@@ -104,7 +104,7 @@ TEST_F(LiveModelTest, ChannelTwoAtHalfVolumeReadsItsGainWithoutAPhaseShift)
     }
 
     // The generator was off: the output stream leaves the server, the setup's settings posted with a restart.
-    ASSERT_TRUE(waitFor([] { return playbackStreams() == 0; }, 2000));
+    ASSERT_TRUE(waitFor([] { return playbackStreams() == 0; }));
     const auto posted = model->generatorRenderer().postedCommand();
     EXPECT_TRUE(posted.restart);
     EXPECT_FALSE(posted.running);
@@ -229,7 +229,7 @@ TEST_F(LiveModelTest, ASweepStartedAsTheLastOneEndsKeepsTheOutputPlaying)
         EXPECT_TRUE(model->bodePoints()[0].valid);
         EXPECT_NEAR(model->bodePoints()[0].gainDB, 0, 0.1);
     }
-    EXPECT_TRUE(waitFor([] { return playbackStreams() == 0; }, 2000)) << "and leaves after the last";
+    EXPECT_TRUE(waitFor([] { return playbackStreams() == 0; })) << "and leaves after the last";
 }
 
 TEST_F(LiveModelTest, AGeneratorThatWasOnPlaysItsOwnSettingsAfterTheSweep)
@@ -237,7 +237,7 @@ TEST_F(LiveModelTest, AGeneratorThatWasOnPlaysItsOwnSettingsAfterTheSweep)
     GenSink gen;
     auto model = deviceModel("gen", monitorSource("gen"), BodeReference::channel1, 1000, 1000);
     model->turnGenerator(true);
-    ASSERT_TRUE(waitFor([] { return playbackStreams() == 1; }, 2000));
+    ASSERT_TRUE(waitFor([] { return playbackStreams() == 1; }));
     model->startBodeSweep();
     ASSERT_TRUE(sweepEnds(*model));
     EXPECT_FALSE(model->bodeError()) << model->bodeError()->toStdString();

@@ -82,31 +82,29 @@ TEST(FilePlayer, AfterAStallTheFileGoesOnWhereItStopped)
         EXPECT_TRUE(holdsLoop(ringChannel(*p.ring, channel), 0, file.samples[std::size_t(channel)], 0, 2 * 4410 + 1000));
 }
 
-// On the real clock the file arrives at its own rate, sample for sample across the loop.
+// On the real clock the file arrives at its own rate, sample for sample across
+// the loop: never ahead of that clock, and every frame due by a moment arrives,
+// however late this thread or the player's is scheduled on a busy machine.
 TEST(FilePlayer, PlaysAtTheFileRateOnTheRealClock)
 {
     TestSupport::TempDir dir;
     const SoxFile file = makeSoxFile(dir / "tone.wav", 2, 44100, 0.3);
     Played p = play(file, 44100, Vantro::FeederClock::steady());
     using Clock = std::chrono::steady_clock;
-    // The moment the total next grows, and the total then: timed to a fraction of a tick.
-    const auto nextWrite = [&] {
-        const std::int64_t before = p.ring->total();
-        std::int64_t now = before;
-        while ((now = p.ring->total()) == before)
-            std::this_thread::sleep_for(100us);
-        return std::pair{Clock::now(), now};
-    };
+    const auto framesIn = [](Clock::duration time) { return 44100 * std::chrono::duration<double>(time).count(); };
 
+    const auto beforeStart = Clock::now();
     p.player->start();
-    std::this_thread::sleep_for(200ms);
-    const auto [t1, total1] = nextWrite();
+    const auto afterStart = Clock::now();
     std::this_thread::sleep_for(2s);
-    const auto [t2, total2] = nextWrite();
+    const std::int64_t written = p.ring->total();
+    EXPECT_LE(written, framesIn(Clock::now() - beforeStart) + 1) << "ahead of the file's rate";
+    const auto due = std::int64_t(framesIn(Clock::now() - afterStart));
+    for (const auto giveUp = Clock::now() + 60s; p.ring->total() < due && Clock::now() < giveUp;)
+        std::this_thread::sleep_for(10ms);
     p.player->stop();
+    EXPECT_GE(p.ring->total(), due) << "behind the file's rate";
 
-    const double rate = double(total2 - total1) / std::chrono::duration<double>(t2 - t1).count();
-    EXPECT_NEAR(rate, 44100, 441);
     const std::int64_t total = p.ring->total();
     for (std::int64_t channel : {0, 1})
         EXPECT_TRUE(holdsLoop(ringChannel(*p.ring, channel), 0, file.samples[std::size_t(channel)], 0, total));

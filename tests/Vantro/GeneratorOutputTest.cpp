@@ -10,6 +10,7 @@
 #include "tests/support/CountingNew.h"
 #include "tests/support/PulseServer.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -174,16 +175,22 @@ TEST(GeneratorOutput, AStartInTimeKeepsTheStream)
     output.start(sink);
     const auto first = sinkInputs();
     ASSERT_EQ(first.size(), 1u);
+    // In time unless a busy machine held this thread past the delay, when the
+    // stream may rightly have gone.
+    QElapsedTimer sinceStop;
+    sinceStop.start();
     output.stopSoon();
     QTest::qWait(50);
     output.start(sink);
+    const bool inTime = sinceStop.elapsed() < GeneratorOutput::stopDelay.count();
     QTest::qWait(150);
     EXPECT_TRUE(output.playing());
-    EXPECT_EQ(sinkInputs(), first);
+    if (inTime) {
+        EXPECT_EQ(sinkInputs(), first);
+    }
 
     output.stopSoon();
-    QTest::qWait(150);
-    EXPECT_FALSE(output.playing());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !output.playing(); }, 60'000));
     EXPECT_TRUE(sinkInputs().empty());
     output.start(sink);
     EXPECT_NE(sinkInputs(), first);

@@ -37,7 +37,7 @@ TEST(GeneratorToInput, TheRingHoldsTheTonePlayed)
         // read as they stand; of them, the newest quarter second that the output
         // played without a dropout, past the generator's fade-in.
         const auto span = std::int64_t(2 * rate);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ring->total() >= span; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ring->total() >= span; }, 60'000));
         input.stop();
         const auto left = ring->latest(0, span);
         const auto right = ring->latest(1, span);

@@ -37,7 +37,7 @@ std::shared_ptr<SampleRing> deviceRing(double rate)
 
 bool waitForFrames(const SampleRing& ring, std::int64_t frames)
 {
-    return QTest::qWaitFor([&] { return ring.total() >= frames; }, 10000);
+    return QTest::qWaitFor([&] { return ring.total() >= frames; }, 60'000);
 }
 
 // Half a second of the newest frames, once the input has recorded a second:

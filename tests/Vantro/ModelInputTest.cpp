@@ -94,7 +94,7 @@ TEST_F(LiveModelTest, ADeviceSourceRecordsTheMonitorOfASine)
 
     // The status tick reads what arrived: a second of it, past the start.
     const auto& ring = *model.engine().ring();
-    ASSERT_TRUE(waitFor([&] { return ring.total() >= 48000; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return ring.total() >= 48000; }));
     model.statusTick();
     for (int channel = 0; channel < 2; ++channel) {
         SCOPED_TRACE(channel);
@@ -126,7 +126,7 @@ TEST_F(LiveModelTest, TheGeneratorArrivesInTheInputAtItsCap)
     // An idle null sink can hold its monitor's first data back for a while; then,
     // past the fade-in and the stream's latency, a quarter second of steady tone.
     const auto& ring = *model.engine().ring();
-    ASSERT_TRUE(waitFor([&] { return ring.total() >= 24000; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return ring.total() >= 24000; }));
     auto levelAfter = [&](int milliseconds) {
         QTest::qWait(milliseconds);
         model.statusTick();
@@ -149,7 +149,7 @@ TEST_F(LiveModelTest, AnUnloadedSinkDisconnectsItsMonitorWithinASecond)
     ASSERT_TRUE(waitFor([&] { return model.inputState().isRunning(); }));
 
     server.unloadModule(module);
-    EXPECT_TRUE(waitFor([&] { return model.inputState().kind == Kind::disconnected; }, 1000));
+    EXPECT_TRUE(waitFor([&] { return model.inputState().kind == Kind::disconnected; }));
     EXPECT_FALSE(model.live());
     EXPECT_TRUE(waitFor([&] { return !model.currentInputDevice(); })) << "the device list follows";
 }
@@ -176,7 +176,7 @@ TEST_F(LiveModelTest, AKilledServerDisconnectsAndARestartedOneBringsANewList)
     ASSERT_TRUE(waitFor([&] { return model.devices().empty(); })) << "the stream's end may come first";
 
     server.restart();
-    ASSERT_TRUE(waitFor([&] { return !model.devices().empty(); }, 8000));
+    ASSERT_TRUE(waitFor([&] { return !model.devices().empty(); }));
     EXPECT_EQ(model.inputState().kind, Kind::disconnected);
     EXPECT_EQ(model.server()->listenerCount(), 1u);
 

@@ -6,8 +6,11 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTest>
 #include <QVariant>
 
+#include <array>
+#include <cmath>
 #include <functional>
 
 using namespace ScopeKit;
@@ -216,22 +219,32 @@ TEST_F(LiveModelTest, TenSetupWritesAreSavedOnce0_6sAfterTheLast)
 {
     AppModel model(true);
     ScopeSetup setup = model.setup();
-    QElapsedTimer sinceWrite;
-    // Saved by now only when 0.6 s passed since the last write, which a busy machine may take.
+    // Write i sets i × 0.1 ms a division; each clock starts before its write.
+    std::array<QElapsedTimer, 11> sinceWrite;
+    const auto writeOf = [](const ScopeSetup& saved) { return int(std::lround(saved.timebase.secondsPerDivision / 0.0001)); };
+    // Saved early when the setup stored is younger than 0.5 s: its save waits
+    // 0.6 s after the write (a coarse timer may come 5 % early), and a busy
+    // machine only makes it later.
     auto savedEarly = [&] {
-        const bool saved = stored()->contains("live.currentSetup");
-        return saved && sinceWrite.elapsed() < 600;
+        const auto saved = Vantro::LiveDefaults::currentSetup(*stored());
+        return saved && sinceWrite.at(std::size_t(writeOf(*saved))).elapsed() < 500;
     };
     for (int i = 1; i <= 10; ++i) {
         setup.timebase.secondsPerDivision = 0.0001 * i;
+        sinceWrite.at(std::size_t(i)).start();
         model.setSetup(setup);
-        sinceWrite.start();
         wait(45);
         ASSERT_FALSE(savedEarly()) << "after write " << i;
     }
-    wait(500 - 45);
-    EXPECT_FALSE(savedEarly()) << "0.5 s after the last write";
-    wait(200);
+    // Looked at on every turn of the event loop until the save comes.
+    bool early = false;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            early |= savedEarly();
+            return stored()->contains("live.currentSetup");
+        },
+        30'000));
+    EXPECT_FALSE(early) << "after the last write";
     const auto saved = Vantro::LiveDefaults::currentSetup(*stored());
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->timebase.secondsPerDivision, 0.001);

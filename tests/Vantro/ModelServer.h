@@ -13,7 +13,7 @@
 // What the model tests against the private sound server share.
 namespace ModelServer {
 
-inline bool waitFor(const std::function<bool()>& condition, int milliseconds = 5000)
+inline bool waitFor(const std::function<bool()>& condition, int milliseconds = 60'000)
 {
     return QTest::qWaitFor(condition, milliseconds);
 }

@@ -44,7 +44,7 @@ std::int64_t MonitorRecording::frames() const
 bool MonitorRecording::waitFor(double seconds)
 {
     const std::int64_t due = frames() + std::int64_t(seconds * rate_);
-    return QTest::qWaitFor([&] { return frames() >= due; }, 5000);
+    return QTest::qWaitFor([&] { return frames() >= due; }, 60'000);
 }
 
 std::vector<float> MonitorRecording::channel(int index) const

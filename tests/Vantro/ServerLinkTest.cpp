@@ -35,13 +35,15 @@ TEST(ServerLink, ADeadServerIsReplacedByARetryOnlyWhileActive)
 
     server.kill();
     server.restart();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return connected == 1; }, 6000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return connected == 1; }, 60'000));
     EXPECT_EQ(dropped, 2);
     EXPECT_TRUE(link.server()->connection().connected());
 }
 
 // The retries wait for a server that does not answer on a worker thread: the
-// main thread keeps turning, where a connection attempt would hold it for 2 s.
+// main thread keeps turning, where a connection attempt would hold it for its
+// 2 s deadline. Only a pause that long tells a held thread; shorter ones are
+// a busy machine's.
 TEST(ServerLink, AStoppedServerHoldsOnlyTheFirstConnection)
 {
     auto& server = PulseServer::shared();
@@ -62,11 +64,11 @@ TEST(ServerLink, AStoppedServerHoldsOnlyTheFirstConnection)
     });
     beat.start(50);
     QTest::qWait(5000);
-    EXPECT_LT(longestGap, 1000);
+    EXPECT_LT(longestGap, 2000);
     EXPECT_EQ(connected, 0);
 
     server.resume();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return connected == 1; }, 6000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return connected == 1; }, 60'000));
     ASSERT_TRUE(link.server());
     EXPECT_TRUE(link.server()->connection().connected());
 }

@@ -124,7 +124,7 @@ TEST_F(BodePanelTest, RowsFollowTheSweepAndRunAndStopReachTheModel)
     // Run starts a sweep over the demo; Stop ends it, its points kept and why it ended shown.
     QTest::mouseClick(panel->run(), Qt::LeftButton);
     ASSERT_TRUE(model().bodeRunning());
-    ASSERT_TRUE(waitFor([this] { return !model().bodePoints().empty(); }, 10000));
+    ASSERT_TRUE(waitFor([this] { return !model().bodePoints().empty(); }));
     QTest::mouseClick(panel->stop(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([this] { return !model().bodeRunning(); }));
     EXPECT_EQ(panel->status()->text(), "Sweep stopped.");

@@ -268,7 +268,7 @@ protected:
     // Waits until the sheet's measurement reads the sine's AC RMS within 0.1 %.
     static bool settles(const CalibrationSheet& sheet, double rms)
     {
-        return waitFor([&] { return std::abs(sheet.measuredRMS() / rms - 1) < 0.001; }, 10000);
+        return waitFor([&] { return std::abs(sheet.measuredRMS() / rms - 1) < 0.001; });
     }
     // "Measured now" shows that AC RMS to four significant digits.
     static void expectShown(const CalibrationSheet& sheet, double rms)

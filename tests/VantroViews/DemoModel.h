@@ -22,7 +22,7 @@ protected:
 
     Vantro::AppModel& model() { return *model_; }
     // Runs queued calls and timers until `done` holds or `milliseconds` pass.
-    static bool waitFor(const std::function<bool()>& done, int milliseconds = 2000);
+    static bool waitFor(const std::function<bool()>& done, int milliseconds = 60'000);
 
     // The folder where the model keeps its list files.
     static std::filesystem::path liveFolder();

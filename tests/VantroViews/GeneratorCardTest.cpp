@@ -415,7 +415,7 @@ TEST_F(GeneratorCardTest, FullLevelPathOnTheDemo)
     ValueSlider* level = slider(card, "Level");
     const auto reads = [&](double dBFS, bool clipping) {
         return waitFor(
-            [&] { return std::abs(model().peakLevels()[0] - dBFS) < 0.1 && model().clipping()[0] == clipping; }, 4000);
+            [&] { return std::abs(model().peakLevels()[0] - dBFS) < 0.1 && model().clipping()[0] == clipping; });
     };
     for (bool full : {true, false, true}) {
         model().setAllowFullLevel(full);
@@ -439,7 +439,7 @@ TEST_F(GeneratorCardTest, PlayingToneFollowsTheCard)
             const auto& stats = model().stats()[0];
             const auto got = stats ? value(*stats) : std::nullopt;
             return got && std::abs(*got - expected) < tolerance;
-        }, 4000);
+        });
     };
     const auto frequency = [](const ScopeKit::WaveformStats& s) { return s.frequency; };
     const auto duty = [](const ScopeKit::WaveformStats& s) { return s.dutyCycle; };

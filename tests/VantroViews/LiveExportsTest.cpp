@@ -98,7 +98,7 @@ protected:
 
     void waitForFrame()
     {
-        ASSERT_TRUE(waitFor([this] { return model().engine().acquirer.frame().has_value(); }, 10000));
+        ASSERT_TRUE(waitFor([this] { return model().engine().acquirer.frame().has_value(); }));
     }
 
     void waitForSpectrum()

@@ -268,8 +268,8 @@ TEST(LoudnessStrip, AReadingThatChangesNoTextLaysNothingOut)
     QTest::qWait(100);
     EXPECT_EQ(counter.events, 0);
     model.setLoudnessReading(reading(-21.2));
-    QTest::qWait(100);
-    EXPECT_GT(counter.events, 0) << "the counter sees a changed text repaint";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.events > 0; }, 60'000))
+        << "the counter sees a changed text repaint";
 }
 
 // With no reading coming, a preset chosen elsewhere still reaches the verdict
@@ -293,7 +293,7 @@ TEST(LoudnessStrip, ReadsThePresetWhileShownWithoutReadings)
     EXPECT_TRUE(timer->isActive());
     EXPECT_LE(timer->interval(), 250);
     chosen = DeliverySpec::spotify();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return preset() == "Spotify:"; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return preset() == "Spotify:"; }, 60'000));
 
     strip.hide();
     EXPECT_FALSE(timer->isActive());

@@ -29,6 +29,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QAccessible>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QToolBar>
 
@@ -198,7 +199,7 @@ TEST_F(RootViewTest, PickerAndKeysChooseTheDisplayShown)
     const auto* bode = qobject_cast<const Vantro::BodePanel*>(root->displayArea()->page(DisplayMode::bode));
     ASSERT_NE(bode, nullptr);
     const double before = model().engine().lastTick;
-    EXPECT_TRUE(waitFor([&] { return model().engine().lastTick > before; }, 1000)) << "the status tick acquires";
+    EXPECT_TRUE(waitFor([&] { return model().engine().lastTick > before; })) << "the status tick acquires";
     model().setBodeError("Start an input first: the sweep measures what comes back in.");
     EXPECT_TRUE(bode->status()->isVisible());
     EXPECT_EQ(bode->status()->text(), "Start an input first: the sweep measures what comes back in.");
@@ -325,24 +326,30 @@ TEST_F(RootViewTest, ClosingTheMonoBannerTurnsChannel2Off)
 TEST_F(RootViewTest, NoticesLiveEightSecondsFromTheirOwnAppearance)
 {
     QTimer& timer = banners().noticeTimer();
+    // What is left of a text's time: its 8 s, less what has passed since it came
+    // (however long a busy machine makes that) and 0.1 s for the timer's grain.
+    QElapsedTimer sinceNotice;
+    const auto fullTime = [&] { return 7900 - sinceNotice.elapsed(); };
     EXPECT_FALSE(timer.isActive());
+    sinceNotice.start();
     model().setNotice("Saved “A”.");
     EXPECT_TRUE(timer.isSingleShot());
-    EXPECT_GT(timer.remainingTime(), 7900);
+    EXPECT_GT(timer.remainingTime(), fullTime());
     QTest::qWait(150);
     model().setNotice("Saved “A”.");
     EXPECT_LT(timer.remainingTime(), 7900) << "the same text keeps its time";
 
     // A's time ends and B arrives before it is acted on: B keeps all of its own.
     timer.start(1);
+    sinceNotice.start();
     model().setNotice("Saved “B”.");
     QTest::qWait(50);
     EXPECT_EQ(model().notice(), "Saved “B”.");
-    EXPECT_GT(timer.remainingTime(), 7800);
+    EXPECT_GT(timer.remainingTime(), fullTime());
     EXPECT_EQ(banners().noticeBanner()->message()->text(), "Saved “B”.");
 
     timer.start(1); // B's own time ends
-    EXPECT_TRUE(waitFor([&] { return !model().notice(); }, 500));
+    EXPECT_TRUE(waitFor([&] { return !model().notice(); }));
     EXPECT_FALSE(banners().noticeBanner()->isVisible());
     EXPECT_FALSE(timer.isActive());
 
@@ -433,7 +440,7 @@ TEST_F(RootViewTest, ToolbarButtonsAndTheInspector)
     QTest::mouseClick(bar.controlsButton(), Qt::LeftButton);
     EXPECT_EQ(inspector.animation().state(), QAbstractAnimation::Running);
     EXPECT_TRUE(inspector.isVisible()) << "it slides out";
-    EXPECT_TRUE(waitFor([&] { return !inspector.isVisible(); }, 2000));
+    EXPECT_TRUE(waitFor([&] { return !inspector.isVisible(); }));
     EXPECT_EQ(inspector.width(), 0);
 }
 

@@ -95,7 +95,7 @@ TEST(XYDisplay, StoppedItRedrawsWhenTheSetupChanges)
     auto setup = model.setup();
     setup.channels[0].position = 1;
     model.setSetup(setup);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count > 0; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count > 0; }, 60'000));
 }
 
 // The demo's 2 : 3 figure, acquired by the display from the engine's ring.
