@@ -4,29 +4,14 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 namespace TestSupport {
 
 pid_t startPrivateBus(const std::filesystem::path& folder)
 {
-    const auto config = folder / "bus.conf";
-    std::ofstream(config) << R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=)" << folder.string() << R"(</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*"/>
-    <allow receive_sender="*"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)";
-    const auto daemon =
-        run({"dbus-daemon", "--config-file=" + config.string(), "--fork", "--print-address=1", "--print-pid=1"});
+    const auto daemon = run({"dbus-daemon", "--config-file=" SONIVET_TEST_SUPPORT_DIR "/session-bus.conf",
+                             "--address=unix:dir=" + folder.string(), "--fork", "--print-address=1", "--print-pid=1"});
     std::istringstream lines(daemon.out);
     std::string address;
     pid_t pid = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -59,16 +60,19 @@ void PulseServer::start()
 {
     // The server gets its own home and runtime folder, so it neither finds nor
     // disturbs the user's server, cookie or configuration. As root it only warns.
-    std::vector<std::string> environment;
+    // Its session bus does not exist: on a real one it would claim the bus name
+    // org.PulseAudio1 and end when the desktop's server, or another test's, holds it.
+    const std::vector<std::string> own = {
+        "HOME=" + (folder_ / "home").string(), "XDG_CONFIG_HOME=" + (folder_ / "home").string(),
+        "XDG_RUNTIME_DIR=" + (folder_ / "runtime").string(),
+        "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (folder_ / "no-bus").string()};
+    std::vector<std::string> environment = own;
     for (char** variable = environ; *variable; ++variable) {
-        std::string entry = *variable;
-        if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_RUNTIME_DIR=", 0) != 0
-            && entry.rfind("XDG_CONFIG_HOME=", 0) != 0)
+        const std::string entry = *variable;
+        const auto name = entry.substr(0, entry.find('=') + 1);
+        if (std::none_of(own.begin(), own.end(), [&](const std::string& o) { return o.rfind(name, 0) == 0; }))
             environment.push_back(entry);
     }
-    environment.push_back("HOME=" + (folder_ / "home").string());
-    environment.push_back("XDG_CONFIG_HOME=" + (folder_ / "home").string());
-    environment.push_back("XDG_RUNTIME_DIR=" + (folder_ / "runtime").string());
 
     std::vector<std::string> arguments = {
         "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "--realtime=no",

@@ -1,5 +1,6 @@
 #include "Platform/Language/Language.h"
 #include "tests/support/PrivateBus.h"
+#include "tests/support/PrivateSession.h"
 #include "tests/support/TempDir.h"
 #include "update_banner/WindowOrder.h"
 
@@ -8,15 +9,13 @@
 
 #include <csignal>
 
-// One QApplication for the whole run, on the offscreen platform unless one is named, with the data folders in a temporary
-// folder and a session bus of the tests' own, where the icon's badge is
+// One QApplication for the whole run, on the offscreen platform unless one is named, in a private session with a
+// session bus of the tests' own, where the icon's badge is
 // published, for the application sonivet.desktop, which declares English only.
 int main(int argc, char** argv)
 {
     static TestSupport::TempDir home;
-    qputenv("XDG_RUNTIME_DIR", home.path().c_str());
-    qputenv("XDG_DATA_HOME", home.path().c_str());
-    qputenv("XDG_CONFIG_HOME", home.path().c_str());
+    TestSupport::usePrivateSession(home.path());
     // Offscreen unless a platform is named: the host's rules run once more on a real X server.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
