@@ -6,6 +6,7 @@
 #include "SonivetApp/RootView.h"
 
 #include "Platform/Desktop/DialogPanels.h"
+#include "SonivetKit/AudioTypes.h"
 
 namespace SonivetApp {
 
@@ -18,7 +19,7 @@ MainWindow::MainWindow(AppModel& model, QWidget* parent)
     setCentralWidget(root_);
     resize(1280, 800);
     connect(root_, &RootView::titleChanged, this, [this] { setWindowTitle(root_->title()); });
-    Desktop::installDialogPanels(model.panels, this);
+    Desktop::installDialogPanels(model.panels, this, SonivetKit::AudioTypes::extensions());
 }
 
 } // namespace SonivetApp

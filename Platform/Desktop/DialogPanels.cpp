@@ -3,7 +3,6 @@
 #include "Platform/Desktop/Panels.h"
 #include "Platform/Desktop/PathText.h"
 
-#include "SonivetKit/AudioTypes.h"
 
 #include <QFileDialog>
 #include <QPointer>
@@ -54,10 +53,10 @@ std::optional<std::filesystem::path> chooseOne(QFileDialog& dialog)
 }
 
 // The audio extensions first, then every file.
-QStringList audioFilters()
+QStringList audioFilters(const std::set<std::string>& audioExtensions)
 {
     QStringList patterns;
-    for (const auto& extension : SonivetKit::AudioTypes::extensions())
+    for (const auto& extension : audioExtensions)
         patterns << QStringLiteral("*.%1").arg(QString::fromStdString(extension));
     return {QObject::tr("Audio files (%1)").arg(patterns.join(' ')), QObject::tr("All files (*)")};
 }
@@ -79,15 +78,16 @@ std::pair<QString, QString> saveFilter(ContentType type)
 
 } // namespace
 
-void installDialogPanels(Panels& panels, QWidget* window)
+void installDialogPanels(Panels& panels, QWidget* window, const std::set<std::string>& audioExtensions)
 {
     const QPointer<QWidget> parent(window);
+    const QStringList filters = audioFilters(audioExtensions);
 
-    panels.openFiles = [parent](const std::string& message, const std::string& prompt) {
+    panels.openFiles = [parent, filters](const std::string& message, const std::string& prompt) {
         FilesAndFoldersDialog dialog(parent, QString::fromStdString(message));
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setFileMode(QFileDialog::ExistingFiles);
-        dialog.setNameFilters(audioFilters());
+        dialog.setNameFilters(filters);
         dialog.setLabelText(QFileDialog::Accept, QString::fromStdString(prompt));
         if (dialog.exec() != QDialog::Accepted)
             return std::vector<std::filesystem::path>();
@@ -103,10 +103,10 @@ void installDialogPanels(Panels& panels, QWidget* window)
         return chooseOne(dialog);
     };
 
-    panels.openAudioFile = [parent](const std::string& message) -> std::optional<std::filesystem::path> {
+    panels.openAudioFile = [parent, filters](const std::string& message) -> std::optional<std::filesystem::path> {
         QFileDialog dialog(parent, QString::fromStdString(message));
         dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setNameFilters(audioFilters());
+        dialog.setNameFilters(filters);
         return chooseOne(dialog);
     };
 

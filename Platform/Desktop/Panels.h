@@ -18,7 +18,7 @@ enum class ContentType { commaSeparatedText, pdf, png };
 // that is not filled in acts as if the user cancelled it.
 struct Panels {
     // Files and folders, several at once; files limited to the audio
-    // extensions (SonivetKit::AudioTypes::extensions). Empty when cancelled.
+    // extensions the shell gives the panels. Empty when cancelled.
     std::function<std::vector<std::filesystem::path>(const std::string& message, const std::string& prompt)> openFiles;
 
     // One folder, which the panel may also create. None when cancelled.
