@@ -2,7 +2,7 @@
 
 #include "SonivetKit/AudioFileError.h"
 #include "SonivetKit/AudioTypes.h"
-#include "SonivetKit/LoudnessMeter.h"
+#include "SonivetKit/detail/LoudnessMeter.h"
 
 #include "Platform/AudioFile/Error.h"
 

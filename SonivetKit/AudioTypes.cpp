@@ -1,6 +1,6 @@
 #include "SonivetKit/AudioTypes.h"
 
-#include "SonivetKit/FileNameOrder.h"
+#include "SonivetKit/detail/FileNameOrder.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonivetKit/ChannelRole.h"
+#include "SonivetKit/detail/ChannelRole.h"
 
 #include "Platform/AudioFile/Reader.h"
 

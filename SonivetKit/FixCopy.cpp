@@ -3,7 +3,7 @@
 #include "SonivetKit/AudioFileError.h"
 #include "SonivetKit/AudioFileMeter.h"
 #include "SonivetKit/Fmt.h"
-#include "SonivetKit/GainWriter.h"
+#include "SonivetKit/detail/GainWriter.h"
 
 #include <cctype>
 

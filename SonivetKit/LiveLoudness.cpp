@@ -1,6 +1,6 @@
 #include "SonivetKit/LiveLoudness.h"
 
-#include "SonivetKit/Precondition.h"
+#include "SonivetKit/detail/Precondition.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "SonivetKit/DeliverySpec.h"
-#include "SonivetKit/LoudnessHistogram.h"
-#include "SonivetKit/LoudnessMeter.h"
+#include "SonivetKit/detail/LoudnessHistogram.h"
+#include "SonivetKit/detail/LoudnessMeter.h"
 #include "SonivetKit/LoudnessResult.h"
 #include "SonivetKit/Verdict.h"
 

@@ -2,8 +2,8 @@
 // change to the page laid out and painted: `longestPage` goes to the page with
 // the most text (Live's "Connecting safely"), `shortestPage` to the one with
 // the least (Files' "Reports") as its peer. Each round starts on another page.
-#include "SonivetApp/AppModel.h"
-#include "SonivetApp/HelpWindow.h"
+#include "SonivetApp/Files/AppModel.h"
+#include "SonivetApp/Shell/HelpWindow.h"
 
 #include <QCoreApplication>
 #include <QSettings>

@@ -4,9 +4,9 @@
 // makes it, the menus, the table and the toolbar all following the model.
 // The files are hard links to one loud half-second of programme, so each is
 // measured and fails EBU R 128: the Fix item looks at every one of them.
-#include "SonivetApp/AppCommands.h"
-#include "SonivetApp/AppModel.h"
-#include "SonivetApp/MainWindow.h"
+#include "SonivetApp/Shell/AppCommands.h"
+#include "SonivetApp/Files/AppModel.h"
+#include "SonivetApp/Shell/MainWindow.h"
 
 #include "bench/support/Programme.h"
 

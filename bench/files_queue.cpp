@@ -4,7 +4,7 @@
 // the queue's wall time against measuring the same files one after another
 // on one thread.
 // Usage: bench_files_queue [folder for the temporary files]
-#include "SonivetApp/AppModel.h"
+#include "SonivetApp/Files/AppModel.h"
 
 #include "SonivetKit/AudioFileMeter.h"
 

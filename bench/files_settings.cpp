@@ -3,9 +3,9 @@
 // the Live controller on the way), `reopening` shows the closed window again.
 // Settings and Live's files go to a temporary folder, and Live finds no sound
 // server, so it reaches no real device.
-#include "SonivetApp/AppModel.h"
-#include "SonivetApp/MainWindow.h"
-#include "SonivetApp/RootView.h"
+#include "SonivetApp/Files/AppModel.h"
+#include "SonivetApp/Shell/MainWindow.h"
+#include "SonivetApp/Shell/RootView.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -5,7 +5,7 @@
 // --dense drives the programme hard into its soft limiting, so that nearly
 // every stretch comes close to the peak.
 #include "SonivetKit/AudioFileMeter.h"
-#include "SonivetKit/GainWriter.h"
+#include "SonivetKit/detail/GainWriter.h"
 #include "bench/support/Programme.h"
 #include "bench/support/Run.h"
 

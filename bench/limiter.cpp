@@ -2,8 +2,8 @@
 // fed in 4,096-frame slices as a limited copy feeds it. Prints the time per
 // second of audio, and the loudness meter on the same blocks for comparison.
 // Run by hand: build/bin/bench_limiter
-#include "SonivetKit/LoudnessMeter.h"
-#include "SonivetKit/TruePeakLimiter.h"
+#include "SonivetKit/detail/LoudnessMeter.h"
+#include "SonivetKit/detail/TruePeakLimiter.h"
 #include "bench/support/Noise.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 // sync (the banners among them), without painting. bannerChange alternates two
 // failed sentences of different lengths, so the state banner's text changes
 // and the banners are laid out again.
-#include "Vantro/Controls/Inspector/SetupEdit.h"
+#include "Vantro/Model/SetupEdit.h"
 #include "Vantro/Controls/RootView.h"
 #include "Vantro/Model/AppModel.h"
 

@@ -14,7 +14,7 @@
 #include "Platform/AudioDevices/Connection.h"
 #include "Vantro/Audio/AudioServer.h"
 #include "Vantro/Audio/GeneratorOutput.h"
-#include "Vantro/Controls/Inspector/SetupEdit.h"
+#include "Vantro/Model/SetupEdit.h"
 #include "Vantro/Controls/RootView.h"
 #include "Vantro/Model/AppModel.h"
 

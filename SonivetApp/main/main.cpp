@@ -3,9 +3,9 @@
 // main window, documents named on the command line or handed over by later
 // launches, and Live shut down however the process quits.
 
-#include "SonivetApp/AppModel.h"
-#include "SonivetApp/Launch.h"
-#include "SonivetApp/QuitSignals.h"
+#include "SonivetApp/Files/AppModel.h"
+#include "SonivetApp/Shell/Launch.h"
+#include "SonivetApp/Shell/QuitSignals.h"
 #include "SonivetApp/instance/InstanceClient.h"
 #include "SonivetApp/instance/InstanceLock.h"
 #include "Platform/Language/Language.h"

@@ -2,9 +2,9 @@
 
 #include "Vantro/Bode/BodeChart.h"
 #include "Vantro/Bode/BodeSummary.h"
-#include "Vantro/Controls/SymbolView.h"
-#include "Vantro/Controls/Tint.h"
-#include "Vantro/Displays/DisplayAccessible.h"
+#include "Vantro/Components/SymbolView.h"
+#include "Vantro/Components/Tint.h"
+#include "Vantro/Components/DisplayAccessible.h"
 #include "Vantro/Displays/DisplayPalette.h"
 #include "Vantro/Model/AppModel.h"
 

@@ -1,8 +1,8 @@
 #include "Vantro/Controls/BannerStack.h"
 
-#include "Vantro/Controls/Banner.h"
-#include "Vantro/Controls/Inspector/SetupEdit.h"
-#include "Vantro/Controls/Theme.h"
+#include "Vantro/Components/Banner.h"
+#include "Vantro/Model/SetupEdit.h"
+#include "Vantro/Components/Theme.h"
 #include "Vantro/Model/AppModel.h"
 #include "Vantro/Model/LiveConfiguration.h"
 

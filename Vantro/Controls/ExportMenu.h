@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vantro/Controls/MenuButton.h"
+#include "Vantro/Components/MenuButton.h"
 
 class QAction;
 

@@ -1,7 +1,7 @@
 #include "Vantro/Controls/LiveSettingsForm.h"
 
 #include "Vantro/Controls/Inspector/SwitchToggle.h"
-#include "Vantro/Controls/TintLabel.h"
+#include "Vantro/Components/TintLabel.h"
 #include "Vantro/Model/LiveController.h"
 
 #include "Platform/Desktop/TextStyle.h"

@@ -1,8 +1,8 @@
 #include "Vantro/Controls/LiveToolbar.h"
 
 #include "Vantro/Controls/ExportMenu.h"
-#include "Vantro/Controls/Inspector/SegmentedPicker.h"
-#include "Vantro/Controls/Inspector/SetupEdit.h"
+#include "Vantro/Components/SegmentedPicker.h"
+#include "Vantro/Model/SetupEdit.h"
 #include "Vantro/Controls/SourceMenu.h"
 #include "Vantro/Model/AppModel.h"
 

@@ -3,7 +3,7 @@
 #include "Vantro/Controls/DisplayArea.h"
 #include "Vantro/Controls/Inspector/InspectorView.h"
 #include "Vantro/Controls/LiveToolbar.h"
-#include "Vantro/Controls/SlidingColumn.h"
+#include "Vantro/Components/SlidingColumn.h"
 #include "Vantro/Controls/StatusStrip.h"
 #include "Vantro/Displays/LoudnessStrip.h"
 #include "Vantro/Displays/ReadoutPanel.h"

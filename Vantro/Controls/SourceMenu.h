@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Vantro/Audio/AudioDevice.h"
-#include "Vantro/Controls/MenuButton.h"
+#include "Vantro/Components/MenuButton.h"
 
 #include "ScopeKit/DemoSignal.h"
 

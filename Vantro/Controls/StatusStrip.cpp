@@ -1,8 +1,8 @@
 #include "Vantro/Controls/StatusStrip.h"
 
-#include "Vantro/Controls/Chip.h"
+#include "Vantro/Components/Chip.h"
 #include "Vantro/Controls/SourceSymbol.h"
-#include "Vantro/Controls/Theme.h"
+#include "Vantro/Components/Theme.h"
 #include "Vantro/Model/AppModel.h"
 
 #include "ScopeKit/Format.h"

@@ -1,6 +1,6 @@
 #include "Vantro/Displays/CursorReadoutView.h"
 
-#include "Vantro/Controls/TintLabel.h"
+#include "Vantro/Components/TintLabel.h"
 #include "Vantro/Displays/DisplayPalette.h"
 #include "Vantro/Displays/ReadoutSync.h"
 #include "Vantro/Model/AppModel.h"

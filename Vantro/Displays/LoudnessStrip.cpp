@@ -1,8 +1,8 @@
 #include "Vantro/Displays/LoudnessStrip.h"
 
-#include "Vantro/Controls/SymbolView.h"
-#include "Vantro/Controls/Theme.h"
-#include "Vantro/Controls/TintLabel.h"
+#include "Vantro/Components/SymbolView.h"
+#include "Vantro/Components/Theme.h"
+#include "Vantro/Components/TintLabel.h"
 #include "Vantro/Displays/ReadingCell.h"
 #include "Vantro/Model/AppModel.h"
 

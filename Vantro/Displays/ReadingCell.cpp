@@ -1,6 +1,6 @@
 #include "Vantro/Displays/ReadingCell.h"
 
-#include "Vantro/Displays/DisplayAccessible.h"
+#include "Vantro/Components/DisplayAccessible.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vantro/Controls/TintLabel.h"
+#include "Vantro/Components/TintLabel.h"
 
 #include <QLabel>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "Vantro/Displays/ScopeDisplay.h"
 
-#include "Vantro/Displays/DisplayAccessible.h"
+#include "Vantro/Components/DisplayAccessible.h"
 #include "Vantro/Displays/DisplayPalette.h"
 #include "Vantro/Displays/ScopeDrawing.h"
 #include "Vantro/Model/AppModel.h"

@@ -1,6 +1,6 @@
 #include "Vantro/Displays/SpectrogramDisplay.h"
 
-#include "Vantro/Displays/DisplayAccessible.h"
+#include "Vantro/Components/DisplayAccessible.h"
 #include "Vantro/Displays/DisplayPalette.h"
 #include "Vantro/Displays/SpectrogramDrawing.h"
 #include "Vantro/Model/AppModel.h"

@@ -1,6 +1,6 @@
 #include "Vantro/Displays/SpectrumDisplay.h"
 
-#include "Vantro/Displays/DisplayAccessible.h"
+#include "Vantro/Components/DisplayAccessible.h"
 #include "Vantro/Displays/DisplayPalette.h"
 #include "Vantro/Displays/SpectrumDrawing.h"
 #include "Vantro/Displays/SpectrumState.h"

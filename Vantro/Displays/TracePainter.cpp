@@ -1,7 +1,7 @@
 #include "Vantro/Displays/TracePainter.h"
 
-#include "Vantro/Displays/DashPattern.h"
-#include "Vantro/Displays/SpanRaster.h"
+#include "Vantro/Displays/Raster/DashPattern.h"
+#include "Vantro/Displays/Raster/SpanRaster.h"
 
 #include <QLineF>
 #include <QPaintEngine>

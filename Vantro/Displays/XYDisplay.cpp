@@ -1,6 +1,6 @@
 #include "Vantro/Displays/XYDisplay.h"
 
-#include "Vantro/Displays/DisplayAccessible.h"
+#include "Vantro/Components/DisplayAccessible.h"
 #include "Vantro/Displays/DisplayPalette.h"
 #include "Vantro/Displays/DisplayTimeline.h"
 #include "Vantro/Displays/ScopeState.h"

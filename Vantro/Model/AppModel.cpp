@@ -2,7 +2,7 @@
 
 #include "Platform/Desktop/Settings.h"
 #include "Vantro/Audio/DemoFeeder.h"
-#include "Vantro/Bode/BodeSweepTask.h"
+#include "Vantro/Model/BodeSweepTask.h"
 #include "Vantro/Audio/FilePlayer.h"
 #include "Vantro/Audio/GeneratorOutput.h"
 #include "Vantro/Audio/LiveInput.h"

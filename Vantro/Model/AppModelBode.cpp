@@ -1,6 +1,6 @@
 #include "Vantro/Model/AppModel.h"
 
-#include "Vantro/Bode/BodeSweepTask.h"
+#include "Vantro/Model/BodeSweepTask.h"
 
 namespace Vantro {
 

@@ -1,9 +1,9 @@
 #include "Vantro/Sheets/ChoiceCard.h"
 
 #include "Platform/Desktop/TextStyle.h"
-#include "Vantro/Controls/SymbolView.h"
-#include "Vantro/Controls/Theme.h"
-#include "Vantro/Controls/TintLabel.h"
+#include "Vantro/Components/SymbolView.h"
+#include "Vantro/Components/Theme.h"
+#include "Vantro/Components/TintLabel.h"
 #include "Vantro/Sheets/SheetText.h"
 
 #include <QHBoxLayout>

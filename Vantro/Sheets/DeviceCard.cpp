@@ -2,9 +2,9 @@
 
 #include "Platform/Desktop/TextStyle.h"
 #include "ScopeKit/Format.h"
-#include "Vantro/Controls/Chip.h"
-#include "Vantro/Controls/SelectableLabel.h"
-#include "Vantro/Controls/Theme.h"
+#include "Vantro/Components/Chip.h"
+#include "Vantro/Components/SelectableLabel.h"
+#include "Vantro/Components/Theme.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

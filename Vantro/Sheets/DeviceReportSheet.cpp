@@ -2,9 +2,9 @@
 
 #include "Platform/Desktop/TextStyle.h"
 #include "Vantro/Audio/CoreAudioError.h"
-#include "Vantro/Controls/Inspector/Picker.h"
-#include "Vantro/Controls/SelectableLabel.h"
-#include "Vantro/Controls/TintLabel.h"
+#include "Vantro/Components/Picker.h"
+#include "Vantro/Components/SelectableLabel.h"
+#include "Vantro/Components/TintLabel.h"
 #include "Vantro/Model/AppModel.h"
 #include "Vantro/Sheets/DeviceCard.h"
 #include "Vantro/Sheets/SheetHost.h"

@@ -1,8 +1,8 @@
 #include "Vantro/Sheets/GeneratorWarningSheet.h"
 
 #include "Platform/Desktop/TextStyle.h"
-#include "Vantro/Controls/SymbolView.h"
-#include "Vantro/Controls/Theme.h"
+#include "Vantro/Components/SymbolView.h"
+#include "Vantro/Components/Theme.h"
 #include "Vantro/Model/AppModel.h"
 #include "Vantro/Sheets/SheetHost.h"
 #include "Vantro/Sheets/SheetText.h"

@@ -1,9 +1,9 @@
 #include "Vantro/Sheets/OnboardingView.h"
 
 #include "Platform/Desktop/TextStyle.h"
-#include "Vantro/Controls/SymbolLabel.h"
-#include "Vantro/Controls/Theme.h"
-#include "Vantro/Controls/TintLabel.h"
+#include "Vantro/Components/SymbolLabel.h"
+#include "Vantro/Components/Theme.h"
+#include "Vantro/Components/TintLabel.h"
 #include "Vantro/Model/AppModel.h"
 #include "Vantro/Sheets/ChoiceCard.h"
 #include "Vantro/Sheets/SheetText.h"

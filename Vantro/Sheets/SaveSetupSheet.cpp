@@ -1,8 +1,8 @@
 #include "Vantro/Sheets/SaveSetupSheet.h"
 
 #include "Platform/Desktop/TextStyle.h"
-#include "Vantro/Controls/Theme.h"
-#include "Vantro/Controls/TintLabel.h"
+#include "Vantro/Components/Theme.h"
+#include "Vantro/Components/TintLabel.h"
 #include "Vantro/Model/AppModel.h"
 #include "Vantro/Sheets/SheetHost.h"
 #include "Vantro/Sheets/SheetText.h"

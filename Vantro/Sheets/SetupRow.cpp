@@ -2,8 +2,8 @@
 
 #include "Platform/Desktop/TextStyle.h"
 #include "ScopeKit/Format.h"
-#include "Vantro/Controls/SymbolButton.h"
-#include "Vantro/Controls/TintLabel.h"
+#include "Vantro/Components/SymbolButton.h"
+#include "Vantro/Components/TintLabel.h"
 
 #include <QHBoxLayout>
 #include <QLocale>

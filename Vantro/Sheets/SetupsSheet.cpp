@@ -2,9 +2,9 @@
 
 #include "Platform/Desktop/MessageText.h"
 #include "Platform/Desktop/TextStyle.h"
-#include "Vantro/Controls/RowsById.h"
-#include "Vantro/Controls/SymbolView.h"
-#include "Vantro/Controls/TintLabel.h"
+#include "Vantro/Components/RowsById.h"
+#include "Vantro/Components/SymbolView.h"
+#include "Vantro/Components/TintLabel.h"
 #include "Vantro/Model/AppModel.h"
 #include "Vantro/Sheets/RenameAlert.h"
 #include "Vantro/Sheets/SetupRow.h"

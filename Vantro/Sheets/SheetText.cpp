@@ -1,7 +1,7 @@
 #include "Vantro/Sheets/SheetText.h"
 
-#include "Vantro/Controls/Tint.h"
-#include "Vantro/Controls/TintLabel.h"
+#include "Vantro/Components/Tint.h"
+#include "Vantro/Components/TintLabel.h"
 
 namespace Vantro {
 

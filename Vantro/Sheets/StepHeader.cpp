@@ -1,7 +1,7 @@
 #include "Vantro/Sheets/StepHeader.h"
 
 #include "Platform/Desktop/TextStyle.h"
-#include "Vantro/Controls/Tint.h"
+#include "Vantro/Components/Tint.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #include "tests/support/HelpPageCheck.h"
 
-#include "SonivetApp/FilesHelp.h"
+#include "SonivetApp/Shell/FilesHelp.h"
 
 #include <gtest/gtest.h>
 

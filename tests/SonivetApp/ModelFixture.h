@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonivetApp/AppModel.h"
+#include "SonivetApp/Files/AppModel.h"
 
 #include "tests/support/TempDir.h"
 

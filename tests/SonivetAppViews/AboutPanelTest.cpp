@@ -1,5 +1,5 @@
-#include "SonivetApp/AboutPanel.h"
-#include "SonivetApp/ProductConstants.h"
+#include "SonivetApp/Shell/AboutPanel.h"
+#include "SonivetApp/Shell/ProductConstants.h"
 
 #include "tests/support/Palettes.h"
 #include "tests/support/Screenshot.h"

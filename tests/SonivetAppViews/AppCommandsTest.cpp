@@ -1,11 +1,11 @@
 #include "ViewsFixture.h"
 
-#include "SonivetApp/FilesView.h"
-#include "SonivetApp/MainWindow.h"
-#include "SonivetApp/ProductConstants.h"
-#include "SonivetApp/ResultsTable.h"
-#include "SonivetApp/RootView.h"
-#include "SonivetApp/Updater.h"
+#include "SonivetApp/Files/FilesView.h"
+#include "SonivetApp/Shell/MainWindow.h"
+#include "SonivetApp/Shell/ProductConstants.h"
+#include "SonivetApp/Files/ResultsTable.h"
+#include "SonivetApp/Shell/RootView.h"
+#include "SonivetApp/Shell/Updater.h"
 
 #include "Platform/Desktop/OpenURL.h"
 #include "Platform/Desktop/Settings.h"

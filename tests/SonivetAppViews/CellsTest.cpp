@@ -1,5 +1,5 @@
-#include "SonivetApp/Cells.h"
-#include "SonivetApp/Theme.h"
+#include "SonivetApp/Files/Cells.h"
+#include "SonivetApp/Files/Theme.h"
 
 #include "SonivetKit/FixPlan.h"
 #include "SonivetKit/Fmt.h"

@@ -1,12 +1,12 @@
 #include "ViewsFixture.h"
 
-#include "SonivetApp/FilesHelp.h"
-#include "SonivetApp/HelpView.h"
-#include "SonivetApp/HelpWindow.h"
-#include "SonivetApp/Launch.h"
-#include "SonivetApp/MainWindow.h"
-#include "SonivetApp/ProductConstants.h"
-#include "SonivetApp/RootView.h"
+#include "SonivetApp/Shell/FilesHelp.h"
+#include "SonivetApp/Shell/HelpView.h"
+#include "SonivetApp/Shell/HelpWindow.h"
+#include "SonivetApp/Shell/Launch.h"
+#include "SonivetApp/Shell/MainWindow.h"
+#include "SonivetApp/Shell/ProductConstants.h"
+#include "SonivetApp/Shell/RootView.h"
 
 #include "Platform/Desktop/OpenURL.h"
 

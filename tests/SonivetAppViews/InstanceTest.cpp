@@ -1,6 +1,6 @@
 #include "SonivetApp/instance/InstanceLock.h"
 #include "SonivetApp/instance/InstanceMessage.h"
-#include "SonivetApp/InstanceServer.h"
+#include "SonivetApp/Shell/InstanceServer.h"
 
 #include "Platform/Desktop/PathText.h"
 

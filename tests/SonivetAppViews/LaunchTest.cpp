@@ -1,11 +1,11 @@
 #include "ViewsFixture.h"
 
-#include "SonivetApp/FilesView.h"
-#include "SonivetApp/Launch.h"
-#include "SonivetApp/ResultsDelegate.h"
-#include "SonivetApp/ResultsTable.h"
-#include "SonivetApp/ResultsTableModel.h"
-#include "SonivetApp/RootView.h"
+#include "SonivetApp/Files/FilesView.h"
+#include "SonivetApp/Shell/Launch.h"
+#include "SonivetApp/Files/ResultsDelegate.h"
+#include "SonivetApp/Files/ResultsTable.h"
+#include "SonivetApp/Files/ResultsTableModel.h"
+#include "SonivetApp/Shell/RootView.h"
 
 #include <QApplication>
 #include <QDropEvent>

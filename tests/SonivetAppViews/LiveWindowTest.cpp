@@ -1,15 +1,15 @@
 #include "ViewsFixture.h"
 
-#include "SonivetApp/FilesView.h"
-#include "SonivetApp/MainWindow.h"
-#include "SonivetApp/RootView.h"
+#include "SonivetApp/Files/FilesView.h"
+#include "SonivetApp/Shell/MainWindow.h"
+#include "SonivetApp/Shell/RootView.h"
 
 #include "Vantro/Controls/BannerStack.h"
 #include "Vantro/Controls/DisplayArea.h"
 #include "Vantro/Controls/Inspector/InspectorView.h"
-#include "Vantro/Controls/Inspector/SetupEdit.h"
+#include "Vantro/Model/SetupEdit.h"
 #include "Vantro/Controls/RootView.h"
-#include "Vantro/Controls/SlidingColumn.h"
+#include "Vantro/Components/SlidingColumn.h"
 
 #include "tests/support/AccessibleTree.h"
 #include "tests/support/Palettes.h"

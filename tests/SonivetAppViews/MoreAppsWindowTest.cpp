@@ -1,6 +1,6 @@
 #include "ViewsFixture.h"
 
-#include "SonivetApp/MoreApps.h"
+#include "SonivetApp/Shell/MoreApps.h"
 
 #include "MoreAppsKit/MoreAppsList.h"
 

@@ -1,8 +1,8 @@
 #include "ViewsFixture.h"
 
-#include "SonivetApp/ElidedLabel.h"
-#include "SonivetApp/GeneralTab.h"
-#include "SonivetApp/SettingsView.h"
+#include "SonivetApp/Files/ElidedLabel.h"
+#include "SonivetApp/Shell/GeneralTab.h"
+#include "SonivetApp/Shell/SettingsView.h"
 
 #include "Platform/Desktop/PathText.h"
 #include "Platform/Desktop/Settings.h"

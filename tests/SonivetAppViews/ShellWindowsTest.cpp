@@ -1,15 +1,15 @@
 #include "ViewsFixture.h"
 
-#include "SonivetApp/AboutPanel.h"
-#include "SonivetApp/AppDelegate.h"
-#include "SonivetApp/FilesView.h"
-#include "SonivetApp/HelpView.h"
-#include "SonivetApp/HelpWindow.h"
-#include "SonivetApp/Launch.h"
-#include "SonivetApp/MoreApps.h"
-#include "SonivetApp/RootView.h"
-#include "SonivetApp/SettingsView.h"
-#include "SonivetApp/Updater.h"
+#include "SonivetApp/Shell/AboutPanel.h"
+#include "SonivetApp/Shell/AppDelegate.h"
+#include "SonivetApp/Files/FilesView.h"
+#include "SonivetApp/Shell/HelpView.h"
+#include "SonivetApp/Shell/HelpWindow.h"
+#include "SonivetApp/Shell/Launch.h"
+#include "SonivetApp/Shell/MoreApps.h"
+#include "SonivetApp/Shell/RootView.h"
+#include "SonivetApp/Shell/SettingsView.h"
+#include "SonivetApp/Shell/Updater.h"
 
 #include <QApplication>
 #include <QLabel>

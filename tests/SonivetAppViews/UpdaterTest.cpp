@@ -1,4 +1,4 @@
-#include "SonivetApp/Updater.h"
+#include "SonivetApp/Shell/Updater.h"
 
 #include "Platform/Desktop/Settings.h"
 #include "Platform/Updates/Window.h"

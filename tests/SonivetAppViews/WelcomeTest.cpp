@@ -1,9 +1,9 @@
 #include "ViewsFixture.h"
 
-#include "SonivetApp/Launch.h"
-#include "SonivetApp/MainWindow.h"
-#include "SonivetApp/RootView.h"
-#include "SonivetApp/WelcomeView.h"
+#include "SonivetApp/Shell/Launch.h"
+#include "SonivetApp/Shell/MainWindow.h"
+#include "SonivetApp/Shell/RootView.h"
+#include "SonivetApp/Shell/WelcomeView.h"
 
 #include "Platform/Desktop/Settings.h"
 

@@ -1,5 +1,5 @@
 #include "SonivetKit/AudioTypes.h"
-#include "SonivetKit/FileNameOrder.h"
+#include "SonivetKit/detail/FileNameOrder.h"
 
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/TempDir.h"

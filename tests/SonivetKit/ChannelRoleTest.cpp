@@ -1,4 +1,4 @@
-#include "SonivetKit/ChannelRole.h"
+#include "SonivetKit/detail/ChannelRole.h"
 
 #include <gtest/gtest.h>
 

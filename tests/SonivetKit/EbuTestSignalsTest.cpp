@@ -1,6 +1,6 @@
 // The synthetic minimum-requirement signals of EBU Tech 3341 (loudness, true
 // peak) and EBU Tech 3342 (loudness range), at the standards' tolerances.
-#include "SonivetKit/LoudnessMeter.h"
+#include "SonivetKit/detail/LoudnessMeter.h"
 #include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>

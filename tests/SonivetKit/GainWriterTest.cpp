@@ -1,4 +1,4 @@
-#include "SonivetKit/GainWriter.h"
+#include "SonivetKit/detail/GainWriter.h"
 
 #include "Platform/AudioFile/Reader.h"
 #include "SonivetKit/AudioFileError.h"

@@ -1,5 +1,5 @@
-#include "SonivetKit/Biquad.h"
-#include "SonivetKit/KWeighting.h"
+#include "SonivetKit/detail/Biquad.h"
+#include "SonivetKit/detail/KWeighting.h"
 
 #include <gtest/gtest.h>
 

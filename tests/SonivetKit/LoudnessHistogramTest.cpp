@@ -1,5 +1,5 @@
-#include "SonivetKit/EnergyHistory.h"
-#include "SonivetKit/LoudnessHistogram.h"
+#include "SonivetKit/detail/EnergyHistory.h"
+#include "SonivetKit/detail/LoudnessHistogram.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "SonivetKit/KWeighting.h"
-#include "SonivetKit/LoudnessMeter.h"
+#include "SonivetKit/detail/KWeighting.h"
+#include "SonivetKit/detail/LoudnessMeter.h"
 #include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>

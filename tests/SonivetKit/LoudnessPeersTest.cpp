@@ -1,6 +1,6 @@
 // Our meter against two independent BS.1770 meters on the same samples:
 // libebur128 fed directly, and FFmpeg's ebur128 filter reading a float WAV.
-#include "SonivetKit/LoudnessMeter.h"
+#include "SonivetKit/detail/LoudnessMeter.h"
 #include "tests/SonivetKit/Libebur128Peer.h"
 #include "tests/support/Process.h"
 #include "tests/support/Signals.h"

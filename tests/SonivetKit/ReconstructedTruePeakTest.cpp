@@ -1,6 +1,6 @@
-#include "SonivetKit/ReconstructedTruePeak.h"
+#include "SonivetKit/detail/ReconstructedTruePeak.h"
 
-#include "SonivetKit/InterpolationTable.h"
+#include "SonivetKit/detail/InterpolationTable.h"
 #include "tests/support/AudioTools.h"
 #include "tests/support/Process.h"
 #include "tests/support/Signals.h"

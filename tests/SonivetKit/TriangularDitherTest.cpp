@@ -1,4 +1,4 @@
-#include "SonivetKit/TriangularDither.h"
+#include "SonivetKit/detail/TriangularDither.h"
 
 #include <gtest/gtest.h>
 

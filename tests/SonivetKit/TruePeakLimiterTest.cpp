@@ -1,6 +1,6 @@
-#include "SonivetKit/TruePeakLimiter.h"
+#include "SonivetKit/detail/TruePeakLimiter.h"
 
-#include "SonivetKit/TruePeakDetector.h"
+#include "SonivetKit/detail/TruePeakDetector.h"
 
 #include "tests/support/AudioTools.h"
 #include "tests/support/Process.h"

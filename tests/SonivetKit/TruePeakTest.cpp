@@ -1,5 +1,5 @@
-#include "SonivetKit/InterpolationTable.h"
-#include "SonivetKit/TruePeakDetector.h"
+#include "SonivetKit/detail/InterpolationTable.h"
+#include "SonivetKit/detail/TruePeakDetector.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "SonivetKit/VectorKernels.h"
+#include "SonivetKit/detail/VectorKernels.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "ScopeKit/BodeMath.h"
 #include "ScopeKit/DemoSignal.h"
 #include "Vantro/Audio/GeneratorOutput.h"
-#include "Vantro/Bode/BodeSweepTask.h"
+#include "Vantro/Model/BodeSweepTask.h"
 #include "tests/support/PulseServer.h"
 
 #include <cmath>

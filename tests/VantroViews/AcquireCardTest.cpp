@@ -1,12 +1,12 @@
 #include "CardTest.h"
 
-#include "Vantro/Controls/Chip.h"
+#include "Vantro/Components/Chip.h"
 #include "Vantro/Controls/Inspector/AcquireCard.h"
-#include "Vantro/Controls/Inspector/SegmentedPicker.h"
-#include "Vantro/Controls/ScaleStepper.h"
-#include "Vantro/Controls/SymbolButton.h"
-#include "Vantro/Controls/Theme.h"
-#include "Vantro/Controls/ValueSlider.h"
+#include "Vantro/Components/SegmentedPicker.h"
+#include "Vantro/Components/ScaleStepper.h"
+#include "Vantro/Components/SymbolButton.h"
+#include "Vantro/Components/Theme.h"
+#include "Vantro/Components/ValueSlider.h"
 #include "tests/support/Palettes.h"
 
 #include <QAccessible>

@@ -2,7 +2,7 @@
 #include "DemoModel.h"
 #include "ShownTexts.h"
 
-#include "Vantro/Controls/Inspector/SegmentedPicker.h"
+#include "Vantro/Components/SegmentedPicker.h"
 #include "Vantro/Sheets/CalibrationSheet.h"
 #include "Vantro/Sheets/SheetHost.h"
 

@@ -3,7 +3,7 @@
 #include "CardChecks.h"
 #include "DemoModel.h"
 
-#include "Vantro/Controls/Inspector/SetupEdit.h"
+#include "Vantro/Model/SetupEdit.h"
 
 #include <memory>
 

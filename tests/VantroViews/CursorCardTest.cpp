@@ -3,8 +3,8 @@
 #include "DemoModel.h"
 
 #include "Vantro/Controls/Inspector/CursorCard.h"
-#include "Vantro/Controls/Inspector/SetupEdit.h"
-#include "Vantro/Controls/NumberField.h"
+#include "Vantro/Model/SetupEdit.h"
+#include "Vantro/Components/NumberField.h"
 
 #include "tests/support/Palettes.h"
 

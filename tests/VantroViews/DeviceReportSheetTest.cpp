@@ -4,8 +4,8 @@
 
 #include "Vantro/Audio/CoreAudioError.h"
 #include "Vantro/Audio/LiveInput.h"
-#include "Vantro/Controls/SelectableLabel.h"
-#include "Vantro/Controls/Theme.h"
+#include "Vantro/Components/SelectableLabel.h"
+#include "Vantro/Components/Theme.h"
 #include "Vantro/Sheets/DeviceCard.h"
 #include "Vantro/Sheets/DeviceReportSheet.h"
 

@@ -4,12 +4,12 @@
 
 #include "ScopeKit/Format.h"
 #include "Vantro/Controls/Inspector/GeneratorCard.h"
-#include "Vantro/Controls/Inspector/SegmentedPicker.h"
-#include "Vantro/Controls/Inspector/SetupEdit.h"
+#include "Vantro/Components/SegmentedPicker.h"
+#include "Vantro/Model/SetupEdit.h"
 #include "Vantro/Controls/Inspector/SwitchToggle.h"
-#include "Vantro/Controls/NumberField.h"
-#include "Vantro/Controls/Theme.h"
-#include "Vantro/Controls/ValueSlider.h"
+#include "Vantro/Components/NumberField.h"
+#include "Vantro/Components/Theme.h"
+#include "Vantro/Components/ValueSlider.h"
 
 #include "tests/support/Palettes.h"
 #include "tests/support/Screenshot.h"

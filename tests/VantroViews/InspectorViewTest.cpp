@@ -4,7 +4,7 @@
 #include "Vantro/Controls/Inspector/InspectorView.h"
 #include "Vantro/Controls/Inspector/SpectrumCard.h"
 #include "Vantro/Controls/Inspector/TriggerCard.h"
-#include "Vantro/Controls/ValueSlider.h"
+#include "Vantro/Components/ValueSlider.h"
 #include "tests/support/Palettes.h"
 #include "tests/support/Screenshot.h"
 

@@ -1,7 +1,7 @@
 #include "tests/support/Palettes.h"
 
 #include "Vantro/Controls/Inspector/LevelMeter.h"
-#include "Vantro/Controls/Theme.h"
+#include "Vantro/Components/Theme.h"
 #include "Vantro/Displays/DisplayPalette.h"
 
 #include "tests/support/Screenshot.h"

@@ -1,6 +1,6 @@
 #include "Vantro/Controls/RootView.h"
 #include "Vantro/Model/LiveController.h"
-#include "Vantro/Model/LiveView.h"
+#include "Vantro/Controls/LiveView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Vantro/Controls/SymbolView.h"
-#include "Vantro/Controls/Theme.h"
+#include "Vantro/Components/SymbolView.h"
+#include "Vantro/Components/Theme.h"
 #include "Vantro/Displays/LoudnessStrip.h"
 #include "Vantro/Displays/ReadingCell.h"
 #include "Vantro/Model/AppModel.h"

@@ -1,4 +1,4 @@
-#include "Vantro/Controls/NumberField.h"
+#include "Vantro/Components/NumberField.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 #include "DemoModel.h"
 
 #include "Vantro/Controls/Inspector/ReferenceCard.h"
-#include "Vantro/Controls/SymbolButton.h"
+#include "Vantro/Components/SymbolButton.h"
 #include "tests/support/Screenshot.h"
 
 #include <QCheckBox>

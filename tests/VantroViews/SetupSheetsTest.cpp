@@ -2,7 +2,7 @@
 #include "DemoModel.h"
 #include "ShownTexts.h"
 
-#include "Vantro/Controls/SymbolButton.h"
+#include "Vantro/Components/SymbolButton.h"
 #include "Vantro/Sheets/RenameAlert.h"
 #include "Vantro/Sheets/SetupRow.h"
 #include "Vantro/Sheets/SheetHost.h"

@@ -1,5 +1,5 @@
-#include "Vantro/Displays/PixelBlend.h"
-#include "Vantro/Displays/SpanRaster.h"
+#include "Vantro/Displays/Raster/PixelBlend.h"
+#include "Vantro/Displays/Raster/SpanRaster.h"
 
 #include <QImage>
 #include <QPainter>

@@ -2,7 +2,7 @@
 #include "CardTest.h"
 
 #include "Vantro/Controls/Inspector/SpectrumCard.h"
-#include "Vantro/Controls/Theme.h"
+#include "Vantro/Components/Theme.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/Palettes.h"
 #include "tests/support/Screenshot.h"

@@ -1,7 +1,7 @@
-#include "Vantro/Controls/Chip.h"
-#include "Vantro/Controls/Inspector/SetupEdit.h"
+#include "Vantro/Components/Chip.h"
+#include "Vantro/Model/SetupEdit.h"
 #include "Vantro/Controls/StatusStrip.h"
-#include "Vantro/Controls/Theme.h"
+#include "Vantro/Components/Theme.h"
 #include "Vantro/Model/AppModel.h"
 
 #include "CardChecks.h"

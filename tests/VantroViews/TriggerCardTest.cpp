@@ -1,8 +1,8 @@
 #include "CardTest.h"
 
-#include "Vantro/Controls/Inspector/SegmentedPicker.h"
+#include "Vantro/Components/SegmentedPicker.h"
 #include "Vantro/Controls/Inspector/TriggerCard.h"
-#include "Vantro/Controls/ValueSlider.h"
+#include "Vantro/Components/ValueSlider.h"
 
 #include <QAccessible>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 #include "Vantro/Controls/Inspector/AcquireCard.h"
 
-#include "Vantro/Controls/Chip.h"
-#include "Vantro/Controls/Inspector/SegmentedPicker.h"
-#include "Vantro/Controls/Inspector/SetupEdit.h"
-#include "Vantro/Controls/ScaleStepper.h"
-#include "Vantro/Controls/Theme.h"
-#include "Vantro/Controls/ValueSlider.h"
+#include "Vantro/Components/Chip.h"
+#include "Vantro/Components/SegmentedPicker.h"
+#include "Vantro/Model/SetupEdit.h"
+#include "Vantro/Components/ScaleStepper.h"
+#include "Vantro/Components/Theme.h"
+#include "Vantro/Components/ValueSlider.h"
 #include "Vantro/Model/AppModel.h"
 
 #include "ScopeKit/Format.h"

@@ -1,10 +1,10 @@
 #include "Vantro/Controls/Inspector/CursorCard.h"
 
-#include "Vantro/Controls/Inspector/GroupStack.h"
-#include "Vantro/Controls/Inspector/Picker.h"
-#include "Vantro/Controls/Inspector/SetupEdit.h"
-#include "Vantro/Controls/NumberField.h"
-#include "Vantro/Controls/TintLabel.h"
+#include "Vantro/Components/GroupStack.h"
+#include "Vantro/Components/Picker.h"
+#include "Vantro/Model/SetupEdit.h"
+#include "Vantro/Components/NumberField.h"
+#include "Vantro/Components/TintLabel.h"
 #include "Vantro/Displays/DisplayPalette.h"
 #include "Vantro/Model/AppModel.h"
 

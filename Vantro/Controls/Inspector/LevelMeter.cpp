@@ -1,7 +1,7 @@
 #include "Vantro/Controls/Inspector/LevelMeter.h"
 
-#include "Vantro/Controls/Theme.h"
-#include "Vantro/Displays/DisplayAccessible.h"
+#include "Vantro/Components/Theme.h"
+#include "Vantro/Components/DisplayAccessible.h"
 #include "Vantro/Displays/DisplayPalette.h"
 
 #include "Platform/Desktop/Symbol.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vantro/Controls/Tint.h"
+#include "Vantro/Components/Tint.h"
 
 #include <QWidget>
 

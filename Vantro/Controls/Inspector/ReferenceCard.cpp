@@ -2,8 +2,8 @@
 
 #include "Platform/Desktop/TextStyle.h"
 #include "Vantro/Controls/Inspector/ReferenceRow.h"
-#include "Vantro/Controls/RowsById.h"
-#include "Vantro/Controls/TintLabel.h"
+#include "Vantro/Components/RowsById.h"
+#include "Vantro/Components/TintLabel.h"
 #include "Vantro/Displays/DisplayPalette.h"
 #include "Vantro/Model/AppModel.h"
 

@@ -1,6 +1,6 @@
 #include "Vantro/Controls/Inspector/ReferenceRow.h"
 
-#include "Vantro/Controls/SymbolButton.h"
+#include "Vantro/Components/SymbolButton.h"
 #include "Vantro/Model/AppModel.h"
 
 #include <QCheckBox>

@@ -2,11 +2,11 @@
 
 #include "Platform/Desktop/TextStyle.h"
 #include "ScopeKit/Format.h"
-#include "Vantro/Controls/Inspector/Picker.h"
-#include "Vantro/Controls/Inspector/SetupEdit.h"
-#include "Vantro/Controls/Theme.h"
-#include "Vantro/Controls/TintLabel.h"
-#include "Vantro/Controls/ValueSlider.h"
+#include "Vantro/Components/Picker.h"
+#include "Vantro/Model/SetupEdit.h"
+#include "Vantro/Components/Theme.h"
+#include "Vantro/Components/TintLabel.h"
+#include "Vantro/Components/ValueSlider.h"
 #include "Vantro/Model/AppModel.h"
 
 #include <QCheckBox>

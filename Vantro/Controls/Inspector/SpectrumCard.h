@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vantro/Controls/Card.h"
+#include "Vantro/Components/Card.h"
 
 #include "ScopeKit/ScopeSettings.h"
 

@@ -1,10 +1,10 @@
 #include "Vantro/Controls/Inspector/TriggerCard.h"
 
-#include "Vantro/Controls/Inspector/Picker.h"
-#include "Vantro/Controls/Inspector/SegmentedPicker.h"
-#include "Vantro/Controls/Inspector/SetupEdit.h"
-#include "Vantro/Controls/LabelledRow.h"
-#include "Vantro/Controls/ValueSlider.h"
+#include "Vantro/Components/Picker.h"
+#include "Vantro/Components/SegmentedPicker.h"
+#include "Vantro/Model/SetupEdit.h"
+#include "Vantro/Components/LabelledRow.h"
+#include "Vantro/Components/ValueSlider.h"
 #include "Vantro/Displays/DisplayPalette.h"
 #include "Vantro/Model/AppModel.h"
 

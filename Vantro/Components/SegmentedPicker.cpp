@@ -1,0 +1,80 @@
+#include "Vantro/Components/SegmentedPicker.h"
+
+#include "Platform/Desktop/ChoiceAccessible.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QSignalBlocker>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
+#include <QToolButton>
+
+namespace Vantro {
+
+namespace {
+
+// A segment; the chosen one is filled in the highlight colour, since a
+// checked tool button is barely darker than the others in a dark theme.
+class Segment : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        if (isChecked()) {
+            option.palette.setColor(QPalette::Button, option.palette.color(QPalette::Highlight));
+            option.palette.setColor(QPalette::ButtonText, option.palette.color(QPalette::HighlightedText));
+        }
+        painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    }
+};
+
+} // namespace
+
+SegmentedPicker::SegmentedPicker(const QString& label, const QStringList& items, QWidget* parent) : QWidget(parent)
+{
+    Desktop::makeChoiceRow(*this);
+    setAccessibleName(label);
+    auto* group = new QButtonGroup(this);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    for (int index = 0; index < items.size(); ++index) {
+        auto* button = new Segment(this);
+        button->setText(items[index]);
+        button->setAccessibleName(items[index]);
+        button->setCheckable(true);
+        button->setFocusPolicy(Qt::StrongFocus);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        group->addButton(button);
+        row->addWidget(button);
+        segments_.push_back(button);
+        connect(button, &QToolButton::clicked, this, [this, index] {
+            if (index == selected_)
+                return;
+            onChoose(index);
+            // The model may have kept its value: show what it holds.
+            showSelected();
+        });
+    }
+    showSelected();
+}
+
+void SegmentedPicker::setSelected(int index)
+{
+    selected_ = index;
+    showSelected();
+}
+
+void SegmentedPicker::showSelected()
+{
+    QToolButton* button = segments_[std::size_t(selected_)];
+    const QSignalBlocker quiet(button);
+    button->setChecked(true);
+}
+
+} // namespace Vantro

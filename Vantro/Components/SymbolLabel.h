@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Platform/Desktop/Symbol.h"
+#include "Vantro/Components/Tint.h"
+
+#include <QWidget>
+
+class QLabel;
+
+namespace Vantro {
+
+class SymbolView;
+
+// A label with a symbol before its text, as sheets list their points: the
+// symbol in its tint, as tall as a line of the font, beside the first line of
+// a plain text that wraps.
+class SymbolLabel : public QWidget {
+    Q_OBJECT
+public:
+    SymbolLabel(Desktop::Symbol symbol, Tint tint, const QString& text, const QFont& font, QWidget* parent = nullptr);
+
+    QLabel* text() const { return text_; }
+    SymbolView* symbol() const { return symbol_; }
+
+private:
+    SymbolView* symbol_;
+    QLabel* text_;
+};
+
+} // namespace Vantro

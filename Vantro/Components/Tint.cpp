@@ -1,0 +1,25 @@
+#include "Vantro/Components/Tint.h"
+
+namespace Vantro {
+
+Tint tint(const Desktop::AdaptiveColor& color)
+{
+    return [color](const QPalette& palette) { return color.in(palette); };
+}
+
+Tint tint(const QColor& color)
+{
+    return [color](const QPalette&) { return color; };
+}
+
+Tint primaryTint()
+{
+    return [](const QPalette& palette) { return palette.color(QPalette::WindowText); };
+}
+
+Tint secondaryTint()
+{
+    return Desktop::secondaryTextColor;
+}
+
+} // namespace Vantro
