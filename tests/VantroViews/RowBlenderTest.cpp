@@ -1,6 +1,6 @@
-#include "Vantro/Displays/RowBlender.h"
-#include "Vantro/Displays/RowBlenderAvx2.h"
-#include "Vantro/Displays/SteepRowsAvx512.h"
+#include "Vantro/Displays/Raster/RowBlender.h"
+#include "Vantro/Displays/Raster/RowBlenderAvx2.h"
+#include "Vantro/Displays/Raster/SteepRowsAvx512.h"
 
 #include <gtest/gtest.h>
 
@@ -66,10 +66,11 @@ TEST(RowBlender, Avx2TwinWritesTheSamePixels)
 // round it the other way), rows of fewer than four pixels at the stretch's
 // right column, rows too near the image's edge for four, rows past the
 // column, rows left over at the end, and a stretch from the image's first column.
-TEST(RowBlender, WideTwinsWriteTheSameSteepRows)
+// `wide` blends the rows of one case its own way; what it writes is compared
+// with the SSE2 blender's pixels. Returns the rows worked four a pass.
+template<typename Wide>
+int compareSteepRows(Wide wide)
 {
-    if (!Vantro::PixelBlend::hasAvx2())
-        GTEST_SKIP() << "no AVX2 on this processor";
     constexpr int width = 12, height = 15;
     struct Line {
         const char* name;
@@ -98,19 +99,37 @@ TEST(RowBlender, WideTwinsWriteTheSameSteepRows)
                                              line.ux, 0.85f,
                                              -0.85f, line.ux};
                 };
-                auto ours = row(width * height), pairs = row(width * height), quads = row(width * height);
+                auto ours = row(width * height), theirs = row(width * height);
                 four.blendSteep(rows(ours));
                 EXPECT_NE(ours, row(width * height));
-                eight.blendSteepPairs(rows(pairs), 0);
-                EXPECT_EQ(ours, pairs) << "two rows a pass";
-                if (Vantro::PixelBlend::hasAvx512()) {
-                    const int done = Vantro::blendSteepAvx512(rows(quads), four.vectors());
-                    quadRows += done;
-                    eight.blendSteepPairs(rows(quads), done);
-                    EXPECT_EQ(ours, quads) << "four rows a pass";
-                }
+                auto theirRows = rows(theirs);
+                quadRows += wide(four, eight, theirRows);
+                EXPECT_EQ(ours, theirs);
             }
-    EXPECT_TRUE(quadRows > 0 || !Vantro::PixelBlend::hasAvx512());
+    return quadRows;
+}
+
+TEST(RowBlender, Avx2TwinWritesTheSameSteepRows)
+{
+    if (!Vantro::PixelBlend::hasAvx2())
+        GTEST_SKIP() << "no AVX2 on this processor: the two-rows pass is untested here";
+    compareSteepRows([](const RowBlender&, const RowBlenderAvx2& eight, const Vantro::SteepRows& rows) {
+        eight.blendSteepPairs(rows, 0);
+        return 0;
+    });
+}
+
+TEST(RowBlender, Avx512PassWritesTheSameSteepRows)
+{
+    if (!Vantro::PixelBlend::hasAvx512())
+        GTEST_SKIP() << "no AVX-512 on this processor: the four-rows pass is untested here";
+    const int quadRows
+        = compareSteepRows([](const RowBlender& four, const RowBlenderAvx2& eight, const Vantro::SteepRows& rows) {
+              const int done = Vantro::blendSteepAvx512(rows, four.vectors());
+              eight.blendSteepPairs(rows, done);
+              return done;
+          });
+    EXPECT_GT(quadRows, 0);
 }
 
 #endif
