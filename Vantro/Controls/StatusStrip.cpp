@@ -105,10 +105,14 @@ void StatusStrip::showInput()
     }
     rate_->setVisible(running);
     channels_->setVisible(running);
+    showStatus();
 }
 
 void StatusStrip::showStatus()
 {
+    // A lost input triggers nothing: its last acquisition status is no longer
+    // true, though a stop still is.
+    status_->setVisible(!model_.running() || !model_.inputState().isLost());
     status_->setText(model_.statusText());
     if (!model_.running())
         restyle(*status_, statusLook_, {Symbol::pauseFill, &Theme::red()});

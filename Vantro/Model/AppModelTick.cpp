@@ -88,8 +88,15 @@ void AppModel::statusTick()
 
 void AppModel::updateLoudness()
 {
-    if (!inputState_.isRunning())
+    if (!inputState_.isRunning()) {
+        // A lost input's last reading would pass for a current one; the next
+        // source starts the meter over.
+        if (inputState_.isLost()) {
+            loudnessRing_.reset();
+            setLoudnessReading(std::nullopt);
+        }
         return;
+    }
     const double rate = inputState_.rate;
     const int channels = inputState_.channels < 2 ? 1 : 2;
     const std::shared_ptr<SampleRing>& ring = engine_.ring();
@@ -140,7 +147,9 @@ QString AppModel::makeDisplaySummary() const
         if (clipping_[c])
             sentences << tr("Channel %1 is clipping.").arg(number);
     }
-    sentences << statusText();
+    // A lost input triggers nothing: its last status is no longer true, though a stop still is.
+    if (!running_ || !inputState_.isLost())
+        sentences << statusText();
     sentences << tr("%1 per division.").arg(QString::fromStdString(Format::engineering(setup_.timebase.secondsPerDivision, "s", 3)));
     return sentences.join(' ');
 }

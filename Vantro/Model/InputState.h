@@ -31,6 +31,8 @@ struct InputState {
     static InputState failed(std::string sentence) { return {Kind::failed, std::move(sentence), 0, 0}; }
 
     bool isRunning() const { return kind == Kind::running; }
+    // A source that failed or went away: nothing it captured last is current.
+    bool isLost() const { return kind == Kind::disconnected || kind == Kind::failed || kind == Kind::permissionDenied; }
     // A running one-channel source: channel 2 counts as absent wherever it is shown.
     bool isMono() const { return kind == Kind::running && channels < 2; }
 

@@ -324,6 +324,21 @@ TEST_F(StatusTickTest, NoLoudnessWhileTheInputIsNotRunning)
     EXPECT_EQ(model->loudness().seconds(), 0);
 }
 
+// The reading of an input that went away would pass for a current one.
+TEST_F(StatusTickTest, ALostInputDropsItsLoudness)
+{
+    tick();
+    writeAndTick(1, sine(0.1), sine(0.1));
+    ASSERT_TRUE(model->loudnessReading());
+    model->setInputState(InputState::disconnected("Interface"));
+    tick();
+    EXPECT_FALSE(model->loudnessReading());
+    model->setInputState(InputState::running("Interface", rate, 2));
+    tick();
+    writeAndTick(1, sine(0.1), sine(0.1));
+    EXPECT_TRUE(model->loudnessReading());
+}
+
 TEST_F(StatusTickTest, DisplaySummary)
 {
     struct Row {
@@ -342,9 +357,10 @@ TEST_F(StatusTickTest, DisplaySummary)
          "Channel 1: 1.00 FS peak to peak, 1.00 kHz. Triggered 1.00 ms per division."},
         {"channel 2 off", InputState::running("Demo", rate, 2), sine(0.5), sine(0.25), false,
          "Channel 1: 1.00 FS peak to peak, 1.00 kHz. Triggered 1.00 ms per division."},
-        {"a disconnected input describes both", InputState::disconnected("Interface"), sine(0.5), sine(0.25), true,
+        {"a disconnected input describes both, and no trigger", InputState::disconnected("Interface"), sine(0.5),
+         sine(0.25), true,
          "Channel 1: 1.00 FS peak to peak, 1.00 kHz. Channel 2: 500 mFS peak to peak, 1.00 kHz. "
-         "Triggered 1.00 ms per division."},
+         "1.00 ms per division."},
         {"clipping", InputState::running("Demo", rate, 2), square(1), sine(0.25), true,
          "Channel 1: 2.00 FS peak to peak, 1.00 kHz. Channel 1 is clipping. "
          "Channel 2: 500 mFS peak to peak, 1.00 kHz. Triggered 1.00 ms per division."},

@@ -53,9 +53,16 @@ TEST(StatusStrip, ShowsTheChipsOfTheModel)
     TestViews::expectShownTexts<StatusStrip>({
         {"idle", [](AppModel&) {}, {"Starting…", waiting}},
         {"needs permission", [](AppModel& m) { m.setInputState(InputState::needsPermission()); }, {"Starting…", waiting}},
-        {"permission denied", [](AppModel& m) { m.setInputState(InputState::permissionDenied()); }, {"No input", waiting}},
-        {"disconnected", [](AppModel& m) { m.setInputState(InputState::disconnected("USB")); }, {"No input", waiting}},
-        {"failed", [](AppModel& m) { m.setInputState(InputState::failed("<b>Busy</b>")); }, {"No input", waiting}},
+        {"permission denied", [](AppModel& m) { m.setInputState(InputState::permissionDenied()); }, {"No input"}},
+        {"disconnected", [](AppModel& m) { m.setInputState(InputState::disconnected("USB")); }, {"No input"}},
+        {"disconnected after a trigger",
+         [](AppModel& m) {
+             m.setInputState(InputState::running("USB", 48000, 2));
+             m.setStatus(AcquisitionStatus::triggered);
+             m.setInputState(InputState::disconnected("USB"));
+         },
+         {"No input"}},
+        {"failed", [](AppModel& m) { m.setInputState(InputState::failed("<b>Busy</b>")); }, {"No input"}},
         {"demo", [](AppModel& m) { m.setInputState(InputState::running("Demo signal", 48000, 2)); },
          {"Demo signal", "48.0 kHz", "2 channels", waiting}},
         {"mono device",
