@@ -71,9 +71,11 @@ std::string engineering(double value, std::string_view unit, int digits)
 {
     if (!std::isfinite(value))
         return std::string(emDash);
-    if (value == 0)
-        return "0 " + std::string(unit);
     const double magnitude = std::abs(value);
+    // Below the smallest step a reading is arithmetic's residue of a zero
+    // (a square root of a rounding error), not a measurement.
+    if (magnitude < prefixes.back().factor * 0.9995)
+        return "0 " + std::string(unit);
     // 0.9995 lets what would show as 1000 of a prefix show as 1.00 of the next.
     size_t chosen = prefixes.size() - 1;
     for (size_t i = 0; i < prefixes.size(); ++i) {
