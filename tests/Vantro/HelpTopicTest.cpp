@@ -93,9 +93,8 @@ const std::vector<ExpectedPage> pages{
     {"trouble", "Troubleshooting", "wrench.and.screwdriver",
      {{"Flat line: check the input menu, the connection and the interface’s gain; then press Auto Set.",
        "In Normal mode nothing shows until something triggers: try Auto."},
-      {"“Isn’t allowed to use audio inputs”: allow microphone access in the desktop’s privacy settings, then try "
-       "again.",
-       "then try again."},
+      {"“Isn’t connected”: plug the interface in, or pick another input in the input menu, then press Try Again.",
+       "then press Try Again."},
       {"Only channel 1: the input is mono, or channel 2 is mapped to an unused input (File › Device Report).",
        "(File › Device Report)."},
       {"CLIP: the signal is past the interface’s full scale.", "Turn the input gain down or add an attenuator."},
