@@ -3,8 +3,8 @@
 #include "SonivetApp/Files/AppModel.h"
 #include "Platform/Desktop/ChoiceAccessible.h"
 #include "Platform/Desktop/Symbol.h"
+#include "Vantro/Components/Segment.h"
 
-#include <QButtonGroup>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QSignalBlocker>
@@ -16,15 +16,16 @@ ModePicker::ModePicker(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model)
 {
     Desktop::makeChoiceRow(*this);
-    files_ = new QToolButton(this);
-    live_ = new QToolButton(this);
+    files_ = new Vantro::Segment(this);
+    live_ = new Vantro::Segment(this);
     setAccessibleName(tr("Mode"));
     setToolTip(tr("Files: check audio files against a delivery spec. Live: scope, spectrum and generator on an "
                   "audio input."));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
-    auto* group = new QButtonGroup(this);
-    group->setExclusive(true);
+    // No exclusive button group: a group's focused button takes Tab focus from
+    // the others, so only one segment could ever be reached by Tab. The model's
+    // mode keeps exactly one checked instead.
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -34,21 +35,25 @@ ModePicker::ModePicker(AppModel& model, QWidget* parent)
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setCheckable(true);
         button->setFocusPolicy(Qt::StrongFocus);
-        group->addButton(button);
         row->addWidget(button);
-        connect(button, &QToolButton::clicked, this, [this, mode] { model_.setMode(mode); });
+        connect(button, &QToolButton::clicked, this, [this, mode] {
+            model_.setMode(mode);
+            // A click on the chosen segment unchecks it, and the mode does not change.
+            showModel();
+        });
     }
 
     connect(&model_, &AppModel::modeChanged, this, &ModePicker::showModel);
     showModel();
-    showIcons();
 }
 
 void ModePicker::showIcons()
 {
-    const QColor ink = palette().color(QPalette::ButtonText);
-    files_->setIcon(Desktop::symbolIcon(Desktop::Symbol::docOnDoc, ink));
-    live_->setIcon(Desktop::symbolIcon(Desktop::Symbol::waveformPath, ink));
+    const auto ink = [this](const QToolButton* button) {
+        return palette().color(button->isChecked() ? QPalette::HighlightedText : QPalette::ButtonText);
+    };
+    files_->setIcon(Desktop::symbolIcon(Desktop::Symbol::docOnDoc, ink(files_)));
+    live_->setIcon(Desktop::symbolIcon(Desktop::Symbol::waveformPath, ink(live_)));
 }
 
 void ModePicker::changeEvent(QEvent* event)
@@ -64,6 +69,7 @@ void ModePicker::showModel()
     const QSignalBlocker quietLive(live_);
     files_->setChecked(model_.mode() == Mode::files);
     live_->setChecked(model_.mode() == Mode::live);
+    showIcons();
 }
 
 } // namespace SonivetApp

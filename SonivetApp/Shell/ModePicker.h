@@ -23,7 +23,8 @@ protected:
 
 private:
     void showModel();
-    // The symbols are drawn in the palette's button text colour.
+    // The symbols are drawn in the palette's button text colour, the chosen
+    // one in the highlighted text colour.
     void showIcons();
 
     AppModel& model_;

@@ -1,39 +1,15 @@
 #include "Vantro/Components/SegmentedPicker.h"
 
+#include "Vantro/Components/Segment.h"
+
 #include "Platform/Desktop/ChoiceAccessible.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QSignalBlocker>
-#include <QStyleOptionToolButton>
-#include <QStylePainter>
 #include <QToolButton>
 
 namespace Vantro {
-
-namespace {
-
-// A segment; the chosen one is filled in the highlight colour, since a
-// checked tool button is barely darker than the others in a dark theme.
-class Segment : public QToolButton {
-public:
-    using QToolButton::QToolButton;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QStylePainter painter(this);
-        QStyleOptionToolButton option;
-        initStyleOption(&option);
-        if (isChecked()) {
-            option.palette.setColor(QPalette::Button, option.palette.color(QPalette::Highlight));
-            option.palette.setColor(QPalette::ButtonText, option.palette.color(QPalette::HighlightedText));
-        }
-        painter.drawComplexControl(QStyle::CC_ToolButton, option);
-    }
-};
-
-} // namespace
 
 SegmentedPicker::SegmentedPicker(const QString& label, const QStringList& items, QWidget* parent) : QWidget(parent)
 {

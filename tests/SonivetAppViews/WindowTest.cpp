@@ -49,6 +49,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <set>
 
 using namespace SonivetApp;
@@ -318,6 +319,52 @@ TEST_F(WindowTest, ModePickerWritesTheModeAndSwapsTheView)
     ASSERT_NE(window->rootView()->filesView(), nullptr);
     EXPECT_EQ(liveItems, nullptr) << "Live's items go with its view";
     EXPECT_EQ(window->windowTitle(), "EBU R 128 — Sonivet");
+}
+
+// Both segments are Tab stops, whichever has had the focus, and a click on the
+// chosen one leaves it chosen.
+TEST_F(WindowTest, TabReachesBothModeSegments)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ModePicker* picker = window->rootView()->modePicker();
+    picker->filesButton()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(picker->filesButton()->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), picker->liveButton());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), picker->filesButton());
+
+    QTest::mouseClick(picker->filesButton(), Qt::LeftButton);
+    EXPECT_TRUE(picker->filesButton()->isChecked());
+    EXPECT_FALSE(picker->liveButton()->isChecked());
+    EXPECT_EQ(model->mode(), Mode::files);
+}
+
+// The chosen mode is filled in the highlight colour and the other is not, in
+// light and dark alike: in dark, a checked tool button of its own is darker
+// than an unchecked one and reads as the unchosen.
+TEST_F(WindowTest, TheChosenModeStandsOutInLightAndDark)
+{
+    ModePicker* picker = window->rootView()->modePicker();
+    const auto distance = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    for (bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const QPalette palette = dark ? TestSupport::darkPalette() : TestSupport::lightPalette();
+        window->setPalette(palette);
+        const QImage image = picker->grab().toImage();
+        std::map<bool, int> toHighlight; // by checked
+        for (QToolButton* button : {picker->filesButton(), picker->liveButton()}) {
+            // Inside the button's frame, left of its symbol.
+            const QPoint inside = button->geometry().topLeft() + QPoint(3, button->height() / 2);
+            const QColor fill = image.pixelColor(inside * image.devicePixelRatio());
+            toHighlight[button->isChecked()] = distance(fill, palette.color(QPalette::Highlight));
+        }
+        EXPECT_LT(toHighlight[true], 100);
+        EXPECT_GT(toHighlight[false], 150);
+    }
 }
 
 // Live's menus stand in the bar in both modes, but act only in Live: in Files
