@@ -1,5 +1,7 @@
 #include "Vantro/Components/Tint.h"
 
+#include "Platform/Desktop/Contrast.h"
+
 namespace Vantro {
 
 Tint tint(const Desktop::AdaptiveColor& color)
@@ -10,6 +12,11 @@ Tint tint(const Desktop::AdaptiveColor& color)
 Tint tint(const QColor& color)
 {
     return [color](const QPalette&) { return color; };
+}
+
+Tint textTint(const QColor& color)
+{
+    return [color](const QPalette& palette) { return Desktop::readableOn(color, palette.color(QPalette::Window)); };
 }
 
 Tint primaryTint()

@@ -16,6 +16,10 @@ using Tint = std::function<QColor(const QPalette&)>;
 Tint tint(const Desktop::AdaptiveColor& color);
 Tint tint(const QColor& color);
 
+// A display colour for text on the window: kept where it reads, else darkened
+// (light theme) or lightened (dark) until it stands out at 4.5:1.
+Tint textTint(const QColor& color);
+
 // The text colour of the window (the primary style).
 Tint primaryTint();
 

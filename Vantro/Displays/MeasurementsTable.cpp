@@ -108,7 +108,7 @@ MeasurementsTable::MeasurementsTable(AppModel& model, QWidget* parent) : QWidget
         title->setFont(head);
         grid->addWidget(title, 0, 0, Qt::AlignLeft);
         for (std::size_t c = 0; c < group.heads.size(); ++c) {
-            group.heads[c] = new TintLabel(tint(DisplayPalette::channel(int(c))), this);
+            group.heads[c] = new TintLabel(textTint(DisplayPalette::channel(int(c))), this);
             group.heads[c]->setFont(head);
             grid->addWidget(group.heads[c], 0, int(c) + 1, Qt::AlignRight);
         }
@@ -174,7 +174,7 @@ void MeasurementsTable::refresh()
             const QString head = shown ? tr("Ch %1").arg(channels[k] + 1) : QString();
             if (shown && group.heads[k]->text() != head) {
                 group.heads[k]->setText(head);
-                group.heads[k]->setTint(tint(DisplayPalette::channel(channels[k])));
+                group.heads[k]->setTint(textTint(DisplayPalette::channel(channels[k])));
             }
             ReadoutSync::setShown(group.heads[k], shown);
             for (auto& cells : group.values)
