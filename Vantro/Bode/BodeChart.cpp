@@ -83,31 +83,35 @@ struct Frequencies {
     double x(double f, const QRectF& plot) const { return plot.left() + plot.width() * std::log(f / lo) / std::log(hi / lo); }
 };
 
-// Value lines with their labels, the frequency lines with theirs, then the
-// dashed grid, the border and the unit caption.
+// The value lines and the frequency lines, dashed, and the border; then the
+// unit caption, the frequency labels and the value labels, leaving out a label
+// that would print over one placed before it.
 void drawPlotGrid(QPainter& painter, PictureText& texts, const QRectF& plot, const Axis& axis,
                   const Frequencies& frequencies, const QString& unit)
 {
-    std::vector<QLineF> lines;
+    std::vector<std::pair<double, QString>> values;
     for (int k = 0; k < maximumGridLines; ++k) {
         const double v = axis.bottom + k * axis.step;
         if (!(v <= axis.top + 1e-9))
             break;
-        const double y = axis.y(v, plot);
+        values.emplace_back(axis.y(v, plot), QString::fromStdString(ScopeKit::Format::plain(v)));
+    }
+    std::vector<QLineF> lines;
+    for (const auto& [y, label] : values)
         lines.emplace_back(plot.left(), y, plot.right(), y);
-        texts.draw(QString::fromStdString(ScopeKit::Format::plain(v)), {plot.left() - 6, y}, Edge::trailing);
-    }
-    for (double f : frequencies.ticks) {
-        const double x = frequencies.x(f, plot);
-        lines.emplace_back(x, plot.top(), x, plot.bottom());
-        texts.draw(frequencyLabel(f), {x, plot.bottom() + 9}, Edge::centre);
-    }
+    for (double f : frequencies.ticks)
+        lines.emplace_back(frequencies.x(f, plot), plot.top(), frequencies.x(f, plot), plot.bottom());
     // The chart always lies on the display background, so its faint grid can be opaque.
     painter.setPen(picturePen(DisplayPalette::onBackground(DisplayPalette::grid(), 0.4), 0.6, Qt::MiterJoin, {1, 3}));
     painter.drawLines(lines.data(), int(lines.size()));
     drawBorder(painter, plot, DisplayPalette::onBackground(DisplayPalette::grid(), 0.9));
+
     painter.setPen(DisplayPalette::grid());
     texts.drawFromTop(unit, {plot.left() + 5, plot.top() + 3});
+    for (double f : frequencies.ticks)
+        texts.drawIfFree(frequencyLabel(f), {frequencies.x(f, plot), plot.bottom() + 9}, Edge::centre);
+    for (const auto& [y, label] : values)
+        texts.drawIfFree(label, {plot.left() - 6, y}, Edge::trailing);
 }
 
 // Dots 5 points across at the points, then the line through them, broken at NaN.
@@ -118,8 +122,8 @@ void drawCurve(QPainter& painter, const std::vector<QPointF>& curve, const QPen&
     TracePainter::strokePolyline(painter, curve, plot.adjusted(-3, -3, 3, 3));
 }
 
-void drawCorner(QPainter& painter, std::optional<double> corner, const Frequencies& frequencies, const QRectF& plot,
-                bool upper)
+void drawCorner(QPainter& painter, std::vector<QRectF>& taken, std::optional<double> corner,
+                const Frequencies& frequencies, const QRectF& plot, bool upper)
 {
     if (!corner || !std::isfinite(*corner) || !(*corner > 0))
         return;
@@ -129,9 +133,22 @@ void drawCorner(QPainter& painter, std::optional<double> corner, const Frequenci
     painter.drawLine(QLineF(x, plot.top(), x, plot.bottom()));
     const QString label = QCoreApplication::translate("Vantro::BodeChart", "−3 dB %1")
                               .arg(QString::fromStdString(ScopeKit::Format::engineering(*corner, "Hz", 3)));
-    PictureText::draw(painter, label, PictureFonts::bold(PictureFonts::caption2()), orange,
-                      upper ? QPointF(x + 4, plot.top() + 22) : QPointF(x - 4, plot.top() + 8),
-                      upper ? Edge::leading : Edge::trailing);
+    painter.save();
+    painter.setFont(PictureFonts::bold(PictureFonts::caption2()));
+    PictureText texts(painter);
+    for (const QRectF& box : taken)
+        texts.keep(box);
+    // Beside the line, inside the plot, where it covers no axis text.
+    const QPointF anchor = upper ? QPointF(x + 4, plot.top() + 22) : QPointF(x - 4, plot.top() + 8);
+    QRectF box = texts.box(label, anchor, upper ? Edge::leading : Edge::trailing);
+    if (!texts.isFree(box) || box.left() < plot.left())
+        box = texts.box(label, {x + 4, plot.top() + 8 + (upper ? 14 : 28)}, Edge::leading);
+    if (texts.isFree(box)) {
+        painter.setPen(orange);
+        texts.drawFromTop(label, box.topLeft());
+        taken.push_back(box);
+    }
+    painter.restore();
 }
 
 // Whether the phase is missing because the gain was taken against the
@@ -172,11 +189,9 @@ void drawBodeChart(QPainter& painter, const std::vector<ScopeKit::BodePoint>& po
     painter.save();
     painter.setFont(PictureFonts::caption2());
     painter.setPen(DisplayPalette::grid());
-    {
-        PictureText texts(painter);
-        drawPlotGrid(painter, texts, gainPlot, gain, frequencies, QStringLiteral("dB"));
-        drawPlotGrid(painter, texts, phasePlot, phase, frequencies, QStringLiteral("°"));
-    }
+    PictureText texts(painter);
+    drawPlotGrid(painter, texts, gainPlot, gain, frequencies, QStringLiteral("dB"));
+    drawPlotGrid(painter, texts, phasePlot, phase, frequencies, QStringLiteral("°"));
 
     painter.setRenderHint(QPainter::Antialiasing);
     std::vector<QPointF> curve;
@@ -185,8 +200,9 @@ void drawBodeChart(QPainter& painter, const std::vector<ScopeKit::BodePoint>& po
         curve.emplace_back(frequencies.x(p.frequency, gainPlot), p.valid ? gain.y(p.gainDB, gainPlot) : nan);
     drawCurve(painter, curve, picturePen(DisplayPalette::channel1(), 1.6), gainPlot);
 
-    drawCorner(painter, ScopeKit::BodeMath::lowerCorner(finite, 3), frequencies, gainPlot, false);
-    drawCorner(painter, ScopeKit::BodeMath::upperCorner(finite, 3), frequencies, gainPlot, true);
+    std::vector<QRectF> taken = texts.taken();
+    drawCorner(painter, taken, ScopeKit::BodeMath::lowerCorner(finite, 3), frequencies, gainPlot, false);
+    drawCorner(painter, taken, ScopeKit::BodeMath::upperCorner(finite, 3), frequencies, gainPlot, true);
 
     if (std::ranges::any_of(unwrapped, [](const auto& p) { return p.has_value(); })) {
         curve.clear();

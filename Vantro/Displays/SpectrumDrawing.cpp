@@ -36,13 +36,30 @@ void drawTrace(QPainter& painter, std::span<const float> levels, const SpectrumS
     TracePainter::strokePolyline(painter, points, plot);
 }
 
-// Places each shown channel's peak labels, channel 1 first, moving a label up
-// past those already placed while there is room above.
+// Where the level unit stands, inside the plot's top-left corner.
+QRectF levelUnitBox(const PictureText& texts, const QRectF& plot)
+{
+    return {QPointF(plot.left() + 5, plot.top() + 3), texts.size(QStringLiteral("dBFS"))};
+}
+
+// Where the frequency unit moves when the last frequency label takes its place
+// below the plot: inside the plot's bottom-right corner.
+QRectF insideFrequencyUnitBox(const PictureText& texts, const QRectF& plot)
+{
+    const QSizeF size = texts.size(QStringLiteral("Hz"));
+    return {QPointF(plot.right() - 5 - size.width(), plot.bottom() - 3 - size.height()), size};
+}
+
+// Places each shown channel's peak labels, channel 1 first and each channel's
+// strongest first: above its marker, moved up past the labels already placed
+// while there is room, else beside the marker. A label with no free place is
+// left out; its marker stays.
 void drawPeakLabels(QPainter& painter, const SpectrumState& state,
                     const std::vector<std::vector<ScopeKit::SpectralPeak>>& peaks, const QRectF& plot)
 {
     PictureText texts(painter);
-    std::vector<QRectF> placed;
+    texts.keep(levelUnitBox(texts, plot));
+    texts.keep(insideFrequencyUnitBox(texts, plot));
     const std::size_t channels = std::min(peaks.size(), state.showChannel.size());
     for (std::size_t c = 0; c < channels; ++c) {
         if (!state.showChannel[c])
@@ -61,19 +78,21 @@ void drawPeakLabels(QPainter& painter, const SpectrumState& state,
                                        + ScopeKit::Format::oneDecimal(peak.level, "dB"));
             const QSizeF box = texts.size(label);
             const double w = box.width(), h = box.height();
-            QRectF rect(x - w / 2, y - 14 - h, w, h);
-            if (rect.top() < plot.top() + 2)
-                rect.moveTopLeft({x + 8, std::max(plot.top() + 2, y - h / 2)});
-            rect.moveLeft(std::min(std::max(rect.left(), plot.left() + 2), plot.right() - w - 2));
-            const auto collides = [&] {
-                return std::ranges::any_of(placed, [&](const QRectF& r) { return r.adjusted(-2, -1, 2, 1).intersects(rect); });
+            const auto inside = [&](QRectF rect) {
+                rect.moveLeft(std::min(std::max(rect.left(), plot.left() + 2), plot.right() - w - 2));
+                rect.moveTop(std::min(std::max(rect.top(), plot.top() + 2), plot.bottom() - h - 2));
+                return rect;
             };
-            // Without room above, a label stays where it is, overlapping.
-            while (rect.top() > plot.top() + h && collides())
-                rect.translate(0, -(h + 2));
-            placed.push_back(rect);
+            std::vector<QRectF> candidates;
+            for (QRectF rect(x - w / 2, y - 14 - h, w, h); rect.top() >= plot.top() + 2; rect.translate(0, -(h + 2)))
+                candidates.push_back(inside(rect));
+            candidates.push_back(inside({x + 8, y - h / 2, w, h}));
+            candidates.push_back(inside({x - 8 - w, y - h / 2, w, h}));
+            const auto place = std::ranges::find_if(candidates, [&](const QRectF& r) { return texts.isFree(r); });
+            if (place == candidates.end())
+                continue;
             painter.setPen(colour);
-            texts.drawFromTop(label, rect.topLeft());
+            texts.drawFromTop(label, place->topLeft());
         }
     }
 }
@@ -112,10 +131,8 @@ void drawSpectrumAxes(QPainter& painter, const SpectrumState& state, const QRect
 {
     painter.save();
     painter.setFont(PictureFonts::caption2());
-    painter.setPen(DisplayPalette::grid());
-    PictureText texts(painter);
-    std::vector<QLineF> lines;
 
+    std::vector<std::pair<double, QString>> levels;
     const double top = state.settings.topDB, floor = state.settings.floorDB;
     const double step = top - floor > 100 ? 20 : 10;
     const double first = std::floor(top / step) * step;
@@ -123,28 +140,36 @@ void drawSpectrumAxes(QPainter& painter, const SpectrumState& state, const QRect
         const double level = first - k * step;
         if (level < floor)
             break;
-        const double y = state.y(level, plot);
-        lines.emplace_back(plot.left(), y, plot.right(), y);
-        texts.draw(QString::fromStdString(ScopeKit::Format::plain(level)), {plot.left() - 6, y}, Edge::trailing);
+        levels.emplace_back(state.y(level, plot), QString::fromStdString(ScopeKit::Format::plain(level)));
     }
-
+    std::vector<std::pair<double, QString>> frequencies;
     for (double f : ScopeKit::FrequencyAxis::ticks(state.settings.logFrequency, state.lowest(), state.highest())) {
         const double x = state.x(f, plot);
-        if (x < plot.left() - 0.5 || x > plot.right() + 0.5)
-            continue;
-        lines.emplace_back(x, plot.top(), x, plot.bottom());
-        texts.draw(frequencyLabel(f), {x, plot.bottom() + 10}, Edge::centre);
+        if (x >= plot.left() - 0.5 && x <= plot.right() + 0.5)
+            frequencies.emplace_back(x, frequencyLabel(f));
     }
 
     // Grid lines lie on the background alone, so their faint colour can be opaque.
+    std::vector<QLineF> lines;
+    for (const auto& [y, label] : levels)
+        lines.emplace_back(plot.left(), y, plot.right(), y);
+    for (const auto& [x, label] : frequencies)
+        lines.emplace_back(x, plot.top(), x, plot.bottom());
     painter.setPen(picturePen(DisplayPalette::onBackground(DisplayPalette::grid(), 0.4), 0.6, Qt::MiterJoin, {1, 3}));
     painter.drawLines(lines.data(), int(lines.size()));
-
     drawBorder(painter, plot, DisplayPalette::onBackground(DisplayPalette::grid(), 0.9));
 
+    // A scale label that would print over one placed before it is left out;
+    // the frequency unit gives way to the last frequency label.
     painter.setPen(DisplayPalette::grid());
-    texts.drawFromTop(QStringLiteral("dBFS"), {plot.left() + 5, plot.top() + 3});
-    texts.draw(QStringLiteral("Hz"), {plot.right(), plot.bottom() + 10}, Edge::trailing);
+    PictureText texts(painter);
+    texts.drawFromTop(QStringLiteral("dBFS"), levelUnitBox(texts, plot).topLeft());
+    for (const auto& [y, label] : levels)
+        texts.drawIfFree(label, {plot.left() - 6, y}, Edge::trailing);
+    for (const auto& [x, label] : frequencies)
+        texts.drawIfFree(label, {x, plot.bottom() + 10}, Edge::centre);
+    if (!texts.drawIfFree(QStringLiteral("Hz"), {plot.right(), plot.bottom() + 10}, Edge::trailing))
+        texts.drawFromTop(QStringLiteral("Hz"), insideFrequencyUnitBox(texts, plot).topLeft());
     painter.restore();
 }
 

@@ -222,6 +222,38 @@ TEST(BodeChart, GainDotsAtTheirGainsAndTheCornerMarkedInOrange)
     EXPECT_TRUE(colourIn(image, phasePlot.toRect().adjusted(2, 2, -2, -2), Vantro::DisplayPalette::channel2()));
 }
 
+// At the panel's and the report's sizes and down to a cramped one, with a
+// corner beside the axis, no text prints over another.
+TEST(BodeChart, NoTextPrintsOverAnother)
+{
+    // A band-pass whose corners lie near both ends, the lower one by the axis labels.
+    std::vector<BodePoint> bandPass;
+    for (double f : BodePlan().frequencies(rate)) {
+        const double low = 25 / f, high = f / 15000;
+        bandPass.push_back(point(f, -10 * std::log10((1 + low * low) * (1 + high * high)), 0));
+    }
+    const std::pair<const char*, QSize> sizes[] = {
+        {"panel", {800, 500}}, {"report", {564, 170}}, {"cramped", {400, 110}}};
+    for (const auto& [name, size] : sizes)
+        for (const std::vector<BodePoint>& points : {bandPass, lowPass()}) {
+            SCOPED_TRACE(name);
+            RecordingDevice device(size.width(), size.height());
+            record(device, points);
+            std::vector<std::pair<QRectF, QString>> boxes;
+            for (const RecordingDevice::Text& t : device.texts()) {
+                const QFontMetricsF metrics(t.font);
+                boxes.emplace_back(QRectF(t.baseline.x(), t.baseline.y() - metrics.ascent(),
+                                          metrics.horizontalAdvance(t.text), metrics.ascent() + metrics.descent()),
+                                   t.text);
+            }
+            EXPECT_NE(device.find("dB"), nullptr);
+            for (std::size_t i = 0; i < boxes.size(); ++i)
+                for (std::size_t j = i + 1; j < boxes.size(); ++j)
+                    EXPECT_FALSE(boxes[i].first.intersects(boxes[j].first))
+                        << boxes[i].second.toStdString() << " and " << boxes[j].second.toStdString();
+        }
+}
+
 TEST(BodeChart, AnInvalidPointBreaksTheCurveAndGetsNoDot)
 {
     const std::vector<BodePoint> points{point(100, -6), point(1000, -6, std::nullopt, false), point(10000, -6)};
@@ -246,7 +278,10 @@ TEST(BodeChart, TinyCollapsedAndAbsurdInputsDrawInBoundedTime)
     for (const QLineF& l : tiny.lines())
         tenWide |= l.y1() == l.y2() && l.x1() == 52 && l.x2() == 62;
     EXPECT_TRUE(tenWide) << "each plot keeps 10 points";
-    ASSERT_NE(tiny.find("1.0k"), nullptr) << "a single frequency spans lo to 1.01 lo";
+    // Its labels print over each other there, so they are left out; with room they show.
+    RecordingDevice roomy(800, 500);
+    record(roomy, {point(1000, 0, 0)}, collapsed);
+    ASSERT_NE(roomy.find("1.0k"), nullptr) << "a single frequency spans lo to 1.01 lo";
 
     std::vector<BodePoint> absurd{point(100, inf, 0), point(200, -inf, notANumber), point(notANumber, 0, 0), point(400, 1e300, 1e300),
                                   point(800, -1e300, -1e300), point(1600, 0, inf)};

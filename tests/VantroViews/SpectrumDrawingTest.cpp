@@ -235,7 +235,8 @@ TEST(SpectrumDrawing, PeakLabelsMoveAsideAtTheEdgesAndUpPastEachOther)
     } cases[] = {
         {"equal peaks: channel 2 moves up", {{middle}, {middle}}, true,
          {above(middle), above(middle) - QPointF(0, h + 2)}},
-        {"equal peaks without room above: they overlap", {{high}, {high}}, true, {above(high), above(high)}},
+        {"equal peaks without room above: channel 2 beside its marker", {{high}, {high}}, true,
+         {above(high), {state.x(1000, plot) + 8, state.y(high.level, plot) - h / 2}}},
         {"at the top: beside the marker", {{top}, {}}, true,
          {{state.x(1000, plot) + 8, plot.top() + 2}}},
         {"at the right: ending 2 pt inside", {{right}, {}}, true, {{plot.right() - width(right) - 2, above(right).y()}}},
@@ -257,6 +258,51 @@ TEST(SpectrumDrawing, PeakLabelsMoveAsideAtTheEdgesAndUpPastEachOther)
             EXPECT_NEAR(origins[i].x(), c.origins[i].x(), textTolerance) << i;
             EXPECT_NEAR(origins[i].y(), c.origins[i].y(), textTolerance) << i;
         }
+    }
+}
+
+// Whatever the axis, rate, size and peaks, no text prints over another: a
+// lesser label moves or is left out, and both units always show.
+TEST(SpectrumDrawing, NoTextPrintsOverAnother)
+{
+    const SpectrumState log;
+    SpectrumState linear;
+    linear.settings.logFrequency = false;
+    SpectrumState cd = log;
+    cd.sampleRate = 44100;
+    SpectrumState cdLinear = linear;
+    cdLinear.sampleRate = 44100;
+    const auto near = [](const SpectrumState& state, double f, double below) {
+        return SpectralPeak{f, state.settings.topDB - below / 100 * (state.settings.topDB - state.settings.floorDB), 0};
+    };
+    struct Case {
+        const char* name;
+        SpectrumState state;
+        QSizeF size;
+        Peaks peaks;
+    } cases[] = {
+        {"linear at 48 kHz: 24k and Hz", linear, {800, 400}, {}},
+        {"logarithmic at 44.1 kHz: 20k and Hz", cd, {800, 400}, {}},
+        {"linear at 44.1 kHz", cdLinear, {564, 150}, {}},
+        {"equal peaks of both channels near the top", log, {800, 400},
+         {{near(log, 1000, 3), near(log, 3000, 3)}, {near(log, 1000, 3), near(log, 3000, 3)}}},
+        {"a peak under dBFS", log, {800, 400}, {{near(log, 21, 4)}, {near(log, 22, 6)}}},
+        {"a peak at the bottom right", linear, {800, 400}, {{near(linear, 23500, 97)}, {}}},
+        {"the report's small picture, crowded", log, {564, 150},
+         {{near(log, 50, 10), near(log, 100, 20), near(log, 1000, 5), near(log, 2000, 8)},
+          {near(log, 50, 12), near(log, 100, 20), near(log, 1000, 6), near(log, 2000, 8)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingDevice device(int(c.size.width()), int(c.size.height()));
+        record(device, c.state, {}, c.peaks);
+        const auto& texts = device.texts();
+        EXPECT_NE(device.find("Hz"), nullptr);
+        EXPECT_NE(device.find("dBFS"), nullptr);
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            for (std::size_t j = i + 1; j < texts.size(); ++j)
+                EXPECT_FALSE(box(texts[i]).intersects(box(texts[j])))
+                    << texts[i].text.toStdString() << " and " << texts[j].text.toStdString();
     }
 }
 
