@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <functional>
 #include <numeric>
+#include <optional>
 
 namespace Vantro {
 namespace {
@@ -101,48 +102,69 @@ Item titleRow(const QDateTime& rendered)
             }};
 }
 
-// A picture on the display background, clipped to its frame.
-Item picture(double height, std::function<void(QPainter&, QSizeF)> draw)
-{
-    return {height, [draw = std::move(draw)](QPainter& painter, const QRectF& rect) {
-                painter.save();
-                painter.translate(rect.topLeft());
-                const QRectF frame(QPointF(), rect.size());
-                painter.setClipRect(frame);
-                painter.fillRect(frame, DisplayPalette::background());
-                draw(painter, frame.size());
-                painter.restore();
-            }};
-}
+// A picture on the display background, drawn at its own size and scaled
+// whole, so its plots and texts keep their proportions.
+struct Picture {
+    QSizeF size;
+    std::function<void(QPainter&, QSizeF)> draw;
 
-Item measurementsGrid(const AppModel& model)
+    void place(QPainter& painter, QPointF topLeft, double scale) const
+    {
+        painter.save();
+        painter.translate(topLeft);
+        painter.scale(scale, scale);
+        const QRectF frame(QPointF(), size);
+        painter.setClipRect(frame);
+        painter.fillRect(frame, DisplayPalette::background());
+        draw(painter, size);
+        painter.restore();
+    }
+};
+
+// Pictures are scaled down no further than this: below it their texts get too
+// small to read on paper.
+constexpr double smallestPictureScale = 0.75;
+// Between two blocks of the measurements: twice the gap between their columns.
+constexpr double blockGap = 2 * 14;
+
+// The grid of measurements, its rows in one block or split into blocks side
+// by side, each headed by the title row; none when those blocks are too wide.
+std::optional<Item> measurementsGrid(const std::vector<QStringList>& cells, int blocks)
 {
     constexpr double columnGap = 14;
     constexpr double rowGap = 2;
     const QFont plain = font(10);
     const QFont bold = font(10, true);
-    const std::vector<QStringList> cells = measurementCells(model);
+    const std::size_t perBlock = (cells.size() - 1 + std::size_t(blocks) - 1) / std::size_t(blocks);
 
     std::vector<double> widths(cells.front().size(), 0);
     for (std::size_t r = 0; r < cells.size(); ++r)
         for (int c = 0; c < cells[r].size() && c < int(widths.size()); ++c)
             widths[c] = std::max(widths[c], QFontMetricsF(r == 0 ? bold : plain).horizontalAdvance(cells[r][c]));
+    const double blockWidth =
+        std::accumulate(widths.begin(), widths.end(), 0.0) + columnGap * double(widths.size() - 1);
+    if (blocks > 1 && blockWidth * blocks + blockGap * (blocks - 1) > contentWidth)
+        return std::nullopt;
     const double lineHeight = QFontMetricsF(plain).height();
-    const double height = double(cells.size()) * lineHeight + double(cells.size() - 1) * rowGap;
-    return {height, [=](QPainter& painter, const QRectF& rect) {
-                painter.setPen(primary);
-                double y = rect.top();
-                for (std::size_t r = 0; r < cells.size(); ++r) {
-                    painter.setFont(r == 0 ? bold : plain);
-                    double x = rect.left();
-                    for (int c = 0; c < cells[r].size() && c < int(widths.size()); ++c) {
-                        painter.drawText(QRectF(x, y, widths[c] + 1, lineHeight), Qt::AlignLeft | Qt::AlignTop,
-                                         cells[r][c]);
-                        x += widths[c] + columnGap;
+    const double height = double(perBlock + 1) * (lineHeight + rowGap) - rowGap;
+    return Item{height, [=](QPainter& painter, const QRectF& rect) {
+                    painter.setPen(primary);
+                    const auto drawRow = [&](std::size_t r, double left, double y) {
+                        painter.setFont(r == 0 ? bold : plain);
+                        for (int c = 0; c < cells[r].size() && c < int(widths.size()); ++c) {
+                            painter.drawText(QRectF(left, y, widths[c] + 1, lineHeight), Qt::AlignLeft | Qt::AlignTop,
+                                             cells[r][c]);
+                            left += widths[c] + columnGap;
+                        }
+                    };
+                    for (int block = 0; block < blocks; ++block) {
+                        const double left = rect.left() + block * (blockWidth + blockGap);
+                        drawRow(0, left, rect.top());
+                        const std::size_t first = 1 + std::size_t(block) * perBlock;
+                        for (std::size_t r = first; r < std::min(cells.size(), first + perBlock); ++r)
+                            drawRow(r, left, rect.top() + double(r - first + 1) * (lineHeight + rowGap));
                     }
-                    y += lineHeight + rowGap;
-                }
-            }};
+                }};
 }
 
 } // namespace
@@ -184,46 +206,60 @@ void ReportView::paint(QPainter& painter) const
         textItem(reportSettingsLine(model_.setup()), callout, primary),
         textItem(channelLine(model_, 0) + QStringLiteral("\n") + channelLine(model_, 1), caption, primary),
     };
-    std::vector<Item> pictures{picture(260, [this](QPainter& painter, QSizeF size) {
+    std::vector<Picture> pictures{{{contentWidth, 260}, [this](QPainter& painter, QSizeF size) {
         drawScope(painter, ScopeState(model_), model_.engine().acquirer.frame(), size);
-    })};
+    }}};
     if (!engine.spectra().empty())
-        pictures.push_back(picture(150, [this](QPainter& painter, QSizeF size) {
+        pictures.push_back({{contentWidth, 150}, [this](QPainter& painter, QSizeF size) {
             const auto& engine = model_.engine();
             drawSpectrum(painter, SpectrumState(model_), engine.spectra(), {}, engine.peaks(), size);
-        }));
-    if (!model_.bodePoints().empty())
-        pictures.push_back(picture(170, [this](QPainter& painter, QSizeF size) {
+        }});
+    // A sweep measured another source than the one reported: its curve would
+    // pass for this source's.
+    if (!model_.bodePoints().empty() && model_.bodeSource() == model_.source())
+        pictures.push_back({{contentWidth, 170}, [this](QPainter& painter, QSizeF size) {
             drawBodeChart(painter, model_.bodePoints(), model_.setup().bode, size.width(), size.height(),
                           model_.engine().sampleRate());
-        }));
-    const Item grid = measurementsGrid(model_);
+        }});
+    const std::vector<QStringList> cells = measurementCells(model_);
     const Item footnote = textItem(tr("Audio-frequency measurements from line-level, AC-coupled audio inputs. "
                                       "Voltages are only as accurate as the calibration above."),
                                    font(9), secondary);
 
-    // With the spectrum and Bode pictures the column is taller than the page:
-    // the pictures give up height, all by the same factor, so the rest fits.
-    const auto heights = [](const std::vector<Item>& items) {
-        return std::accumulate(items.begin(), items.end(), 0.0,
-                               [](double sum, const Item& item) { return sum + item.height; });
+    // With the spectrum and Bode pictures the column is taller than the page.
+    // The measurements go into two blocks side by side first; then the
+    // pictures shrink, all by one factor and whole, down to a readable size;
+    // past that the last pictures are left out.
+    const double topHeight = std::accumulate(top.begin(), top.end(), 0.0,
+                                             [](double sum, const Item& item) { return sum + item.height; });
+    const auto room = [&](const Item& grid, std::size_t count) {
+        return contentHeight - topHeight - grid.height - footnote.height - double(top.size() + count + 1) * spacing;
     };
-    const double itemCount = double(top.size() + pictures.size() + 2);
-    const double fixed = heights(top) + grid.height + footnote.height + (itemCount - 1) * spacing;
-    const double pictureHeight = heights(pictures);
-    const double scale = std::clamp((contentHeight - fixed) / pictureHeight, 0.0, 1.0);
+    const auto picturesHeight = [&](std::size_t count) {
+        return std::accumulate(pictures.begin(), pictures.begin() + std::ptrdiff_t(count), 0.0,
+                               [](double sum, const Picture& p) { return sum + p.size.height(); });
+    };
+    Item grid = *measurementsGrid(cells, 1);
+    if (room(grid, pictures.size()) < picturesHeight(pictures.size()))
+        if (const auto split = measurementsGrid(cells, 2))
+            grid = *split;
+    std::size_t shown = pictures.size();
+    while (shown > 1 && room(grid, shown) < smallestPictureScale * picturesHeight(shown))
+        --shown;
+    const double scale = std::clamp(room(grid, shown) / picturesHeight(shown), 0.0, 1.0);
 
     painter.fillRect(QRectF(QPointF(), pageSize), Qt::white);
     double y = margin;
-    const auto place = [&](const Item& item, double height) {
-        item.draw(painter, QRectF(margin, y, contentWidth, height));
-        y += height + spacing;
-    };
-    for (const auto& item : top)
-        place(item, item.height);
-    for (const auto& item : pictures)
-        place(item, item.height * scale);
-    place(grid, grid.height);
+    for (const auto& item : top) {
+        item.draw(painter, QRectF(margin, y, contentWidth, item.height));
+        y += item.height + spacing;
+    }
+    for (std::size_t i = 0; i < shown; ++i) {
+        pictures[i].place(painter, {margin, y}, scale);
+        y += pictures[i].size.height() * scale + spacing;
+    }
+    grid.draw(painter, QRectF(margin, y, contentWidth, grid.height));
+    y += grid.height + spacing;
     footnote.draw(painter, QRectF(margin, std::max(y, margin + contentHeight - footnote.height), contentWidth,
                                   footnote.height));
 }

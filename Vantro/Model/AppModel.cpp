@@ -260,6 +260,7 @@ void AppModel::setProfiles(const std::map<QString, ScopeKit::CalibrationProfile>
 
 void AppModel::setBodePoints(const std::vector<ScopeKit::BodePoint>& points)
 {
+    bodeSource_ = source_;
     if (assign(bodePoints_, points))
         emit bodePointsChanged();
 }

@@ -120,7 +120,10 @@ public:
     const std::map<QString, ScopeKit::CalibrationProfile>& profiles() const { return profiles_; }
     void setProfiles(const std::map<QString, ScopeKit::CalibrationProfile>& profiles);
     const std::vector<ScopeKit::BodePoint>& bodePoints() const { return bodePoints_; }
+    // Points set are taken as measured from the current source.
     void setBodePoints(const std::vector<ScopeKit::BodePoint>& points);
+    // The source the last sweep measured (meaningful while it has points).
+    const InputSource& bodeSource() const { return bodeSource_; }
     bool bodeRunning() const { return bodeRunning_; }
     void setBodeRunning(bool running);
     double bodeProgress() const { return bodeProgress_; }
@@ -331,6 +334,7 @@ private:
     std::vector<ScopeKit::ReferenceTrace> references_;
     std::map<QString, ScopeKit::CalibrationProfile> profiles_;
     std::vector<ScopeKit::BodePoint> bodePoints_;
+    InputSource bodeSource_;
     bool bodeRunning_ = false;
     double bodeProgress_ = 0;
     std::optional<QString> bodeError_;

@@ -1,6 +1,7 @@
 #include "Vantro/Displays/DisplayPalette.h"
 
 #include "DemoModel.h"
+#include "ScopeKit/BodePlan.h"
 #include "Vantro/Export/ReportView.h"
 #include "tests/support/CSV.h"
 #include "tests/support/LockedFolder.h"
@@ -15,7 +16,9 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <ctime>
 #include <fstream>
 
@@ -349,6 +352,120 @@ TEST_F(LiveExportsTest, ReportIsOneLetterPage)
         EXPECT_EQ(page.pixelColor(margin).rgb(), QColor(Qt::white).rgb());
     EXPECT_EQ(page.pixelColor(300, 250).rgb(), Palette::background().rgb()); // inside the scope picture
     TestSupport::screenshot(page, "live-report");
+}
+
+namespace {
+
+struct Word {
+    QRectF box;
+    QString text;
+};
+
+// The words of a PDF page with their boxes, as poppler's reader finds them.
+std::vector<Word> pdfWords(const std::string& pdf)
+{
+    const QString html = QString::fromStdString(TestSupport::run({"pdftotext", "-bbox", pdf, "-"}).out);
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    std::vector<Word> words;
+    for (const auto& m : word.globalMatch(html))
+        words.push_back({QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
+                         m.captured(5)});
+    return words;
+}
+
+// The pictures of a page rendered at 72 dpi, top to bottom: the runs of the
+// display background down the column just inside the left margin, each with
+// the run of it along its second row.
+std::vector<QRect> pictureFrames(const QImage& page)
+{
+    const QRgb background = Palette::background().rgb();
+    std::vector<QRect> frames;
+    const int x = 25;
+    for (int y = 0; y < page.height(); ++y) {
+        if (page.pixel(x, y) != background)
+            continue;
+        int bottom = y;
+        while (bottom + 1 < page.height() && page.pixel(x, bottom + 1) == background)
+            ++bottom;
+        int right = x;
+        while (right + 1 < page.width() && page.pixel(right + 1, y + 1) == background)
+            ++right;
+        frames.emplace_back(QPoint(x - 1, y), QPoint(right, bottom));
+        y = bottom;
+    }
+    return frames;
+}
+
+} // namespace
+
+// With the scope, spectrum and Bode pictures the page is full: each picture
+// keeps its proportions at a readable size, and no word prints over another.
+TEST_F(LiveExportsTest, ReportPicturesKeepTheirProportions)
+{
+    if (!TestSupport::haveProgram("pdftoppm"))
+        GTEST_SKIP() << "poppler-utils are not installed";
+    waitForSpectrum();
+    std::vector<ScopeKit::BodePoint> points;
+    for (double f : ScopeKit::BodePlan().frequencies(48000)) {
+        const double r = f / 1000;
+        points.push_back({f, -10 * std::log10(1 + r * r), -std::atan(r) * 180 / std::numbers::pi, -20, true});
+    }
+    model().setBodePoints(points);
+    const auto pdf = exportTo(&AppModel::exportPDFReport, "full.pdf").string();
+
+    const auto png = folder.path() / "full";
+    ASSERT_EQ(TestSupport::run({"pdftoppm", "-r", "72", "-png", "-singlefile", pdf, png.string()}).exitCode, 0);
+    const QImage page(QString::fromStdString(png.string() + ".png"));
+    TestSupport::screenshot(page, "live-report-full");
+    const std::vector<QRect> frames = pictureFrames(page);
+    const QSizeF natural[] = {{564, 260}, {564, 150}, {564, 170}};
+    ASSERT_EQ(frames.size(), std::size(natural));
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QSizeF size = frames[i].size();
+        EXPECT_NEAR(size.width() / size.height(), natural[i].width() / natural[i].height(),
+                    0.04 * natural[i].width() / natural[i].height());
+        EXPECT_GE(size.height(), 0.75 * natural[i].height() - 2);
+        EXPECT_LE(frames[i].bottom(), 792 - 24);
+    }
+
+    std::vector<Word> words = pdfWords(pdf);
+    const auto has = [&](const QString& text) {
+        return std::ranges::any_of(words, [&](const Word& w) { return w.text == text; });
+    };
+    for (const char* expected : {"dBFS", "Hz", "dB", "°", "−3", "Measurement", "THD+N", "Voltages"})
+        EXPECT_TRUE(has(QString::fromUtf8(expected))) << expected;
+    // The scope's channel markers sit on their channels' positions, both at 0 here: they mark, not label.
+    std::erase_if(words, [](const Word& w) { return w.text == "1" || w.text == "2"; });
+    for (std::size_t i = 0; i < words.size(); ++i)
+        for (std::size_t j = i + 1; j < words.size(); ++j) {
+            const QRectF overlap = words[i].box.intersected(words[j].box);
+            EXPECT_FALSE(overlap.width() > 0.5 && overlap.height() > 1.5)
+                << words[i].text.toStdString() << " and " << words[j].text.toStdString();
+        }
+}
+
+// A sweep belongs to the source it measured: the report of another source
+// leaves it out, and the report of its own source shows it again.
+TEST_F(LiveExportsTest, ReportLeavesOutTheSweepOfAnotherSource)
+{
+    if (!TestSupport::haveProgram("pdftotext"))
+        GTEST_SKIP() << "poppler-utils are not installed";
+    waitForFrame();
+    model().setBodePoints({ScopeKit::BodePoint{100, 0, -6, -20, true}, ScopeKit::BodePoint{1000, -3, -45, -20, true},
+                           ScopeKit::BodePoint{10000, -20, -84, -20, true}});
+    const auto reportText = [&] {
+        return TestSupport::run({"pdftotext", "-layout", exportTo(&AppModel::exportPDFReport, "s.pdf").string(), "-"})
+            .out;
+    };
+    EXPECT_NE(reportText().find("−3 dB 1.00 kHz"), std::string::npos);
+    const Vantro::InputSource demo = model().source();
+    model().setSource(Vantro::InputSource::file("/music/take.mp3"));
+    EXPECT_EQ(reportText().find("−3 dB"), std::string::npos);
+    model().setSource(demo);
+    EXPECT_NE(reportText().find("−3 dB 1.00 kHz"), std::string::npos);
 }
 
 // A folder that cannot be written: the notice says why, and the file already
