@@ -183,7 +183,8 @@ QVariant ResultsTableModel::headerData(int section, Qt::Orientation orientation,
                                          "Range",    "Max short-term", "Sample peak", "Fix"};
     if (orientation != Qt::Horizontal || section < 0 || section >= Column::columns)
         return {};
-    if (role == Qt::DisplayRole)
+    // The whole title is the tooltip too: a narrow column cuts it to "…".
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
         return tr(titles[section]);
     if (role == Qt::TextAlignmentRole) {
         const bool number = section >= Column::integrated && section <= Column::samplePeak;

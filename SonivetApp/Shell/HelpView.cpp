@@ -16,9 +16,12 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace SonivetApp {
 namespace {
@@ -87,11 +90,21 @@ HelpView::HelpView(AppModel& model, QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    // The sidebar's 240 px, its rows inset from the window's edge.
+    // The sidebar's 240 px, its rows inset from the window's edge; wider when
+    // a larger font makes its titles so.
     auto* pane = new QWidget(this);
-    pane->setFixedWidth(240);
     auto* inset = new QVBoxLayout(pane);
     inset->setContentsMargins(8, 4, 8, 0);
+    int widest = 0;
+    for (int i = 0; i < sidebar_->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = sidebar_->topLevelItem(i);
+        widest = std::max(widest, QFontMetrics(item->font(0)).horizontalAdvance(item->text(0)));
+    }
+    // The icon, the row's margins either side of it and of the title, and a
+    // little room for the title's last letter.
+    const int margin = sidebar_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, sidebar_) + 1;
+    const int rowChrome = sidebar_->iconSize().width() + 4 * margin + 6;
+    pane->setFixedWidth(std::max(240, widest + rowChrome + 2 * sidebar_->frameWidth() + 16));
     inset->addWidget(sidebar_);
     row->addWidget(pane);
     row->addWidget(divider);

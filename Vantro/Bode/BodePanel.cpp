@@ -3,6 +3,7 @@
 #include "Vantro/Bode/BodeCanvas.h"
 #include "Vantro/Bode/BodeSummary.h"
 #include "Vantro/Components/Chip.h"
+#include "Vantro/Components/FlowLayout.h"
 #include "Vantro/Components/Picker.h"
 #include "Vantro/Model/SetupEdit.h"
 #include "Vantro/Components/NumberField.h"
@@ -49,13 +50,22 @@ QHBoxLayout* barRow(QVBoxLayout* bar, int spacing)
     return row;
 }
 
+// A row of the control bar that goes on in a second line when the bar is too
+// narrow for it, as under a large font.
+FlowLayout* flowingRow(QVBoxLayout* bar, int spacing)
+{
+    auto* row = new FlowLayout(spacing);
+    bar->addLayout(row);
+    return row;
+}
+
 // A picker with its label, as one item of a row, that wide at most.
-QComboBox* labelledPicker(QWidget* parent, QHBoxLayout* row, const QString& label, const PickerItems& items,
-                          int width)
+QComboBox* labelledPicker(QWidget* parent, QLayout* row, const QString& label, const PickerItems& items, int width)
 {
     auto* holder = new QWidget(parent);
     QComboBox* picker = addPicker(*holder, label, items);
-    holder->setMaximumWidth(width);
+    // Never narrower than its label and a few letters of the choice.
+    holder->setMaximumWidth(std::max(width, holder->minimumSizeHint().width()));
     row->addWidget(holder);
     return picker;
 }
@@ -78,12 +88,12 @@ BodePanel::BodePanel(AppModel& model, QWidget* parent)
     rows->setContentsMargins(12, 8, 12, 8);
     rows->setSpacing(8);
 
-    QHBoxLayout* first = barRow(rows, rowSpacing);
+    FlowLayout* first = flowingRow(rows, rowSpacing);
     from_ = new NumberField(tr("From"), tr("Hz"), bar);
     to_ = new NumberField(tr("To"), tr("Hz"), bar);
     for (NumberField* field : {from_, to_}) {
         field->setRange(1, highestFrequency);
-        field->setFixedWidth(190);
+        field->setFixedWidth(std::max(190, field->sizeHint().width()));
         first->addWidget(field);
     }
     from_->onChange = [this](double v) { edit(model_, [v](BodePlan& p) { p.startHz = v; }); };
@@ -104,19 +114,17 @@ BodePanel::BodePanel(AppModel& model, QWidget* parent)
         const auto reference = BodeReference(reference_->itemData(index).toInt());
         edit(model_, [reference](BodePlan& p) { p.reference = reference; });
     });
-    first->addStretch();
 
-    QHBoxLayout* second = barRow(rows, rowSpacing);
+    FlowLayout* second = flowingRow(rows, rowSpacing);
     level_ = new ValueSlider(tr("Sweep level"), bar);
-    level_->setFixedWidth(260);
+    level_->setFixedWidth(std::max(260, level_->sizeHint().width()));
     level_->onChange = [this](double v) { edit(model_, [v](BodePlan& p) { p.levelDB = v; }); };
     settle_ = new ValueSlider(tr("Settling time"), bar);
-    settle_->setFixedWidth(220);
+    settle_->setFixedWidth(std::max(220, settle_->sizeHint().width()));
     settle_->setRange(0.01, 0.5, 0.01);
     settle_->onChange = [this](double v) { edit(model_, [v](BodePlan& p) { p.settleSeconds = v; }); };
     second->addWidget(level_);
     second->addWidget(settle_);
-    second->addStretch();
     progress_ = new QProgressBar(bar);
     progress_->setRange(0, 1000);
     progress_->setTextVisible(false);
@@ -136,8 +144,8 @@ BodePanel::BodePanel(AppModel& model, QWidget* parent)
 
     QHBoxLayout* third = barRow(rows, statusSpacing);
     warning_ = new SymbolView(Desktop::Symbol::exclamationmarkTriangleFill, tint(Theme::warningColor()), warningSide, bar);
-    status_ = new QLabel(bar);
-    status_->setTextFormat(Qt::PlainText);
+    status_ = new TintLabel(primaryTint(), bar);
+    status_->setElides(true);
     status_->setFont(Desktop::textFont(Desktop::TextStyle::callout, font()));
     third->addWidget(warning_);
     third->addWidget(status_, 1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Vantro/Components/TintLabel.h"
+
 #include <QWidget>
 
 class QComboBox;
@@ -37,7 +39,7 @@ public:
     QLabel* estimate() const { return estimate_; }
     QPushButton* run() const { return run_; }
     SymbolView* warning() const { return warning_; }
-    QLabel* status() const { return status_; }
+    TintLabel* status() const { return status_; }
     Chip* demoChip() const { return demoChip_; }
     QComboBox* demoCircuit() const { return demoCircuit_; }
     QPushButton* exportCSV() const { return export_; }
@@ -66,7 +68,7 @@ private:
     QLabel* estimate_;
     QPushButton* run_;
     SymbolView* warning_;
-    QLabel* status_;
+    TintLabel* status_;
     Chip* demoChip_;
     QComboBox* demoCircuit_;
     QPushButton* export_;

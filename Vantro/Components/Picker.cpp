@@ -1,5 +1,6 @@
 #include "Vantro/Components/Picker.h"
 
+#include "Vantro/Components/ElidingPicker.h"
 #include "Vantro/Components/LabelledRow.h"
 
 #include <QComboBox>
@@ -11,7 +12,7 @@ namespace Vantro {
 
 QComboBox* addPicker(QWidget& row, const QString& label, const PickerItems& items)
 {
-    auto* picker = new QComboBox(&row);
+    auto* picker = new ElidingPicker(&row);
     picker->setAccessibleName(label);
     setPicks(*picker, items);
     labelledRow(row, label)->addWidget(picker);

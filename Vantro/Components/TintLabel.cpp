@@ -1,7 +1,11 @@
 #include "Vantro/Components/TintLabel.h"
 
+#include "Vantro/Components/WholeTextTip.h"
+
 #include <QPainter>
 #include <QStyle>
+
+#include <algorithm>
 
 namespace Vantro {
 
@@ -16,6 +20,35 @@ void TintLabel::setTint(Tint tint)
     update();
 }
 
+void TintLabel::setElides(bool elides)
+{
+    elides_ = elides;
+    updateGeometry();
+    update();
+}
+
+QString TintLabel::shownText() const
+{
+    if (!elides_ || wordWrap())
+        return text();
+    return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+}
+
+QSize TintLabel::minimumSizeHint() const
+{
+    const QSize whole = QLabel::minimumSizeHint();
+    if (!elides_ || wordWrap())
+        return whole;
+    const QMargins margins = contentsMargins();
+    const int least = fontMetrics().horizontalAdvance(text().left(1) + QStringLiteral("…"));
+    return {std::min(whole.width(), least + margins.left() + margins.right()), whole.height()};
+}
+
+bool TintLabel::event(QEvent* event)
+{
+    return showWholeTextTip(*this, event, isElided(), text()) || QLabel::event(event);
+}
+
 void TintLabel::paintEvent(QPaintEvent*)
 {
     // The tint goes into a copy of the palette: the widget's own palette keeps
@@ -24,7 +57,7 @@ void TintLabel::paintEvent(QPaintEvent*)
     tinted.setColor(foregroundRole(), color());
     QPainter painter(this);
     const int flags = int(alignment()) | (wordWrap() ? Qt::TextWordWrap : 0);
-    style()->drawItemText(&painter, contentsRect(), flags, tinted, isEnabled(), text(), foregroundRole());
+    style()->drawItemText(&painter, contentsRect(), flags, tinted, isEnabled(), shownText(), foregroundRole());
 }
 
 } // namespace Vantro

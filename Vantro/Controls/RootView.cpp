@@ -15,6 +15,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace Vantro {
 
 namespace {
@@ -61,7 +63,9 @@ RootView::RootView(AppModel& model, QWidget* parent)
     sideRow->setSpacing(0);
     sideRow->addWidget(divider(QFrame::VLine, side));
     auto* cards = new InspectorView(model_, side);
-    cards->setFixedWidth(inspectorWidth);
+    // Wider when a larger desktop font makes the cards so: a column too narrow
+    // for them would scroll sideways.
+    cards->setFixedWidth(std::max(inspectorWidth, cards->widthForCards()));
     sideRow->addWidget(cards);
     inspector_ = new SlidingColumn(side, side->sizeHint().width(), model_.showInspector(), this);
 

@@ -65,7 +65,7 @@ LoudnessStrip::LoudnessStrip(AppModel& model, QWidget* parent) : QWidget(parent)
     const QFont callout = Desktop::textFont(Desktop::TextStyle::callout, font());
     const int symbolSide = QFontMetrics(callout).height();
 
-    auto* label = new QWidget(this);
+    auto* label = label_ = new QWidget(this);
     QFont labelFont = callout;
     labelFont.setWeight(QFont::DemiBold);
     auto* labelText = new QLabel(tr("Loudness"), label);
@@ -97,6 +97,7 @@ LoudnessStrip::LoudnessStrip(AppModel& model, QWidget* parent) : QWidget(parent)
     specName_->setObjectName("preset");
     verdictIcon_->setObjectName("verdictIcon");
     verdict_->setObjectName("verdict");
+    verdict_->setElides(true);
     stack(verdictCell_, 5, {specName_, verdictIcon_, verdict_});
     verdictIcon_->hide();
 
@@ -138,19 +139,14 @@ void LoudnessStrip::reset(AppModel& model)
     model.setLoudnessReading(std::nullopt);
 }
 
-bool LoudnessStrip::wide() const
-{
-    return !range_->isHidden();
-}
-
 QSize LoudnessStrip::sizeHint() const
 {
-    return {rowWidth(true), row_->sizeHint().height()};
+    return {rowWidth(Layout::wide), row_->sizeHint().height()};
 }
 
 QSize LoudnessStrip::minimumSizeHint() const
 {
-    return {rowWidth(false), row_->sizeHint().height()};
+    return {rowWidth(Layout::verdict), row_->sizeHint().height()};
 }
 
 void LoudnessStrip::showEvent(QShowEvent* event)
@@ -216,16 +212,18 @@ void LoudnessStrip::showVerdict(bool measuring, bool passing)
     }
 }
 
-int LoudnessStrip::rowWidth(bool wide) const
+int LoudnessStrip::rowWidth(Layout layout) const
 {
     const QMargins margins = row_->contentsMargins();
     int width = margins.left() + margins.right();
     int items = 0;
     for (int i = 0; i < row_->count(); ++i) {
         const QWidget* item = row_->itemAt(i)->widget();
-        if (!wide && (item == range_ || item == time_))
+        const bool readings = item == label_ || qobject_cast<const ReadingCell*>(item);
+        if ((layout != Layout::wide && (item == range_ || item == time_)) || (layout == Layout::verdict && readings))
             continue;
-        width += std::max(item->sizeHint().width(), item->minimumWidth());
+        const bool cut = layout == Layout::verdict && item == verdictCell_;
+        width += cut ? item->minimumSizeHint().width() : std::max(item->sizeHint().width(), item->minimumWidth());
         ++items;
     }
     return width + row_->spacing() * (items - 1);
@@ -233,11 +231,17 @@ int LoudnessStrip::rowWidth(bool wide) const
 
 void LoudnessStrip::fit()
 {
-    const bool fitsWide = width() >= rowWidth(true);
-    if (fitsWide == wide())
+    const Layout layout = width() >= rowWidth(Layout::wide)      ? Layout::wide
+                          : width() >= rowWidth(Layout::compact) ? Layout::compact
+                                                                 : Layout::verdict;
+    if (layout == layout_)
         return;
-    range_->setVisible(fitsWide);
-    time_->setVisible(fitsWide);
+    layout_ = layout;
+    range_->setVisible(layout == Layout::wide);
+    time_->setVisible(layout == Layout::wide);
+    for (QWidget* reading : {label_, static_cast<QWidget*>(momentary_), static_cast<QWidget*>(shortTerm_),
+                             static_cast<QWidget*>(integrated_), static_cast<QWidget*>(truePeak_)})
+        reading->setVisible(layout != Layout::verdict);
 }
 
 } // namespace Vantro

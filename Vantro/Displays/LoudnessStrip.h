@@ -18,10 +18,13 @@ class TintLabel;
 // chosen in Files. It follows the status tick's reading, and while shown reads
 // the preset four times a second, so a preset chosen in Files reaches the
 // verdict even when no reading comes. The row drops its range and measuring
-// time when the strip is too narrow for all of it.
+// time when the strip is too narrow for all of it, then everything but the
+// verdict, whose sentence ends in "…" when even that does not fit.
 class LoudnessStrip : public QWidget {
     Q_OBJECT
 public:
+    enum class Layout { wide, compact, verdict };
+
     explicit LoudnessStrip(AppModel& model, QWidget* parent = nullptr);
 
     // The verdict sentence; a true peak over its ceiling is named first.
@@ -31,7 +34,10 @@ public:
     static void reset(AppModel& model);
 
     // Whether the row shows the range and the measuring time.
-    bool wide() const;
+    bool wide() const { return layout_ == Layout::wide; }
+    Layout layout() const { return layout_; }
+    // The width the row needs in that layout; the verdict alone may be cut.
+    int rowWidth(Layout layout) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -44,12 +50,11 @@ protected:
 private:
     void refresh();
     void showVerdict(bool measuring, bool passing);
-    // The width the row needs with or without the range and the time.
-    int rowWidth(bool wide) const;
     void fit();
 
     AppModel& model_;
     QHBoxLayout* row_;
+    QWidget* label_;
     ReadingCell* momentary_;
     ReadingCell* shortTerm_;
     ReadingCell* integrated_;
@@ -63,6 +68,7 @@ private:
     // What the verdict cell shows now, so its colours change only when it changes.
     bool measuring_ = true;
     bool passing_ = false;
+    Layout layout_ = Layout::wide;
     QTimer presetTimer_{this};
 };
 

@@ -29,6 +29,7 @@ SafetyNote::SafetyNote(AppModel& model, QWidget* parent) : QWidget(parent)
     auto* text = new TintLabel(secondaryTint(), this);
     text->setFont(caption);
     text->setText(note);
+    text->setElides(true);
     row->addWidget(text);
     auto* why = Desktop::linkButton(tr("Why?"), this);
     why->setFont(caption);

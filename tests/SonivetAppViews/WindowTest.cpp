@@ -776,6 +776,7 @@ TEST_F(WindowTest, ColumnTitlesThatDoNotFitAreElided)
                 EXPECT_EQ(text, title);
             } else {
                 EXPECT_TRUE(text.endsWith("…") && title.startsWith(text.chopped(1))) << text.toStdString();
+                EXPECT_EQ(table().model()->headerData(column, Qt::Horizontal, Qt::ToolTipRole).toString(), title);
                 ++elided;
             }
         }

@@ -1,5 +1,6 @@
 #include "Vantro/Components/SymbolView.h"
 #include "Vantro/Components/Theme.h"
+#include "Vantro/Components/TintLabel.h"
 #include "Vantro/Displays/LoudnessStrip.h"
 #include "Vantro/Displays/ReadingCell.h"
 #include "Vantro/Model/AppModel.h"
@@ -12,12 +13,15 @@
 #include "tests/support/Screenshot.h"
 #include "tests/support/Signals.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -204,35 +208,58 @@ TEST(LoudnessStrip, ReadingsOfA1kHzToneFromTheRealMeter)
     }
 }
 
-// The widest row that fits: the range and the time go first, and no text is
-// cut or wrapped in either row.
-TEST(LoudnessStrip, WideOrCompactByWidth)
+// The widest row that fits: the range and the time go first, then everything
+// but the verdict; no text is cut or wrapped, but for the verdict alone, whose
+// sentence then ends in "…" and still reads whole to a screen reader.
+TEST(LoudnessStrip, WideCompactOrTheVerdictByWidth)
 {
+    using Layout = LoudnessStrip::Layout;
     AppModel model(false);
     LoudnessStrip strip(model);
     publishTone(model, -21.2, 5);
     strip.show();
-    const auto check = [&](int width, bool wide) {
+    const auto* verdict = strip.findChild<Vantro::TintLabel*>("verdict");
+    ASSERT_EQ(verdict->text(), "1.8 LU too loud");
+    const auto check = [&](int width, Layout layout) {
         SCOPED_TRACE(width);
         strip.resize(width, strip.sizeHint().height());
         QApplication::processEvents();
-        EXPECT_EQ(strip.wide(), wide);
-        EXPECT_EQ(strip.findChild<QLabel*>("time")->isVisible(), wide);
+        EXPECT_EQ(strip.layout(), layout);
+        EXPECT_EQ(strip.wide(), layout == Layout::wide);
+        EXPECT_EQ(strip.findChild<QLabel*>("time")->isVisible(), layout == Layout::wide);
         for (const auto* cell : strip.findChildren<Vantro::ReadingCell*>())
-            EXPECT_EQ(cell->isVisible(), wide || cell->title() != "Range") << cell->title().toStdString();
+            EXPECT_EQ(cell->isVisible(), layout == Layout::wide || (layout == Layout::compact && cell->title() != "Range"))
+                << cell->title().toStdString();
+        EXPECT_TRUE(verdict->isVisible());
         for (const QLabel* label : strip.findChildren<QLabel*>()) {
-            if (!label->isVisible())
+            if (!label->isVisible() || label == verdict)
                 continue;
             EXPECT_FALSE(label->wordWrap());
             EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
         }
+        const bool fits = verdict->width() >= verdict->sizeHint().width();
+        EXPECT_EQ(verdict->isElided(), !fits);
+        EXPECT_EQ(verdict->shownText().endsWith("…"), !fits);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(const_cast<Vantro::TintLabel*>(verdict))->text(QAccessible::Name),
+                  "1.8 LU too loud");
     };
-    ASSERT_LT(strip.minimumSizeHint().width(), strip.sizeHint().width());
-    check(strip.sizeHint().width() + 200, true);
-    check(strip.sizeHint().width(), true);
-    check(strip.sizeHint().width() - 1, false);
-    check(strip.minimumSizeHint().width(), false);
-    check(strip.sizeHint().width(), true);
+    const int wide = strip.rowWidth(Layout::wide), compact = strip.rowWidth(Layout::compact);
+    ASSERT_LT(strip.minimumSizeHint().width(), compact);
+    ASSERT_LT(compact, wide);
+    EXPECT_EQ(strip.sizeHint().width(), wide);
+    check(wide + 200, Layout::wide);
+    check(wide, Layout::wide);
+    check(wide - 1, Layout::compact);
+    check(compact, Layout::compact);
+    check(compact - 1, Layout::verdict);
+    check(strip.minimumSizeHint().width(), Layout::verdict);
+    EXPECT_TRUE(verdict->isElided());
+    // Hovered, the cut verdict shows whole as a tooltip.
+    QHelpEvent hover(QEvent::ToolTip, QPoint(2, 2), verdict->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(const_cast<Vantro::TintLabel*>(verdict), &hover);
+    EXPECT_EQ(QToolTip::text(), "1.8 LU too loud");
+    QToolTip::hideText();
+    check(wide, Layout::wide);
 }
 
 // A reading whose texts are the ones shown, as most of a steady signal's
@@ -364,9 +391,12 @@ TEST(LoudnessStrip, Screenshots)
             strip.resize(strip.sizeHint());
             QApplication::processEvents();
             TestSupport::screenshot(strip, name + "-wide");
-            strip.resize(strip.minimumSizeHint());
+            strip.resize(strip.rowWidth(LoudnessStrip::Layout::compact), strip.sizeHint().height());
             QApplication::processEvents();
             TestSupport::screenshot(strip, name + "-compact");
+            strip.resize(strip.minimumSizeHint());
+            QApplication::processEvents();
+            TestSupport::screenshot(strip, name + "-verdict");
         }
     }
 }

@@ -10,6 +10,7 @@
 
 #include "Platform/Desktop/PanelWheel.h"
 
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace Vantro {
@@ -21,6 +22,8 @@ InspectorView::InspectorView(AppModel& model, QWidget* parent) : QScrollArea(par
     // focus; the column itself would be a stop with nothing to say.
     setFocusPolicy(Qt::NoFocus);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The column is made wide enough for its cards: it never scrolls sideways.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);
     // The window's colour under the cards and past their ends, where a scroll
     // area would otherwise show no background of its own.
@@ -43,6 +46,11 @@ InspectorView::InspectorView(AppModel& model, QWidget* parent) : QScrollArea(par
     cards->addStretch();
     setWidget(stack);
     Desktop::wheelScrollsPanel(*this);
+}
+
+int InspectorView::widthForCards() const
+{
+    return widget()->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth();
 }
 
 } // namespace Vantro

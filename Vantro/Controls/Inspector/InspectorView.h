@@ -12,6 +12,9 @@ class InspectorView : public QScrollArea {
     Q_OBJECT
 public:
     explicit InspectorView(AppModel& model, QWidget* parent = nullptr);
+
+    // The width that shows the cards whole beside the scroll bar.
+    int widthForCards() const;
 };
 
 } // namespace Vantro

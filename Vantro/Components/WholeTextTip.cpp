@@ -1,0 +1,17 @@
+#include "Vantro/Components/WholeTextTip.h"
+
+#include <QHelpEvent>
+#include <QToolTip>
+#include <QWidget>
+
+namespace Vantro {
+
+bool showWholeTextTip(QWidget& widget, QEvent* event, bool cut, const QString& whole)
+{
+    if (event->type() != QEvent::ToolTip || !widget.toolTip().isEmpty() || !cut)
+        return false;
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), whole, &widget);
+    return true;
+}
+
+} // namespace Vantro
