@@ -26,6 +26,8 @@ DisplayArea::DisplayArea(AppModel& model, QWidget* parent)
     split_->addWidget(scope);
     split_->addWidget(spectrum);
     split_->setChildrenCollapsible(false);
+    // Shown together, they repaint the window once a tick, not at both rates.
+    scope->timeline().share(spectrum->timeline());
 
     // In the order of the display modes.
     pages_->addWidget(new ScopeDisplay(model_));

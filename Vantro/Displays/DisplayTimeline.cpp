@@ -18,6 +18,18 @@ DisplayTimeline::DisplayTimeline(QWidget& display, AppModel& model, int interval
     follow();
 }
 
+bool DisplayTimeline::active() const
+{
+    return leader_ ? leader_->timer_.isActive() && display_.isVisible() : timer_.isActive();
+}
+
+void DisplayTimeline::share(DisplayTimeline& other)
+{
+    other.leader_ = this;
+    other.follow();
+    connect(&timer_, &QTimer::timeout, &other.display_, qOverload<>(&QWidget::update));
+}
+
 bool DisplayTimeline::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == &display_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
@@ -27,7 +39,7 @@ bool DisplayTimeline::eventFilter(QObject* watched, QEvent* event)
 
 void DisplayTimeline::follow()
 {
-    if (model_.running() && display_.isVisible())
+    if (!leader_ && model_.running() && display_.isVisible())
         timer_.start();
     else
         timer_.stop();

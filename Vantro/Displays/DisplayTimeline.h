@@ -17,7 +17,14 @@ class DisplayTimeline : public QObject {
 public:
     DisplayTimeline(QWidget& display, AppModel& model, int intervalMilliseconds);
 
-    bool active() const { return timer_.isActive(); }
+    // Whether the display redraws on a timeline now, its own or the one it shares.
+    bool active() const;
+
+    // Displays shown together redraw on one timeline, this one: the other's
+    // display is redrawn on each of this one's ticks, in the same repaint of
+    // the window, and its own timer stays stopped. Separate timers would
+    // repaint the window at both rates, some 80 times a second for 60 and 45.
+    void share(DisplayTimeline& other);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -28,6 +35,8 @@ private:
     QWidget& display_;
     AppModel& model_;
     QTimer timer_;
+    // The timeline this one shares, when it shares one.
+    const DisplayTimeline* leader_ = nullptr;
 };
 
 } // namespace Vantro

@@ -27,6 +27,7 @@ public:
     explicit ScopeDisplay(AppModel& model, QWidget* parent = nullptr);
 
     AppModel& model() const { return model_; }
+    DisplayTimeline& timeline() { return timeline_; }
 
     // The handle under a point of the view, the first that matches of: a time
     // cursor (within 7 pt across), a level cursor (within 7 pt up or down), the

@@ -16,13 +16,15 @@ class AppModel;
 // Live's spectrum analyzer view. While the instrument runs it redraws up to 45
 // times a second and pulls the scope engine as it draws (an acquisition, and a
 // new spectrum at the engine's cadence), unless the scope shown above it does
-// the pulling; stopped, it shows the last spectra and follows setting changes.
+// the pulling, on whose ticks it then redraws; stopped, it shows the last
+// spectra and follows setting changes.
 class SpectrumDisplay : public QWidget {
     Q_OBJECT
 public:
     explicit SpectrumDisplay(AppModel& model, QWidget* parent = nullptr);
 
     AppModel& model() const { return model_; }
+    DisplayTimeline& timeline() { return timeline_; }
 
     // What assistive technologies read: the first three peaks of each channel
     // that has some, whether it is shown or not.

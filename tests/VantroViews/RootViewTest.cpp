@@ -35,6 +35,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -215,6 +217,52 @@ TEST_F(RootViewTest, SplitKeepsTheScopeAndTheSpectrumTallEnough)
     EXPECT_GE(split->sizes()[0], 200);
     split->setSizes({5000, 0});
     EXPECT_GE(split->sizes()[1], 160);
+}
+
+// Counts, for each repaint of the window, how many times each of two displays paints in it.
+class RepaintLog : public QObject {
+public:
+    RepaintLog(QWidget& window, QWidget& first, QWidget& second) : window_(window), first_(first), second_(second)
+    {
+        for (QWidget* watched : {&window, &first, &second})
+            watched->installEventFilter(this);
+    }
+
+    // Per repaint that painted either display: its paints of the first and of the second.
+    std::vector<std::pair<int, int>> repaints;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &window_ && event->type() == QEvent::UpdateRequest)
+            open_ = false;
+        if (event->type() == QEvent::Paint && (watched == &first_ || watched == &second_)) {
+            if (!open_)
+                repaints.emplace_back(0, 0);
+            open_ = true;
+            (watched == &first_ ? repaints.back().first : repaints.back().second) += 1;
+        }
+        return false;
+    }
+
+private:
+    QWidget& window_;
+    QWidget& first_;
+    QWidget& second_;
+    bool open_ = false;
+};
+
+// Shown together, scope and spectrum redraw on one timeline: every window
+// repaint that draws one draws the other too, so the window repaints once a tick.
+TEST_F(RootViewTest, ScopeAndSpectrumRepaintOnOneTick)
+{
+    ASSERT_TRUE(model().running());
+    TestViews::changeSetup(model(), [](ScopeKit::ScopeSetup& s) { s.display = DisplayMode::scopeAndSpectrum; });
+    QSplitter* split = root->displayArea()->scopeAndSpectrum();
+    RepaintLog log(*window, *split->widget(0), *split->widget(1));
+    EXPECT_TRUE(waitFor([&] { return log.repaints.size() >= 20; }));
+    for (std::size_t i = 0; i < log.repaints.size(); ++i)
+        EXPECT_EQ(log.repaints[i], std::pair(1, 1)) << "repaint " << i;
 }
 
 struct BannerCase {
