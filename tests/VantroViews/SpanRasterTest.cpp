@@ -36,6 +36,7 @@ TEST(SpanRaster, ColumnsBlendEachPixelByItsShare)
         {"an envelope's columns", 5, envelope(37, 40, 6)},
         {"columns far apart in height", 60, envelope(19, 3, 25)},
         {"columns of one row", 100, envelope(13, 0.6, 0.2)},
+        {"columns up to the image's right edge", 127, envelope(13, 20, 4)},
     };
     const QColor colour(80, 190, 240, 70);
     for (const Layout& layout : layouts) {

@@ -87,112 +87,115 @@ struct ColumnSpan {
     std::uint32_t first = 0, inner = 0, last = 0;
 };
 
-// The column blended alone, a pixel at a time.
-void fillColumn(const Target& target, const ColumnSpan& column, std::uint32_t source)
-{
-    const PixelBlend::Ink first(source, column.first), inner(source, column.inner), last(source, column.last);
-    const auto pixel = [&](int y) { return reinterpret_cast<std::uint32_t*>(target.bits + y * target.stride) + column.x; };
-    *pixel(column.top) = first.over(*pixel(column.top));
-    if (column.bottom == column.top)
-        return;
-    for (int y = column.top + 1; y < column.bottom; ++y)
-        *pixel(y) = inner.over(*pixel(y));
-    *pixel(column.bottom) = last.over(*pixel(column.bottom));
-}
+// The colour at one pixel's weight, as FourInks and EightInks take theirs:
+// for a row's pixels past the last whole chunk.
+struct OneInk {
+    static constexpr int count = 1;
 
-#if defined(__SSE2__)
-// The first and last rows of `count` neighbouring columns, when they are
-// neighbours and, on average, fill half their rows or more: a vector blend
-// of a row costs about what two pixels alone do.
-std::optional<std::pair<int, int>> sharedRows(const ColumnSpan* columns, int count)
-{
-    int top = columns[0].top, bottom = columns[0].bottom, pixels = 0;
-    for (int i = 0; i < count; ++i) {
-        if (columns[i].x != columns[0].x + i)
-            return std::nullopt;
-        top = std::min(top, columns[i].top);
-        bottom = std::max(bottom, columns[i].bottom);
-        pixels += columns[i].bottom - columns[i].top + 1;
-    }
-    if (count * (bottom - top + 1) > 2 * pixels)
-        return std::nullopt;
-    return std::pair{top, bottom};
-}
+    PixelBlend::Ink ink;
 
-// The runs of rows of up to eight neighbouring columns over which no
-// column's weight changes: a column's first, inner and last rows take
-// different ones, and a column of one row its first row's. The rows where
-// weights change are sorted once, so that each run ends at the next of them.
-class RowRuns {
+    OneInk(std::uint32_t colour, const std::uint32_t* weight) : ink(colour, *weight) { }
+
+    void blend(std::uint32_t* pixel) const { *pixel = ink.over(*pixel); }
+};
+
+// Columns side by side, each x once, filled a row at a time from the top: a
+// row's pixels lie together in memory, where a column's lie a stride apart,
+// each on a page of its own. Each row's weights, a column's first, inner or
+// last or none, are kept from row to row and changed only where a column
+// starts, goes on or ends.
+class RowSweep {
 public:
-    RowRuns(const ColumnSpan* columns, int count) : columns_(columns), count_(count)
+    RowSweep(std::span<const ColumnSpan> columns, int chunk)
+        : left_(columns.front().x), chunk_(chunk), top_(columns.front().top), bottom_(columns.front().bottom)
     {
-        for (int i = 0; i < count; ++i)
-            for (int edge : {columns[i].top, columns[i].top + 1, columns[i].bottom, columns[i].bottom + 1})
-                edges_[std::size_t(size_++)] = edge;
-        std::sort(edges_.begin(), edges_.begin() + size_);
-    }
-
-    // The last row from y on, at most `bottom`, whose weights are y's; rows go in order.
-    int end(int y, int bottom)
-    {
-        while (next_ < size_ && edges_[std::size_t(next_)] <= y)
-            ++next_;
-        return next_ < size_ ? std::min(bottom, edges_[std::size_t(next_)] - 1) : bottom;
-    }
-
-    // The columns' weights in row y.
-    std::array<std::uint32_t, 8> weights(int y) const
-    {
-        std::array<std::uint32_t, 8> weights{};
-        for (int i = 0; i < count_; ++i) {
-            const ColumnSpan& c = columns_[i];
-            weights[std::size_t(i)] = y == c.top ? c.first : y == c.bottom ? c.last : y > c.top && y < c.bottom ? c.inner : 0;
+        for (const ColumnSpan& c : columns) {
+            top_ = std::min(top_, c.top);
+            bottom_ = std::max(bottom_, c.bottom);
         }
-        return weights;
+        const int width = columns.back().x - left_ + 1;
+        chunks_ = (width + chunk - 1) / chunk;
+        weights_.assign(std::size_t(chunks_ * chunk), 0);
+        active_.assign(std::size_t(chunks_), 0);
+        // The changes sorted by row, counted first: a column's change rows differ and rise.
+        starts_.assign(std::size_t(bottom_ - top_ + 3), 0);
+        const auto changes = [this](const ColumnSpan& c, auto&& add) {
+            const int column = c.x - left_;
+            add(c.top, Change{column, c.first, 1});
+            if (c.bottom > c.top + 1)
+                add(c.top + 1, Change{column, c.inner, 0});
+            if (c.bottom > c.top)
+                add(c.bottom, Change{column, c.last, 0});
+            add(c.bottom + 1, Change{column, 0, -1});
+        };
+        for (const ColumnSpan& c : columns)
+            changes(c, [&](int y, const Change&) { ++starts_[std::size_t(y - top_ + 1)]; });
+        for (std::size_t i = 1; i < starts_.size(); ++i)
+            starts_[i] += starts_[i - 1];
+        changes_.resize(std::size_t(starts_.back()));
+        std::vector<int> next(starts_.begin(), starts_.end() - 1);
+        for (const ColumnSpan& c : columns)
+            changes(
+                c, [&](int y, const Change& change) { changes_[std::size_t(next[std::size_t(y - top_)]++)] = change; });
+    }
+
+    // Blends every row from the top down, each pixel once at its column's
+    // weight for the row; only chunks with a column in the row are blended.
+    template <class Inks> [[gnu::always_inline]] inline void blend(const Target& target, std::uint32_t source)
+    {
+        // Chunks that would run past the image's row are blended a pixel at a time.
+        const int whole = std::clamp((target.image->width() - left_) / chunk_, 0, chunks_);
+        for (int y = top_; y <= bottom_; ++y) {
+            change(y);
+            auto* row = reinterpret_cast<std::uint32_t*>(target.bits + y * target.stride) + left_;
+            for (int k = 0; k < chunks_; ++k) {
+                if (!active_[std::size_t(k)])
+                    continue;
+                const std::size_t at = std::size_t(k * chunk_);
+                if (k < whole) {
+                    Inks(source, &weights_[at]).blend(row + at);
+                    continue;
+                }
+                for (std::size_t i = at; i < at + std::size_t(chunk_); ++i)
+                    if (weights_[i])
+                        OneInk(source, &weights_[i]).blend(row + i);
+            }
+        }
     }
 
 private:
-    const ColumnSpan* columns_;
-    int count_;
-    std::array<int, 32> edges_{};
-    int size_ = 0, next_ = 0;
+    // A column's weight from a row on; `entry` is 1 where the column enters
+    // the rows, -1 below its last, where it leaves them.
+    struct Change {
+        int column;
+        std::uint32_t weight;
+        int entry;
+    };
+
+    // Row y's weights, and how many columns of each chunk lie in the row.
+    void change(int y)
+    {
+        const auto row = std::size_t(y - top_);
+        for (int i = starts_[row]; i < starts_[row + 1]; ++i) {
+            const Change& c = changes_[std::size_t(i)];
+            weights_[std::size_t(c.column)] = c.weight;
+            active_[std::size_t(c.column / chunk_)] += c.entry;
+        }
+    }
+
+    int left_, chunk_, top_, bottom_, chunks_ = 0;
+    std::vector<std::uint32_t> weights_;
+    std::vector<int> active_;
+    std::vector<int> starts_;
+    std::vector<Change> changes_;
 };
 
-// Neighbouring columns, four or eight as the inks take them, a row at a
-// time, each lane taking its column's weight for the row and none outside
-// it: an envelope's columns mostly share their rows. Inlined, so that it is
-// compiled for the processor its caller is.
-template<class Inks>
-[[gnu::always_inline]] inline bool fillColumns(const Target& target, const ColumnSpan* columns, std::uint32_t source)
+#if defined(__SSE2__)
+// Eight columns a chunk on AVX2, lane by lane the same weights and blends to
+// the bit as four, or one at a time.
+[[gnu::target("avx2")]] void sweepEight(const Target& target, std::span<const ColumnSpan> columns, std::uint32_t source)
 {
-    const auto rows = sharedRows(columns, Inks::count);
-    if (!rows)
-        return false;
-    const int x = columns[0].x;
-    const auto [top, bottom] = *rows;
-    // Rows between the columns' ends take the same weights: those are
-    // worked out once a run of rows, leaving a row the blend alone.
-    RowRuns runs(columns, Inks::count);
-    for (int y = top; y <= bottom;) {
-        const Inks inks(source, runs.weights(y).data());
-        for (const int end = runs.end(y, bottom); y <= end; ++y)
-            inks.blend(reinterpret_cast<std::uint32_t*>(target.bits + y * target.stride) + x);
-    }
-    return true;
-}
-
-bool fillFour(const Target& target, const ColumnSpan* columns, std::uint32_t source)
-{
-    return fillColumns<PixelBlend::FourInks>(target, columns, source);
-}
-
-// Eight columns on AVX2: rows of eight pixels are half as many passes, each
-// over two cache lines at most, as four columns twice over, lane by lane
-// the same weights and blends to the bit.
-[[gnu::target("avx2")]] bool fillEight(const Target& target, const ColumnSpan* columns, std::uint32_t source)
-{
-    return fillColumns<PixelBlend::EightInks>(target, columns, source);
+    RowSweep(columns, PixelBlend::EightInks::count).blend<PixelBlend::EightInks>(target, source);
 }
 #endif
 
@@ -225,21 +228,23 @@ void fillRects(const Target& target, std::span<const QRectF> rects, const QColor
             columns.push_back({x, top, bottom, weight(topShare * across), weight(across), weight(bottomShare * across)});
         }
     }
-    std::size_t i = 0;
+    // Each run of columns from left to right is swept on its own: a pixel of
+    // two rectangles takes the colour once for each, in their order.
+    for (std::size_t begin = 0; begin < columns.size();) {
+        std::size_t end = begin + 1;
+        while (end < columns.size() && columns[end].x > columns[end - 1].x)
+            ++end;
+        const std::span run(columns.data() + begin, end - begin);
 #if defined(__SSE2__)
-    while (i + 4 <= columns.size()) {
-        if (i + 8 <= columns.size() && PixelBlend::hasAvx2() && fillEight(target, &columns[i], source)) {
-            i += 8;
-        } else if (fillFour(target, &columns[i], source)) {
-            i += 4;
-        } else {
-            fillColumn(target, columns[i], source);
-            ++i;
-        }
-    }
+        if (PixelBlend::hasAvx2())
+            sweepEight(target, run, source);
+        else
+            RowSweep(run, PixelBlend::FourInks::count).blend<PixelBlend::FourInks>(target, source);
+#else
+        RowSweep(run, OneInk::count).blend<OneInk>(target, source);
 #endif
-    for (; i < columns.size(); ++i)
-        fillColumn(target, columns[i], source);
+        begin = end;
+    }
 }
 
 } // namespace Vantro::SpanRaster
