@@ -50,32 +50,45 @@ inline int lastBefore(double edge)
 struct LineBlender::Stretch {
     int top, bottom, left, right;
     double middle, alongLower, alongUpper;
-    RowShares shares;
 };
 
-void LineBlender::blend(double from, double to) const
+void LineBlender::blend(std::span<const Piece> pieces) const
 {
 #if defined(__SSE2__)
     if (PixelBlend::hasAvx2()) {
-        blendAvx2(from, to);
+        blendAvx2(pieces);
         return;
     }
 #endif
-    blendStretch<RowBlender>(from, to);
+    blendPieces<RowBlender>(pieces);
 }
 
 #if defined(__SSE2__)
 // The whole of a stretch, its set-up included, is compiled for AVX2 here:
 // there floor and ceil take one instruction each, where SSE2 alone needs a
 // dozen, and a short dash is mostly set-up.
-void LineBlender::blendAvx2(double from, double to) const
+void LineBlender::blendAvx2(std::span<const Piece> pieces) const
 {
-    blendStretch<RowBlenderAvx2>(from, to);
+    blendPieces<RowBlenderAvx2>(pieces);
 }
 #endif
 
-template<class Row>
-void LineBlender::blendStretch(double from, double to) const
+template <class Row> void LineBlender::blendPieces(std::span<const Piece> pieces) const
+{
+    // The line's shares across and steps, each piece setting its length.
+    const auto half = float(h_);
+    Row row(RowShares{.stepAcross = float(-uy_),
+                      .half = half,
+                      .most = std::min(2 * half, 1.0f),
+                      .stepAlong = float(ux_),
+                      .halfLength = 0,
+                      .mostAlong = 0},
+            colour_, alpha_);
+    for (const Piece& piece : pieces)
+        blendStretch(row, piece.from, piece.to);
+}
+
+template <class Row> void LineBlender::blendStretch(Row& row, double from, double to) const
 {
     const double reach = h_ + 0.5;
     const double x0 = a_.x() + ux_ * from, y0 = a_.y() + uy_ * from;
@@ -98,14 +111,9 @@ void LineBlender::blendStretch(double from, double to) const
     const double enter = (from - 0.5) * inverseX_, leave = (to + 0.5) * inverseX_;
     s.alongLower = wide_ ? std::min(enter, leave) : -unbounded;
     s.alongUpper = wide_ ? std::max(enter, leave) : unbounded;
-    s.shares.half = float(h_);
-    s.shares.most = std::min(2 * s.shares.half, 1.0f);
-    s.shares.halfLength = float(halfLength);
-    s.shares.mostAlong = std::min(2 * s.shares.halfLength, 1.0f);
-    s.shares.stepAcross = float(-uy_);
-    s.shares.stepAlong = float(ux_);
     s.middle = (from + to) / 2;
-    blendRows(s, Row(s.shares, colour_, alpha_));
+    row.setLength(float(halfLength));
+    blendRows(s, row);
 }
 
 template<class Row>
@@ -132,6 +140,11 @@ void LineBlender::blendRows(const Stretch& s, const Row& row) const
                 along = nextAlong + alongStep;
             }
         }
+        // A last row left over from the pairs.
+        if (room >= 4 && y == s.bottom) {
+            row.blendFour(pixels(y), count, across, along);
+            return;
+        }
         for (; y <= s.bottom; ++y, across += acrossStep, along += alongStep)
             row.blend(pixels(y), count, room, across, along);
         return;
@@ -153,8 +166,8 @@ void LineBlender::blendRows(const Stretch& s, const Row& row) const
                                  .along = float(ux_ * px + uy_ * py - s.middle),
                                  .acrossDown = float(ux_),
                                  .alongDown = float(uy_),
-                                 .acrossRight = s.shares.stepAcross,
-                                 .alongRight = s.shares.stepAlong});
+                                 .acrossRight = float(-uy_),
+                                 .alongRight = float(ux_)});
         return;
     }
     // A row's stretch: its first pixel, how many, and their first distances.

@@ -28,6 +28,18 @@ public:
 #endif
     }
 
+    // Another stretch of the same line, `halfLength` from its middle to
+    // either end: the shares along it are set as a new blender's would be.
+    void setLength(float halfLength)
+    {
+        s_.halfLength = halfLength;
+        s_.mostAlong = std::min(2 * halfLength, 1.0f);
+#if defined(__SSE2__)
+        v_.alongReach = _mm_set1_ps(s_.halfLength + 0.5f);
+        v_.alongMost = _mm_set1_ps(s_.mostAlong);
+#endif
+    }
+
     // Blends `count` pixels of a row from `pixels` on, the first at distances
     // `across` and `along`; `room` pixels from there lie in the image's row.
     void blend(std::uint32_t* pixels, int count, int room, float across, float along) const
@@ -41,6 +53,12 @@ public:
 #endif
         for (; i < count; ++i)
             blendPixel(pixels[i], s_.coverage(across, along, float(i)));
+    }
+
+    // A row of at most four pixels, `room` for four.
+    void blendFour(std::uint32_t* pixels, int count, float across, float along) const
+    {
+        blend(pixels, count, 4, across, along);
     }
 
     // Two rows of at most four pixels each, `room` for four in each.

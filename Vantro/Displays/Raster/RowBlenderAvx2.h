@@ -28,6 +28,16 @@ public:
         ink_ = _mm256_broadcastsi128_si256(v.ink);
     }
 
+    // As RowBlender::setLength.
+    [[gnu::target("avx2")]] void setLength(float halfLength)
+    {
+        four_.setLength(halfLength);
+        s_.halfLength = halfLength;
+        s_.mostAlong = std::min(2 * halfLength, 1.0f);
+        alongReach_ = twice(four_.vectors().alongReach);
+        alongMost_ = twice(four_.vectors().alongMost);
+    }
+
     // As RowBlender::blend.
     [[gnu::target("avx2")]] void blend(std::uint32_t* pixels, int count, int room, float across, float along) const
     {
@@ -54,6 +64,16 @@ public:
         if (i < count)
             four_.blend(pixels + i, count - i, room - i, across + float(i) * s_.stepAcross,
                         along + float(i) * s_.stepAlong);
+    }
+
+    // As RowBlender::blendFour, in the first half of a pass.
+    [[gnu::target("avx2")]] void blendFour(std::uint32_t* pixels, int count, float across, float along) const
+    {
+        auto* chunk = reinterpret_cast<__m128i*>(pixels);
+        const __m256i four = _mm256_castsi128_si256(_mm_loadu_si128(chunk));
+        const __m256i blended =
+            inks(_mm256_set1_ps(across), _mm256_set1_ps(along), lanes_, _mm256_set1_ps(float(count))).over(four);
+        _mm_storeu_si128(chunk, _mm256_castsi256_si128(blended));
     }
 
     // As RowBlender::blendPair, both rows in one pass.

@@ -64,17 +64,21 @@ void strokeTrace(const Target& target, std::span<const TraceSegment> segments, d
     const double h = width * target.scale / 2;
     const auto alpha = float(colour.alphaF() * target.opacity * 255);
     const std::uint32_t opaque = colour.rgb() | 0xff000000;
+    std::vector<LineBlender::Piece> pieces;
     for (const TraceSegment& segment : segments) {
         const LineBlender line(target, segment.line.p1() * target.scale + target.offset,
                                segment.line.p2() * target.scale + target.offset, h, opaque, alpha);
         if (!(line.length() > 0))
             continue;
-        if (!dashes) {
-            line.blend(0, line.length());
-            continue;
-        }
-        dashes->dashes(dashes->place(segment.start), segment.start, line.length() / target.scale,
-                       [&](double from, double to) { line.blend(from * target.scale, to * target.scale); });
+        pieces.clear();
+        if (!dashes)
+            pieces.push_back({0, line.length()});
+        else
+            dashes->dashes(dashes->place(segment.start), segment.start, line.length() / target.scale,
+                           [&](double from, double to) {
+                               pieces.push_back({from * target.scale, to * target.scale});
+                           });
+        line.blend(pieces);
     }
 }
 
