@@ -26,6 +26,12 @@ public:
     // Where in the pattern a distance along the line falls.
     Place place(double at) const;
 
+    // The most dashes a piece `length` long holds, wherever in the pattern it starts.
+    std::size_t mostDashes(double length) const
+    {
+        return (std::size_t(length / period_) + 2) * ((lengths_.size() + 1) / 2);
+    }
+
     // Calls on(from, to) for each dash of a piece `length` long that starts
     // at `start` in the pattern, as distances from the piece's start; and
     // remembers that the pattern stands at the returned place `at + length`
@@ -44,8 +50,9 @@ public:
             }
             d = end;
             phase = 0;
+            // Wrapped by a comparison: a division a dash costs as much as the dash's set-up.
             do
-                i = (i + 1) % lengths_.size();
+                i = i + 1 == lengths_.size() ? 0 : i + 1;
             while (lengths_[i] == 0);
         }
         lastAt_ = at + length;

@@ -70,15 +70,20 @@ void strokeTrace(const Target& target, std::span<const TraceSegment> segments, d
                                segment.line.p2() * target.scale + target.offset, h, opaque, alpha);
         if (!(line.length() > 0))
             continue;
-        pieces.clear();
-        if (!dashes)
-            pieces.push_back({0, line.length()});
-        else
-            dashes->dashes(dashes->place(segment.start), segment.start, line.length() / target.scale,
-                           [&](double from, double to) {
-                               pieces.push_back({from * target.scale, to * target.scale});
-                           });
-        line.blend(pieces);
+        if (!dashes) {
+            const LineBlender::Piece whole{0, line.length()};
+            line.blend({&whole, 1});
+            continue;
+        }
+        // Room for every dash first: a growing vector's call in the loop would
+        // keep the pattern's distances in memory, not in registers.
+        const double length = line.length() / target.scale;
+        pieces.resize(std::max(pieces.size(), dashes->mostDashes(length)));
+        LineBlender::Piece* next = pieces.data();
+        dashes->dashes(dashes->place(segment.start), segment.start, length, [&](double from, double to) {
+            *next++ = {from * target.scale, to * target.scale};
+        });
+        line.blend({pieces.data(), next});
     }
 }
 
