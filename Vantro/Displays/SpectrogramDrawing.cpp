@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace Vantro {
 
@@ -82,7 +81,7 @@ void drawSpectrogram(QPainter& painter, const SpectrumState& state, const ScopeK
         // Each cell keeps its colour, so a level reads true against the colour bar
         // (smoothing dims a tone one band high by a third of the scale). In the
         // painter's own format the stretch runs on one thread, 0.6 ms at 1600 × 1000.
-        painter.drawImage(plot, image->convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        painter.drawImage(plot, *image);
         painter.restore();
     }
 
@@ -115,15 +114,16 @@ std::optional<QImage> spectrogramImage(std::span<const std::uint8_t> bytes, int 
 {
     if (width < 1 || height < 1 || bytes.size() != size_t(width) * size_t(height) * 4)
         return std::nullopt;
-    QImage image(width, height, QImage::Format_RGBX8888);
+    // Opaque 0xffRRGGBB words, in the painter's own format, so that no
+    // conversion pass comes between: the fourth byte means nothing here.
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return std::nullopt;
-    // The fourth byte means nothing here, and this format wants it opaque.
     for (int y = 0; y < height; ++y) {
-        std::uint8_t* line = image.scanLine(y);
-        std::memcpy(line, bytes.data() + size_t(y) * size_t(width) * 4, size_t(width) * 4);
-        for (int x = 0; x < width; ++x)
-            line[x * 4 + 3] = 255;
+        auto* line = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+        const std::uint8_t* cell = bytes.data() + size_t(y) * size_t(width) * 4;
+        for (int x = 0; x < width; ++x, cell += 4)
+            line[x] = 0xff000000u | std::uint32_t(cell[0]) << 16 | std::uint32_t(cell[1]) << 8 | cell[2];
     }
     return image;
 }
