@@ -1,6 +1,7 @@
 #include "Vantro/Displays/SpectrogramDrawing.h"
 
 #include "Vantro/Displays/DisplayPalette.h"
+#include "Vantro/Displays/Raster/ImageStretch.h"
 #include "Vantro/Displays/PictureFonts.h"
 #include "Vantro/Displays/PictureText.h"
 #include "Vantro/Displays/PlotBorder.h"
@@ -79,9 +80,8 @@ void drawSpectrogram(QPainter& painter, const SpectrumState& state, const ScopeK
         painter.save();
         painter.setClipRect(plot);
         // Each cell keeps its colour, so a level reads true against the colour bar
-        // (smoothing dims a tone one band high by a third of the scale). In the
-        // painter's own format the stretch runs on one thread, 0.6 ms at 1600 × 1000.
-        painter.drawImage(plot, *image);
+        // (smoothing dims a tone one band high by a third of the scale).
+        drawStretched(painter, plot, *image);
         painter.restore();
     }
 
