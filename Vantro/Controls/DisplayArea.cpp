@@ -26,8 +26,9 @@ DisplayArea::DisplayArea(AppModel& model, QWidget* parent)
     split_->addWidget(scope);
     split_->addWidget(spectrum);
     split_->setChildrenCollapsible(false);
-    // Shown together, they repaint the window once a tick, not at both rates.
-    scope->timeline().share(spectrum->timeline());
+    // Shown together, they repaint the window once a tick, not at both rates;
+    // the spectrum only when the scope's pulls have brought new spectra.
+    scope->timeline().share(spectrum->timeline(), [spectrum] { return spectrum->hasNewSpectra(); });
 
     // In the order of the display modes.
     pages_->addWidget(new ScopeDisplay(model_));

@@ -23,11 +23,14 @@ bool DisplayTimeline::active() const
     return leader_ ? leader_->timer_.isActive() && display_.isVisible() : timer_.isActive();
 }
 
-void DisplayTimeline::share(DisplayTimeline& other)
+void DisplayTimeline::share(DisplayTimeline& other, std::function<bool()> due)
 {
     other.leader_ = this;
     other.follow();
-    connect(&timer_, &QTimer::timeout, &other.display_, qOverload<>(&QWidget::update));
+    connect(&timer_, &QTimer::timeout, &other, [&other, due = std::move(due)] {
+        if (due())
+            other.display_.update();
+    });
 }
 
 bool DisplayTimeline::eventFilter(QObject* watched, QEvent* event)

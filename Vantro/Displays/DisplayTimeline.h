@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
+
 class QWidget;
 
 namespace Vantro {
@@ -20,11 +22,12 @@ public:
     // Whether the display redraws on a timeline now, its own or the one it shares.
     bool active() const;
 
-    // Displays shown together redraw on one timeline, this one: the other's
-    // display is redrawn on each of this one's ticks, in the same repaint of
-    // the window, and its own timer stays stopped. Separate timers would
-    // repaint the window at both rates, some 80 times a second for 60 and 45.
-    void share(DisplayTimeline& other);
+    // Displays shown together redraw on one timeline, this one: on each of
+    // its ticks the other's display is redrawn too, in the same repaint of the
+    // window, when `due` says its picture has something new; its own timer
+    // stays stopped. Separate timers would repaint the window at both rates,
+    // some 80 times a second for 60 and 45.
+    void share(DisplayTimeline& other, std::function<bool()> due);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -67,6 +67,12 @@ void SpectrumDisplay::paintEvent(QPaintEvent*)
     if (model_.running() && model_.setup().display != ScopeKit::DisplayMode::scopeAndSpectrum)
         engine.pull(&state.settings, ScopeEngine::now());
     drawSpectrum(painter, state, engine.spectra(), engine.peakHold(), engine.peaks(), size());
+    drawnSpectra_ = engine.lastSpectrum;
+}
+
+bool SpectrumDisplay::hasNewSpectra() const
+{
+    return model_.engine().lastSpectrum != drawnSpectra_;
 }
 
 } // namespace Vantro

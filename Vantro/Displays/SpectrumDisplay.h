@@ -25,6 +25,8 @@ public:
 
     AppModel& model() const { return model_; }
     DisplayTimeline& timeline() { return timeline_; }
+    // Whether the engine holds spectra newer than those last drawn.
+    bool hasNewSpectra() const;
 
     // What assistive technologies read: the first three peaks of each channel
     // that has some, whether it is shown or not.
@@ -36,6 +38,8 @@ protected:
 private:
     AppModel& model_;
     DisplayTimeline timeline_;
+    // When the spectra last drawn were computed, in the engine's clock.
+    double drawnSpectra_ = -1;
 };
 
 } // namespace Vantro

@@ -253,7 +253,8 @@ private:
 };
 
 // Shown together, scope and spectrum redraw on one timeline: every window
-// repaint that draws one draws the other too, so the window repaints once a tick.
+// repaint draws the scope once, and the spectrum, when it has new spectra,
+// in the same repaint, never on its own; so the window repaints once a tick.
 TEST_F(RootViewTest, ScopeAndSpectrumRepaintOnOneTick)
 {
     ASSERT_TRUE(model().running());
@@ -261,8 +262,13 @@ TEST_F(RootViewTest, ScopeAndSpectrumRepaintOnOneTick)
     QSplitter* split = root->displayArea()->scopeAndSpectrum();
     RepaintLog log(*window, *split->widget(0), *split->widget(1));
     EXPECT_TRUE(waitFor([&] { return log.repaints.size() >= 20; }));
-    for (std::size_t i = 0; i < log.repaints.size(); ++i)
-        EXPECT_EQ(log.repaints[i], std::pair(1, 1)) << "repaint " << i;
+    int spectra = 0;
+    for (std::size_t i = 0; i < log.repaints.size(); ++i) {
+        EXPECT_EQ(log.repaints[i].first, 1) << "repaint " << i;
+        EXPECT_LE(log.repaints[i].second, 1) << "repaint " << i;
+        spectra += log.repaints[i].second;
+    }
+    EXPECT_GE(spectra, 5) << "the spectrum follows its new spectra";
 }
 
 struct BannerCase {
