@@ -8,30 +8,35 @@ namespace SonivetKit {
 
 namespace {
 
-// Written with GCC's vector extension, one 64-byte register of lanes: a plain
-// loop with the NaN test stays scalar. NaNs are only noted on the way, and win
-// at the end.
+// Written with GCC's vector extension: a plain loop with the NaN test stays
+// scalar. Two 32-byte registers of lanes a step, not one of 64 bytes: without
+// AVX-512 the compiler takes a 64-byte vector apart lane by lane through
+// memory, and the kernel ran at a fifth of its speed. NaNs are only noted on
+// the way, and win at the end; the largest value is the same in any order.
 template <typename Sample, typename Flag>
 inline Sample largestMagnitude(const Sample* __restrict x, std::int64_t n)
 {
-    constexpr int width = int(64 / sizeof(Sample));
-    typedef Sample Lanes __attribute__((vector_size(64)));
-    typedef Flag Flags __attribute__((vector_size(64)));
-    Lanes best = {};
-    Flags nan = {};
+    typedef Sample Lanes __attribute__((vector_size(32)));
+    typedef Flag Flags __attribute__((vector_size(32)));
+    constexpr int width = int(sizeof(Lanes) / sizeof(Sample));
+    Lanes best[2] = {};
+    Flags nan[2] = {};
     std::int64_t i = 0;
-    for (; i + width <= n; i += width) {
-        Lanes v;
-        std::memcpy(&v, x + i, sizeof v);
-        const Lanes m = v < 0 ? -v : v;
-        best = m > best ? m : best;
-        nan |= m != m;
-    }
+    for (; i + 2 * width <= n; i += 2 * width)
+        for (int k = 0; k < 2; ++k) {
+            Lanes v;
+            std::memcpy(&v, x + i + k * width, sizeof v);
+            const Lanes m = v < 0 ? -v : v;
+            best[k] = m > best[k] ? m : best[k];
+            nan[k] |= m != m;
+        }
+    const Lanes lanes = best[1] > best[0] ? best[1] : best[0];
+    const Flags nans = nan[0] | nan[1];
     Sample result = 0;
     bool sawNaN = false;
     for (int j = 0; j < width; ++j) {
-        result = best[j] > result ? best[j] : result;
-        sawNaN |= nan[j] != 0;
+        result = lanes[j] > result ? lanes[j] : result;
+        sawNaN |= nans[j] != 0;
     }
     for (; i < n; ++i) {
         const Sample m = std::fabs(x[i]);
