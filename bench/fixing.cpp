@@ -1,9 +1,9 @@
 // Times fixed copies of a 1-hour 48 kHz stereo 24-bit WAV against measuring
 // the same file, all on one core in the same run: a gain-only copy (goal: at
 // most 2 x the measuring time) and one limited pass (goal: at most 3 x).
-// Usage: bench_fixing [--dense] [folder for the temporary files]
+// Usage: bench_fixing [--dense | --two-tone] [folder for the temporary files]
 // --dense drives the programme hard into its soft limiting, so that nearly
-// every stretch comes close to the peak.
+// every stretch comes close to the peak; --two-tone is a steady two-tone.
 #include "SonivetKit/AudioFileMeter.h"
 #include "SonivetKit/detail/GainWriter.h"
 #include "bench/support/Programme.h"
@@ -20,13 +20,13 @@ using namespace SonivetKit;
 
 int main(int argc, char** argv)
 {
-    const auto [dense, folder] = Bench::startRun(argc, argv);
+    const auto [material, folder] = Bench::startRun(argc, argv);
     const auto tag = "sonivet-bench-" + std::to_string(getpid());
     const auto source = folder / (tag + ".wav");
     const auto copy = folder / (tag + " (copy).wav");
-    std::printf("writing 1 hour of 48 kHz stereo 24-bit %sprogramme to %s ...\n", dense ? "dense " : "",
+    std::printf("writing 1 hour of 48 kHz stereo 24-bit %s to %s ...\n", Bench::materialName(material),
                 source.c_str());
-    Bench::writeProgramme(source, std::int64_t(48000) * 3600, dense ? 8 : 1);
+    Bench::writeMaterial(source, std::int64_t(48000) * 3600, material);
     // The gigabyte just written would otherwise go to disk during the timed runs.
     sync();
 

@@ -1,9 +1,10 @@
 // Times the measuring of a 1-hour 48 kHz stereo 24-bit WAV (every reading) against
 // libsndfile just reading it, and against libebur128 measuring it, all on one
 // core in the same run, and reports the peak resident memory of our reading.
-// Usage: bench_measuring [--dense] [folder for the temporary file]
+// Usage: bench_measuring [--dense | --two-tone] [folder for the temporary file]
 // --dense drives the programme hard into its limiter, like a loudness-war
-// master: nearly every stretch then comes close to the peak.
+// master: nearly every stretch then comes close to the peak. --two-tone
+// measures a steady two-tone, whose crests come close to it every second.
 #include "SonivetKit/AudioFileMeter.h"
 #include "bench/support/Programme.h"
 #include "bench/support/Run.h"
@@ -124,12 +125,12 @@ std::pair<double, double> peakMemoryOfOurs(const std::filesystem::path& path)
 
 int main(int argc, char** argv)
 {
-    const auto [dense, folder] = Bench::startRun(argc, argv);
+    const auto [material, folder] = Bench::startRun(argc, argv);
     const auto path = folder / ("sonivet-bench-" + std::to_string(getpid()) + ".wav");
     const std::int64_t frames = std::int64_t(rate) * 3600;
-    std::printf("writing 1 hour of 48 kHz stereo 24-bit %sprogramme to %s ...\n", dense ? "dense " : "",
+    std::printf("writing 1 hour of 48 kHz stereo 24-bit %s to %s ...\n", Bench::materialName(material),
                 path.c_str());
-    Bench::writeProgramme(path, frames, dense ? 8 : 1);
+    Bench::writeMaterial(path, frames, material);
     std::printf("file size %.0f MB\n", double(std::filesystem::file_size(path)) / 1e6);
     readOnly(path);  // into the page cache
 

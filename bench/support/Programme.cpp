@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace Bench {
@@ -71,9 +72,9 @@ private:
     double centre_ = 1000, level_ = 0.05, gate_ = 1;
 };
 
-} // namespace
-
-void writeProgramme(const std::filesystem::path& path, std::int64_t frames, double drive)
+// Writes the file from `frame`, which gives the left and right sample of a frame.
+template <typename Frame>
+void writeFrames(const std::filesystem::path& path, std::int64_t frames, Frame frame)
 {
     SF_INFO info{};
     info.samplerate = rate;
@@ -83,17 +84,53 @@ void writeProgramme(const std::filesystem::path& path, std::int64_t frames, doub
     if (!file)
         throw std::runtime_error(sf_strerror(nullptr));
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    Programme left(1, drive), right(2, drive);
     std::vector<float> block(std::size_t(blockFrames) * channels);
     for (std::int64_t done = 0; done < frames; done += blockFrames) {
         const std::int64_t n = std::min(blockFrames, frames - done);
         for (std::int64_t i = 0; i < n; ++i) {
-            block[std::size_t(2 * i)] = float(left.next(done + i));
-            block[std::size_t(2 * i + 1)] = float(right.next(done + i));
+            const auto [left, right] = frame(done + i);
+            block[std::size_t(2 * i)] = float(left);
+            block[std::size_t(2 * i + 1)] = float(right);
         }
         sf_writef_float(file, block.data(), n);
     }
     sf_close(file);
+}
+
+} // namespace
+
+void writeProgramme(const std::filesystem::path& path, std::int64_t frames, double drive)
+{
+    Programme left(1, drive), right(2, drive);
+    writeFrames(path, frames, [&](std::int64_t i) { return std::pair(left.next(i), right.next(i)); });
+}
+
+void writeMaterial(const std::filesystem::path& path, std::int64_t frames, Material material)
+{
+    if (material != Material::twoTone) {
+        writeProgramme(path, frames, material == Material::dense ? 8 : 1);
+        return;
+    }
+    // Each tone at half of -3 dBFS, so that their crests together reach it.
+    const double amplitude = std::pow(10.0, -3.0 / 20) / 2;
+    writeFrames(path, frames, [&](std::int64_t i) {
+        const double t = double(i) / rate;
+        const double value = amplitude * (std::sin(2 * pi * 997 * t) + std::sin(2 * pi * 1499 * t));
+        return std::pair(value, value);
+    });
+}
+
+const char* materialName(Material material)
+{
+    switch (material) {
+    case Material::programme:
+        return "programme";
+    case Material::dense:
+        return "dense programme";
+    case Material::twoTone:
+        return "two-tone";
+    }
+    return "";
 }
 
 } // namespace Bench

@@ -17,9 +17,10 @@ RunOptions startRun(int argc, char** argv)
 
     std::vector<std::string> args(argv + 1, argv + argc);
     RunOptions options;
-    options.dense = !args.empty() && args.front() == "--dense";
-    if (options.dense)
+    if (!args.empty() && (args.front() == "--dense" || args.front() == "--two-tone")) {
+        options.material = args.front() == "--dense" ? Material::dense : Material::twoTone;
         args.erase(args.begin());
+    }
     options.folder = args.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(args.front());
     return options;
 }

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "bench/support/Programme.h"
+
 #include <filesystem>
 #include <functional>
 
 namespace Bench {
 
-// How a file benchmark was asked to run: bench_x [--dense] [folder].
+// How a file benchmark was asked to run: bench_x [--dense | --two-tone] [folder].
 struct RunOptions {
-    bool dense = false;            // drive the programme hard (see writeProgramme)
+    Material material = Material::programme;
     std::filesystem::path folder;  // for the temporary files; the system's temporary folder by default
 };
 
