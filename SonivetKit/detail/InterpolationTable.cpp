@@ -195,6 +195,49 @@ void maxInterpolated(const double* __restrict work, std::int64_t n, const std::v
         }
 }
 
+PhasesByTap phasesByTap(const std::vector<InterpolationPhase>& table)
+{
+    require(table.size() <= 4, "only up to four phases fit side by side");
+    PhasesByTap byTap;
+    for (std::size_t p = 0; p < table.size(); ++p)
+        for (std::size_t t = 0; t < 32; ++t)
+            byTap.taps[t][p] = table[p][t];
+    return byTap;
+}
+
+SONIVET_HOT_KERNEL
+double maxInterpolatedAt(const double* __restrict work, const std::int32_t* positions, std::int64_t count,
+                         const PhasesByTap& phases)
+{
+    // Lane p of a sum takes sample × tap p and adds it, as lane k of the phase-p
+    // sum does in maxInterpolated. Four positions at a time keep four
+    // independent chains of additions in flight; the last group repeats its
+    // final position.
+    typedef double Quad __attribute__((vector_size(4 * sizeof(double))));
+    constexpr int group = 4;
+    Quad best = {};
+    for (std::int64_t i = 0; i < count; i += group) {
+        const double* x[group];
+        for (int j = 0; j < group; ++j)
+            x[j] = work + positions[std::min<std::int64_t>(i + j, count - 1)];
+        Quad sums[group] = {};
+        for (int t = 0; t < 32; ++t) {
+            Quad taps;
+            std::memcpy(&taps, phases.taps[std::size_t(t)].data(), sizeof taps);
+            for (int j = 0; j < group; ++j)
+                sums[j] += x[j][t] * taps;
+        }
+        for (int j = 0; j < group; ++j) {
+            const Quad magnitude = sums[j] < 0 ? -sums[j] : sums[j];
+            best = magnitude > best ? magnitude : best;
+        }
+    }
+    double result = 0;
+    for (int p = 0; p < 4; ++p)
+        result = best[p] > result ? best[p] : result;
+    return result;
+}
+
 SONIVET_HOT_KERNEL
 void maxInterpolatedEightfold(const float* __restrict work, std::int64_t n, float* __restrict peaks)
 {

@@ -46,6 +46,21 @@ InterpolationBounds interpolationBounds(const std::vector<InterpolationPhase>& t
 void maxInterpolated(const double* work, std::int64_t n, const std::vector<InterpolationPhase>& table,
                      double* peaks);
 
+// Up to four phases of a table laid out tap by tap, the phases side by side
+// (unused ones 0), for interpolating at scattered positions.
+struct PhasesByTap {
+    std::array<std::array<double, 4>, 32> taps{};
+};
+// Requires a table of at most four phases.
+PhasesByTap phasesByTap(const std::vector<InterpolationPhase>& table);
+
+// The largest |Σ_t work[k + t]·phase[t]| over the phases and over the
+// `count` positions k listed, each value worked out in the same operations,
+// in the same order, as maxInterpolated's, so that it is the same to the bit;
+// 0 when count ≤ 0. For the few positions whose value could matter.
+double maxInterpolatedAt(const double* work, const std::int32_t* positions, std::int64_t count,
+                         const PhasesByTap& phases);
+
 // The same for the 8x table in single precision, for the limiter, which
 // estimates every frame of loud material: peaks[k] = max(peaks[k], |value|)
 // over its seven phases. Each phase is the mirror image of another (taps

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "SonivetKit/detail/InterpolationTable.h"
+
 #include <array>
 #include <cstdint>
-#include <vector>
 
 namespace SonivetKit {
 
@@ -18,14 +19,22 @@ public:
     double peak() const { return peak_; }
 
 private:
-    // Outputs bounded together, and within them those interpolated together
-    // (one step of the vector kernel).
+    // Outputs bounded together, and within them those looked at together.
     static constexpr std::int64_t chunk = 256;
     static constexpr std::int64_t span = 32;
+    // From this many candidates on, a span is interpolated whole in the vector
+    // kernel's lanes, which then costs less than the positions one by one.
+    static constexpr int crowd = 12;
 
-    std::array<double, 31> history_{};  // the 31 most recent samples, oldest first
-    std::vector<double> work_;          // history followed by the block
-    std::array<double, span> out_{};    // per position of a span, the largest |interpolated value|
+    // The `count` outputs of `work`, which holds count + 31 samples.
+    void judge(const double* work, std::int64_t count);
+    // Those of a span: the positions whose nearer samples exceed `threshold`.
+    void judgeSpan(const double* work, std::int64_t length, double threshold);
+
+    std::array<double, 31> history_{};           // the 31 most recent samples, oldest first
+    std::array<double, 62> seam_{};              // history followed by the first samples of a block
+    std::array<double, span> out_{};             // per position of a span, the largest |interpolated value|
+    std::array<std::int32_t, span> candidates_{};
     double peak_ = 0;
 };
 

@@ -117,6 +117,31 @@ TEST(InterpolationTable, MaxInterpolatedMatchesPlainDotProducts)
         }
 }
 
+// Values worked out at scattered positions are those of the vector kernel's
+// lanes to the bit, in any number and order, the position repeated or not.
+TEST(InterpolationTable, ScatteredPositionsMatchTheKernelLanesToTheBit)
+{
+    std::mt19937 random(17);
+    std::normal_distribution<double> noise(0, 0.4);
+    const auto& table = interpolationTable(4);
+    const PhasesByTap byTap = phasesByTap(table);
+    std::vector<double> work(256 + 31);
+    for (double& x : work)
+        x = noise(random);
+    std::vector<double> lanes(256, 0.0);
+    maxInterpolated(work.data(), 256, table, lanes.data());
+    std::uniform_int_distribution<std::int32_t> position(0, 255);
+    for (std::int64_t count : {0, 1, 3, 4, 5, 9, 31}) {
+        std::vector<std::int32_t> positions(static_cast<std::size_t>(count));
+        double expected = 0;
+        for (std::int32_t& k : positions) {
+            k = position(random);
+            expected = std::max(expected, lanes[std::size_t(k)]);
+        }
+        EXPECT_EQ(maxInterpolatedAt(work.data(), positions.data(), count, byTap), expected) << count;
+    }
+}
+
 // The limiter's folded single-precision kernel against the double one, on
 // full-scale noise and on a lone sample, where the mirrored phases show; and
 // against itself, one output at a time.
@@ -250,8 +275,8 @@ TEST(TruePeakDetector, SkippingNeverMovesThePeakByOneBit)
         maxInterpolated(work.data(), std::int64_t(peaks.size()), table, peaks.data());
         const double expected = *std::max_element(peaks.begin(), peaks.end());
 
-        // Whole steps of the vector kernel, so that every value comes from the same lanes as above.
-        for (std::size_t blockSize : {std::size_t(32), std::size_t(4096), n}) {
+        // Whatever the blocks, every value comes out as the lanes above give it.
+        for (std::size_t blockSize : {std::size_t(7), std::size_t(32), std::size_t(1000), std::size_t(4096), n}) {
             TruePeakDetector detector;
             for (std::size_t at = 0; at < n; at += blockSize)
                 detector.process(signal.data() + at, std::int64_t(std::min(blockSize, n - at)));
