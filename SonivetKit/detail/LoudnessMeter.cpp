@@ -124,14 +124,30 @@ LoudnessMeter::LoudnessMeter(const std::vector<ChannelRole>& roles, double sampl
 
 void LoudnessMeter::process(const float* const* channels, std::int64_t frames)
 {
-    if (frames <= 0)
-        return;
-    growTo(input_, frames);
-    for (int c = 0; c < channelCount(); ++c) {
-        std::copy(channels[c], channels[c] + frames, input_.begin());
-        filterChannel(c, input_.data(), frames);
+    // A piece at a time, so that its samples stay in the cache through every
+    // pass over them. Each weighted channel is converted straight into the
+    // buffer it is K-weighted in.
+    for (std::int64_t done = 0; done < frames;) {
+        const std::int64_t n = pieceLength(frames - done);
+        for (int c = 0; c < channelCount(); ++c) {
+            std::vector<double>& converted = weights_[std::size_t(c)] > 0 ? filtered_[std::size_t(c)] : input_;
+            growTo(converted, n);
+            std::copy(channels[c] + done, channels[c] + done + n, converted.begin());
+            filterChannel(c, converted.data(), n);
+        }
+        accumulate(n);
+        done += n;
     }
-    accumulate(frames);
+}
+
+std::int64_t LoudnessMeter::pieceLength(std::int64_t remaining) const
+{
+    // Pieces end where a step does, so the energy of every step is summed in
+    // the same segments as when the block is taken whole.
+    std::int64_t step = history_.count() + 1;  // the step that ends at stepEnd_
+    while (history_.stepStart(step + 1) - framesSeen_ <= piece)
+        ++step;
+    return std::min(remaining, history_.stepStart(step) - framesSeen_);
 }
 
 void LoudnessMeter::process(const std::vector<std::vector<double>>& blocks)
@@ -155,7 +171,7 @@ void LoudnessMeter::filterChannel(int channel, const double* samples, std::int64
     double peak = maxMagnitude(samples, frames);
     // One NaN would poison the filter state and silently end every reading.
     if (!std::isfinite(peak)) {
-        growTo(input_, frames);
+        growTo(input_, frames);  // when the samples are input_ it is as long already
         replaceNonFinite(samples, input_.data(), frames);
         samples = input_.data();
         peak = maxMagnitude(samples, frames);
@@ -164,7 +180,7 @@ void LoudnessMeter::filterChannel(int channel, const double* samples, std::int64
     samplePeak_ = std::max(samplePeak_, peak);
     truePeaks_[c].process(samples, frames);
     // Kept for accumulate, which K-weights the channels two at a time.
-    if (weights_[c] > 0) {
+    if (weights_[c] > 0 && samples != filtered_[c].data()) {
         growTo(filtered_[c], frames);
         std::copy(samples, samples + frames, filtered_[c].begin());
     }

@@ -99,6 +99,11 @@ private:
     static std::optional<double> loudnessRange(const EnergyHistory& history, const AbsoluteGates& gates);
 
     void kWeight(std::int64_t frames);
+    // The frames of the next piece of a block of which `remaining` are left.
+    std::int64_t pieceLength(std::int64_t remaining) const;
+
+    // Frames a block is worked in at most, unless a single step is longer.
+    static constexpr std::int64_t piece = 4096;
 
     double sampleRate_;
     std::vector<double> weights_;
