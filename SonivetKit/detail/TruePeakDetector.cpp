@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <numeric>
 
 namespace SonivetKit {
 
@@ -39,48 +39,62 @@ void TruePeakDetector::process(const double* samples, std::int64_t count)
 void TruePeakDetector::judge(const double* work, std::int64_t count)
 {
     static const InterpolationBounds bounds = interpolationBounds(table());
+    static const PhasesByTap byTap = phasesByTap(table());
     for (std::int64_t k = 0; k < count; k += chunk) {
         const std::int64_t m = std::min(chunk, count - k);
         const double* x = work + k;
         const double largest = maxMagnitude(x, m + 31);
         if (largest * bounds.gain <= peak_)
             continue;
+        if (!std::isfinite(largest)) {
+            judgeWhole(x, m);  // damaged samples leave no bound to go by
+            continue;
+        }
         // No value exceeds the larger sample either side of it by more than the
         // allowance, so only positions whose samples come within it of the peak
         // so far are candidates. Comparing with peak − allowance rounds by far
-        // less than the margin built into the bounds. Damaged samples make every
-        // position a candidate.
-        double threshold = -std::numeric_limits<double>::infinity();
-        if (std::isfinite(largest))
-            threshold = peak_ - (bounds.smoothness * maxSecondDifference(x, m + 31) + bounds.residual * largest);
-        for (std::int64_t s = 0; s < m; s += span)
-            judgeSpan(x + s, std::min(span, m - s), threshold);
+        // less than the margin built into the bounds.
+        const double allowance = bounds.smoothness * maxSecondDifference(x, m + 31) + bounds.residual * largest;
+        const double threshold = peak_ - allowance;
+        if (largest <= threshold)
+            continue;
+        const std::int64_t candidates = positionsAbove(x + 15, m, threshold, candidates_.data());
+        // A crowded span costs less in the vector kernel's lanes; the rest are
+        // worked out one by one.
+        std::int64_t scattered = 0;
+        for (std::int64_t i = 0; i < candidates;) {
+            const std::int32_t s = candidates_[std::size_t(i)] / span * span;
+            std::int64_t end = i;
+            while (end < candidates && candidates_[std::size_t(end)] < s + span)
+                ++end;
+            if (end - i >= crowd && s + span <= m)
+                judgeSpan(x + s);
+            else
+                scattered = std::copy(candidates_.begin() + i, candidates_.begin() + end,
+                                      candidates_.begin() + scattered) - candidates_.begin();
+            i = end;
+        }
+        peak_ = std::max(peak_, maxInterpolatedAt(x, candidates_.data(), scattered, byTap));
     }
 }
 
-void TruePeakDetector::judgeSpan(const double* work, std::int64_t length, double threshold)
+void TruePeakDetector::judgeWhole(const double* work, std::int64_t count)
 {
     static const PhasesByTap byTap = phasesByTap(table());
-    const double* nearer = work + 15;  // position q lies between nearer[q] and nearer[q + 1]
-    if (maxMagnitude(nearer, length + 1) <= threshold)
-        return;
-    // Damaged samples leave no threshold: every position is looked at. A span
-    // shorter than the kernel's step goes position by position, as the kernel
-    // would work its last few out in other operations, not to the same bit.
-    int count = 0;
-    const bool whole = std::isinf(threshold);
-    for (int q = 0; q < int(length); ++q) {
-        candidates_[std::size_t(count)] = q;
-        count += whole || std::max(std::fabs(nearer[q]), std::fabs(nearer[q + 1])) > threshold;
-    }
-    if (count < crowd || length < span) {
-        peak_ = std::max(peak_, maxInterpolatedAt(work, candidates_.data(), count, byTap));
-        return;
-    }
+    std::int64_t s = 0;
+    for (; s + span <= count; s += span)
+        judgeSpan(work + s);
+    // The kernel works a remainder out in other operations, not to the same bit.
+    std::iota(candidates_.begin(), candidates_.begin() + (count - s), std::int32_t(0));
+    peak_ = std::max(peak_, maxInterpolatedAt(work + s, candidates_.data(), count - s, byTap));
+}
+
+void TruePeakDetector::judgeSpan(const double* work)
+{
     // out_ needs no clearing: what it still holds was interpolated before, so
     // it never exceeds the peak so far.
-    maxInterpolated(work, length, table(), out_.data());
-    const double spanPeak = maxMagnitude(out_.data(), length);
+    maxInterpolated(work, span, table(), out_.data());
+    const double spanPeak = maxMagnitude(out_.data(), span);
     peak_ = std::max(peak_, spanPeak);
     if (std::isnan(spanPeak))
         out_.fill(0);  // or the NaN would stay at its position and hide later values

@@ -28,13 +28,15 @@ private:
 
     // The `count` outputs of `work`, which holds count + 31 samples.
     void judge(const double* work, std::int64_t count);
-    // Those of a span: the positions whose nearer samples exceed `threshold`.
-    void judgeSpan(const double* work, std::int64_t length, double threshold);
+    // Every one of them, for damaged samples.
+    void judgeWhole(const double* work, std::int64_t count);
+    // The `span` outputs of `work` in the vector kernel.
+    void judgeSpan(const double* work);
 
     std::array<double, 31> history_{};           // the 31 most recent samples, oldest first
     std::array<double, 62> seam_{};              // history followed by the first samples of a block
     std::array<double, span> out_{};             // per position of a span, the largest |interpolated value|
-    std::array<std::int32_t, span> candidates_{};
+    std::array<std::int32_t, chunk> candidates_{};  // positions of a chunk to interpolate
     double peak_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "SonivetKit/detail/VectorKernels.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -8,42 +9,41 @@ namespace SonivetKit {
 
 namespace {
 
-// Written with GCC's vector extension: a plain loop with the NaN test stays
-// scalar. Two 32-byte registers of lanes a step, not one of 64 bytes: without
-// AVX-512 the compiler takes a 64-byte vector apart lane by lane through
-// memory, and the kernel ran at a fifth of its speed. NaNs are only noted on
-// the way, and win at the end; the largest value is the same in any order.
-template <typename Sample, typename Flag>
+// A magnitude's bits, the sign cleared and read as an integer, grow with it,
+// and a NaN's lie above infinity's: the largest pattern is the largest
+// magnitude, or a NaN when there is one, in any order. Written with GCC's
+// vector extension, two 32-byte registers of lanes a step: a plain loop stays
+// scalar, and without AVX-512 the compiler takes a 64-byte vector apart lane
+// by lane through memory.
+template <typename Sample, typename Bits>
 inline Sample largestMagnitude(const Sample* __restrict x, std::int64_t n)
 {
-    typedef Sample Lanes __attribute__((vector_size(32)));
-    typedef Flag Flags __attribute__((vector_size(32)));
-    constexpr int width = int(sizeof(Lanes) / sizeof(Sample));
+    static_assert(sizeof(Sample) == sizeof(Bits));
+    typedef Bits Lanes __attribute__((vector_size(32)));
+    constexpr int width = int(sizeof(Lanes) / sizeof(Bits));
+    constexpr Bits noSign = std::numeric_limits<Bits>::max();
     Lanes best[2] = {};
-    Flags nan[2] = {};
     std::int64_t i = 0;
     for (; i + 2 * width <= n; i += 2 * width)
         for (int k = 0; k < 2; ++k) {
             Lanes v;
             std::memcpy(&v, x + i + k * width, sizeof v);
-            const Lanes m = v < 0 ? -v : v;
-            best[k] = m > best[k] ? m : best[k];
-            nan[k] |= m != m;
+            v &= noSign;
+            best[k] = v > best[k] ? v : best[k];
         }
     const Lanes lanes = best[1] > best[0] ? best[1] : best[0];
-    const Flags nans = nan[0] | nan[1];
-    Sample result = 0;
-    bool sawNaN = false;
-    for (int j = 0; j < width; ++j) {
+    Bits result = 0;
+    for (int j = 0; j < width; ++j)
         result = lanes[j] > result ? lanes[j] : result;
-        sawNaN |= nans[j] != 0;
-    }
     for (; i < n; ++i) {
-        const Sample m = std::fabs(x[i]);
-        result = m > result ? m : result;
-        sawNaN |= m != m;
+        Bits v;
+        std::memcpy(&v, x + i, sizeof v);
+        v &= noSign;
+        result = v > result ? v : result;
     }
-    return sawNaN ? std::numeric_limits<Sample>::quiet_NaN() : result;
+    Sample largest;
+    std::memcpy(&largest, &result, sizeof largest);
+    return largest;
 }
 
 } // namespace
@@ -80,22 +80,64 @@ double sumOfSquares(const double* __restrict x, std::int64_t n)
     return result;
 }
 
+// A lane's magnitude is taken by clearing its sign bit (with noSign), one
+// operation where a comparison and a blend take three. Written out in place:
+// a helper taking these lanes by value would change the ABI between clones.
+typedef double Quad __attribute__((vector_size(32)));
+typedef std::int64_t QuadBits __attribute__((vector_size(32)));
+constexpr std::int64_t noSign = std::numeric_limits<std::int64_t>::max();
+
 SONIVET_HOT_KERNEL
 double maxSecondDifference(const double* __restrict x, std::int64_t n)
 {
-    double best[lanes] = {};
+    Quad best[2] = {};
     std::int64_t i = 0;
-    for (; i + lanes + 2 <= n; i += lanes)
-        for (int j = 0; j < lanes; ++j) {
-            const double d = std::fabs(x[i + j + 2] - 2 * x[i + j + 1] + x[i + j]);
-            best[j] = d > best[j] ? d : best[j];
+    for (; i + 8 + 2 <= n; i += 8)
+        for (int k = 0; k < 2; ++k) {
+            Quad x0, x1, x2;
+            std::memcpy(&x0, x + i + 4 * k, sizeof x0);
+            std::memcpy(&x1, x + i + 4 * k + 1, sizeof x1);
+            std::memcpy(&x2, x + i + 4 * k + 2, sizeof x2);
+            const Quad d = (Quad)((QuadBits)(x2 - 2 * x1 + x0) & noSign);
+            best[k] = d > best[k] ? d : best[k];
         }
+    const Quad lanes = best[1] > best[0] ? best[1] : best[0];
     double result = 0;
-    for (double b : best)
-        result = b > result ? b : result;
+    for (int j = 0; j < 4; ++j)
+        result = lanes[j] > result ? lanes[j] : result;
     for (; i + 2 < n; ++i)
         result = std::fmax(result, std::fabs(x[i + 2] - 2 * x[i + 1] + x[i]));
     return result;
+}
+
+SONIVET_HOT_KERNEL
+std::int64_t positionsAbove(const double* __restrict x, std::int64_t n, double threshold,
+                            std::int32_t* __restrict positions)
+{
+    // The 33 samples of 32 positions are tested together, and the lanes
+    // looked at once; only a group with a hit is gone through position by
+    // position, which on the material this serves is few of them.
+    constexpr int group = 32;
+    std::int64_t count = 0, i = 0;
+    for (; i + group <= n; i += group) {
+        QuadBits hit = {};
+        for (int k = 0; k < group / 4; ++k) {
+            Quad v;
+            std::memcpy(&v, x + i + 4 * k, sizeof v);
+            hit |= (Quad)((QuadBits)v & noSign) > threshold;
+        }
+        if ((hit[0] | hit[1] | hit[2] | hit[3]) == 0 && !(std::fabs(x[i + group]) > threshold))
+            continue;
+        for (std::int64_t j = i; j < i + group; ++j) {
+            positions[count] = std::int32_t(j);
+            count += std::fabs(x[j]) > threshold || std::fabs(x[j + 1]) > threshold;
+        }
+    }
+    for (; i < n; ++i) {
+        positions[count] = std::int32_t(i);
+        count += std::fabs(x[i]) > threshold || std::fabs(x[i + 1]) > threshold;
+    }
+    return count;
 }
 
 void replaceNonFinite(const double* x, double* out, std::int64_t n)

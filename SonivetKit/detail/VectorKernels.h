@@ -15,6 +15,11 @@ float maxMagnitude(const float* x, std::int64_t n);
 // Largest |x[i + 2] − 2·x[i + 1] + x[i]| over n samples; 0 when n < 3.
 double maxSecondDifference(const double* x, std::int64_t n);
 
+// The i in [0, n) where |x[i]| or |x[i + 1]| exceeds `threshold`, in order,
+// written to `positions` (room for n); returns how many. x holds n + 1
+// samples. A NaN exceeds nothing.
+std::int64_t positionsAbove(const double* x, std::int64_t n, double threshold, std::int32_t* positions);
+
 // Σ x[i]² over n samples; 0 when n ≤ 0.
 double sumOfSquares(const double* x, std::int64_t n);
 
