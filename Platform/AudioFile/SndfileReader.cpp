@@ -15,6 +15,14 @@ namespace {
 // Frames read from libsndfile at a time; it only delivers interleaved samples.
 constexpr sf_count_t chunkFrames = 4096;
 
+void deinterleavePair(const float* __restrict in, float* __restrict left, float* __restrict right, sf_count_t frames)
+{
+    for (sf_count_t i = 0; i < frames; ++i) {
+        left[i] = in[2 * i];
+        right[i] = in[2 * i + 1];
+    }
+}
+
 struct Closer {
     void operator()(SNDFILE* file) const { sf_close(file); }
 };
@@ -128,10 +136,15 @@ public:
             const sf_count_t got = sf_readf_float(file_.get(), interleaved_.data(), wanted);
             if (got < wanted && sf_error(file_.get()) != SF_ERR_NO_ERROR)
                 throw Error(sf_strerror(file_.get()));
-            for (int c = 0; c < channelCount; ++c) {
-                float* out = channels[c] + done;
-                for (sf_count_t i = 0; i < got; ++i)
-                    out[i] = interleaved_[size_t(i * channelCount + c)];
+            if (channelCount == 2) {
+                // Stereo, most files, in one pass the compiler vectorises.
+                deinterleavePair(interleaved_.data(), channels[0] + done, channels[1] + done, got);
+            } else {
+                for (int c = 0; c < channelCount; ++c) {
+                    float* out = channels[c] + done;
+                    for (sf_count_t i = 0; i < got; ++i)
+                        out[i] = interleaved_[size_t(i * channelCount + c)];
+                }
             }
             done += got;
             if (got < wanted)
