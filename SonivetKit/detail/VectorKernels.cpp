@@ -114,29 +114,43 @@ SONIVET_HOT_KERNEL
 std::int64_t positionsAbove(const double* __restrict x, std::int64_t n, double threshold,
                             std::int32_t* __restrict positions)
 {
-    // The 33 samples of 32 positions are tested together, and the lanes
-    // looked at once; only a group with a hit is gone through position by
-    // position, which on the material this serves is few of them.
+    // The 33 samples of 32 positions are tested together and the lanes looked
+    // at once; only the samples of a group with a hit are gone through, and
+    // each sample above gives the positions either side of it. On the
+    // material this serves few groups have one.
     constexpr int group = 32;
     std::int64_t count = 0, i = 0;
+    std::int64_t next = 0;  // the first position not yet written
+    auto add = [&](std::int64_t from, std::int64_t to) {  // positions [from, to), clipped to [next, n)
+        for (std::int64_t q = std::max(from, next); q < std::min(to, n); ++q)
+            positions[count++] = std::int32_t(q);
+        next = std::max(next, to);
+    };
     for (; i + group <= n; i += group) {
-        QuadBits hit = {};
+        QuadBits hit[group / 4];
+        QuadBits any = {};
         for (int k = 0; k < group / 4; ++k) {
             Quad v;
             std::memcpy(&v, x + i + 4 * k, sizeof v);
-            hit |= (Quad)((QuadBits)v & noSign) > threshold;
+            hit[k] = (Quad)((QuadBits)v & noSign) > threshold;
+            any |= hit[k];
         }
-        if ((hit[0] | hit[1] | hit[2] | hit[3]) == 0 && !(std::fabs(x[i + group]) > threshold))
-            continue;
-        for (std::int64_t j = i; j < i + group; ++j) {
-            positions[count] = std::int32_t(j);
-            count += std::fabs(x[j]) > threshold || std::fabs(x[j + 1]) > threshold;
-        }
+        if ((any[0] | any[1] | any[2] | any[3]) != 0)
+            for (int k = 0; k < group / 4; ++k) {
+                if ((hit[k][0] | hit[k][1] | hit[k][2] | hit[k][3]) == 0)
+                    continue;
+                for (int l = 0; l < 4; ++l)
+                    if (hit[k][l] != 0)
+                        add(i + 4 * k + l - 1, i + 4 * k + l + 1);
+            }
+        if (std::fabs(x[i + group]) > threshold)
+            add(i + group - 1, i + group + 1);
     }
-    for (; i < n; ++i) {
-        positions[count] = std::int32_t(i);
-        count += std::fabs(x[i]) > threshold || std::fabs(x[i + 1]) > threshold;
-    }
+    for (; i < n; ++i)
+        if (std::fabs(x[i]) > threshold)
+            add(i - 1, i + 1);
+    if (n > 0 && std::fabs(x[n]) > threshold)
+        add(n - 1, n);
     return count;
 }
 
