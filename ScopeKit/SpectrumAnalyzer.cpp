@@ -1,59 +1,18 @@
 #include "ScopeKit/SpectrumAnalyzer.h"
 
+#include "ScopeKit/FFTPlans.h"
+#include "ScopeKit/SpectrumKernels.h"
+
 #include <fftw3.h>
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <map>
-#include <mutex>
 #include <numeric>
 
 namespace ScopeKit {
 
 namespace {
-
-// FFTW's planner is not thread-safe, and the Live core makes a new analyser on
-// every settings change: each size is planned once, under a lock, and the plan
-// shared. Executing a plan on other (equally aligned) arrays is thread-safe.
-// The plans and FFTW's own planner state are released when the process ends.
-class PlanCache {
-public:
-    fftwf_plan plan(int size)
-    {
-        std::lock_guard lock(mutex_);
-        auto found = plans_.find(size);
-        if (found != plans_.end())
-            return found->second;
-        float* in = fftwf_alloc_real(size_t(size));
-        fftwf_complex* out = fftwf_alloc_complex(size_t(size / 2 + 1));
-        fftwf_plan plan = nullptr;
-        if (in && out)
-            plan = fftwf_plan_dft_r2c_1d(size, in, out, FFTW_ESTIMATE);
-        fftwf_free(in);
-        fftwf_free(out);
-        if (plan)
-            plans_.emplace(size, plan);
-        return plan;
-    }
-
-    ~PlanCache()
-    {
-        for (auto& [size, plan] : plans_)
-            fftwf_destroy_plan(plan);
-        fftwf_cleanup();
-    }
-
-private:
-    std::mutex mutex_;
-    std::map<int, fftwf_plan> plans_;
-};
-
-fftwf_plan sharedPlan(int size)
-{
-    static PlanCache cache;
-    return cache.plan(size);
-}
 
 float mean(const std::vector<float>& values)
 {
@@ -62,9 +21,9 @@ float mean(const std::vector<float>& values)
 
 } // namespace
 
-// The plan and its SIMD-aligned working arrays.
+// The SIMD-aligned working arrays. The plan is asked for at each transform,
+// as a measured one replaces the estimated one when it is ready.
 struct SpectrumAnalyzer::Transform {
-    fftwf_plan plan = nullptr;
     float* input = nullptr;
     fftwf_complex* output = nullptr;
     ~Transform()
@@ -79,10 +38,9 @@ std::unique_ptr<SpectrumAnalyzer> SpectrumAnalyzer::initialize(int size, WindowF
     if (size < 16 || size > 65536 || !std::has_single_bit(unsigned(size)))
         return nullptr;
     auto transform = std::make_unique<Transform>();
-    transform->plan = sharedPlan(size);
     transform->input = fftwf_alloc_real(size_t(size));
     transform->output = fftwf_alloc_complex(size_t(size / 2 + 1));
-    if (!transform->plan || !transform->input || !transform->output)
+    if (!FFTPlans::realPlan(size) || !transform->input || !transform->output)
         return nullptr;
     return std::unique_ptr<SpectrumAnalyzer>(new SpectrumAnalyzer(size, window, std::move(transform)));
 }
@@ -109,15 +67,13 @@ std::vector<float> SpectrumAnalyzer::magnitudes(std::span<const float> samples)
     for (size_t i = lead; i < n; ++i)
         in[i] = newest[i - lead] * coefficients_[i];
 
-    fftwf_execute_dft_r2c(transform_->plan, in, transform_->output);
+    fftwf_execute_dft_r2c(FFTPlans::realPlan(size_), in, transform_->output);
 
     // FFTW returns the unnormalised sum X_k; one-sided amplitudes double every
     // bin but DC and Nyquist.
     const float scale = 1.0f / (float(size_) * coherentGain_);
-    const fftwf_complex* out = transform_->output;
     std::vector<float> amplitudes(static_cast<size_t>(binCount()));
-    for (size_t k = 0; k < amplitudes.size(); ++k)
-        amplitudes[k] = 2.0f * scale * std::sqrt(out[k][0] * out[k][0] + out[k][1] * out[k][1]);
+    SpectrumKernels::amplitudes(&transform_->output[0][0], 2.0f * scale, amplitudes.data(), amplitudes.size());
     amplitudes.front() *= 0.5f;
     amplitudes.back() *= 0.5f;
     return amplitudes;
@@ -131,8 +87,7 @@ std::vector<float> SpectrumAnalyzer::levels(std::span<const float> samples)
 std::vector<float> SpectrumAnalyzer::decibels(std::span<const float> amplitudes)
 {
     std::vector<float> db(amplitudes.size());
-    for (size_t i = 0; i < db.size(); ++i)
-        db[i] = 20.0f * std::log10(std::max(amplitudes[i], 1e-12f));
+    SpectrumKernels::decibels(amplitudes.data(), db.data(), db.size());
     return db;
 }
 

@@ -32,7 +32,7 @@ public:
     std::vector<float> magnitudes(std::span<const float> samples);
     // The same spectrum in dB.
     std::vector<float> levels(std::span<const float> samples);
-    // 20·log10(max(a, 1e−12)) per element, in float.
+    // 20·log10(max(a, 1e−12)) per element, in float, within 4 units in the last place.
     static std::vector<float> decibels(std::span<const float> amplitudes);
 
 private:

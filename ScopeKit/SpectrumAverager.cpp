@@ -1,5 +1,7 @@
 #include "ScopeKit/SpectrumAverager.h"
 
+#include "ScopeKit/SpectrumKernels.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,7 +12,7 @@ namespace {
 std::vector<float> squareRoots(const std::vector<float>& powers)
 {
     std::vector<float> roots(powers.size());
-    std::transform(powers.begin(), powers.end(), roots.begin(), [](float p) { return std::sqrt(p); });
+    SpectrumKernels::squareRoots(powers.data(), roots.data(), roots.size());
     return roots;
 }
 

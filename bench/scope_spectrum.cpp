@@ -1,16 +1,22 @@
 // The Live spectrum update: two channels through one analyser, each averaged
 // with peak hold, then the peak labels. Reports the time per update and the
-// share of one core it takes at the Live rates of 45 and 20 updates a second.
+// share of one core it takes at the Live rates of 45 and 20 updates a second,
+// with the measured transform Live uses once it is planned (the first run
+// measures it, later ones read the wisdom kept in the temporary folder).
+#include "ScopeKit/FFTPlans.h"
 #include "ScopeKit/PeakFinder.h"
 #include "ScopeKit/SpectrumAnalyzer.h"
 #include "ScopeKit/SpectrumAverager.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <ctime>
+#include <filesystem>
 #include <numbers>
 #include <random>
+#include <thread>
 
 using namespace ScopeKit;
 
@@ -27,6 +33,8 @@ static void spectrumUpdate(benchmark::State& state)
                            + noise(random);
 
     auto analyzer = SpectrumAnalyzer::initialize(size, WindowFunction::blackmanHarris);
+    while (!FFTPlans::isMeasured(size))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::vector<SpectrumAverager> averagers(2);
     const std::clock_t start = std::clock();
     for (auto _ : state) {
@@ -47,4 +55,11 @@ static void spectrumUpdate(benchmark::State& state)
 }
 BENCHMARK(spectrumUpdate)->Arg(65536)->Arg(16384)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    FFTPlans::measureInBackground(std::filesystem::temp_directory_path() / "bench_scope_spectrum-fftw-wisdom");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

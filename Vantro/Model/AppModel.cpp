@@ -8,9 +8,11 @@
 #include "Vantro/Audio/LiveInput.h"
 #include "Vantro/Model/LiveConfiguration.h"
 #include "Vantro/Model/LiveDefaults.h"
+#include "ScopeKit/FFTPlans.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -52,6 +54,10 @@ AppModel::AppModel(bool persist, QObject* parent)
     if (persist_) {
         defaults_ = Desktop::Settings::store();
         restoreDefaults();
+        // The spectrum's transforms are measured once per machine, off this thread.
+        const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        if (!cache.isEmpty())
+            ScopeKit::FFTPlans::measureInBackground(std::filesystem::path(cache.toStdString()) / "fftw-wisdom");
     }
     applySetupToAcquirer();
     if (persist_)

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <numbers>
 #include <random>
 
@@ -296,5 +299,73 @@ TEST(PeakFinder, InterpolatesOffBinTones)
         fit = PeakFinder::interpolate(parabola, k, WindowFunction::hann);
         EXPECT_EQ(fit.offset, 0);
         EXPECT_EQ(fit.level, parabola[size_t(k)]);
+    }
+}
+
+TEST(SpectrumAnalyzer, DecibelsKeepFloatPrecisionAndTheirEdges)
+{
+    // Every 997th float from below the floor to far above full scale, against double.
+    std::vector<float> amplitudes;
+    for (auto bits = std::bit_cast<std::uint32_t>(1e-13f); bits < std::bit_cast<std::uint32_t>(1e6f); bits += 997)
+        amplitudes.push_back(std::bit_cast<float>(bits));
+    const auto levels = SpectrumAnalyzer::decibels(amplitudes);
+    ASSERT_EQ(levels.size(), amplitudes.size());
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const float exact = float(20 * std::log10(std::max(double(amplitudes[i]), double(1e-12f))));
+        ASSERT_LE(std::abs(levels[i] - exact), 4 * (std::nextafter(std::abs(exact), INFINITY) - std::abs(exact)))
+            << amplitudes[i];
+    }
+
+    // Zero and negatives read at the floor; infinity and NaN as themselves. An
+    // odd count exercises the tail of the vector loop.
+    const float floor = 20 * std::log10(1e-12f);
+    const std::vector<float> edges{0, -0.0f, -1, 1, INFINITY, NAN, -NAN, 1e-12f, 1e-30f};
+    const auto read = SpectrumAnalyzer::decibels(edges);
+    EXPECT_NEAR(read[0], floor, 1e-4);
+    EXPECT_NEAR(read[1], floor, 1e-4);
+    EXPECT_NEAR(read[2], floor, 1e-4);
+    EXPECT_EQ(read[3], 0);
+    EXPECT_EQ(read[4], INFINITY);
+    EXPECT_TRUE(std::isnan(read[5]));
+    EXPECT_TRUE(std::isnan(read[6]));
+    EXPECT_NEAR(read[7], floor, 1e-4);
+    EXPECT_NEAR(read[8], floor, 1e-4);
+}
+
+TEST(PeakFinder, TakesTheMaximaThatSortingThemAllWouldTake)
+{
+    // The reference sorts every local maximum and walks them strongest first.
+    auto reference = [](const std::vector<float>& levels, int maxCount, int minSeparation, float floor) {
+        std::vector<std::pair<float, int>> candidates;
+        for (int k = 2; k + 2 <= int(levels.size()); ++k)
+            if (levels[size_t(k)] > floor && levels[size_t(k)] >= levels[size_t(k - 1)]
+                && levels[size_t(k)] > levels[size_t(k + 1)])
+                candidates.push_back({levels[size_t(k)], k});
+        std::sort(candidates.begin(), candidates.end(),
+                  [](auto a, auto b) { return a.first > b.first || (a.first == b.first && a.second < b.second); });
+        std::vector<int> bins;
+        for (auto [level, bin] : candidates)
+            if (int(bins.size()) < maxCount
+                && std::none_of(bins.begin(), bins.end(), [&](int b) { return std::abs(b - bin) < minSeparation; }))
+                bins.push_back(bin);
+        return bins;
+    };
+    std::mt19937 random(5);
+    for (int trial = 0; trial < 400; ++trial) {
+        // Noise in dB, coarse levels full of ties, and ramps whose every bin is a candidate.
+        const int n = 5 + int(random() % 5000);
+        std::vector<float> levels(static_cast<size_t>(n));
+        for (size_t i = 0; i < levels.size(); ++i)
+            levels[i] = trial % 3 == 0   ? std::normal_distribution<float>(-90, 8)(random)
+                        : trial % 3 == 1 ? float(random() % 6)
+                                         : float(i % 2) * float(random() % 50);
+        const int maxCount = 1 + int(random() % 12), minSeparation = int(random() % 14) - 1;
+        const float floor = trial % 3 == 0 ? -120 : 1;
+        const auto found = PeakFinder::peaks(levels, 2 * (n - 1), maxCount, minSeparation,
+                                             WindowFunction::blackmanHarris, 48000, floor);
+        std::vector<int> bins;
+        for (const auto& p : found)
+            bins.push_back(p.bin);
+        ASSERT_EQ(bins, reference(levels, maxCount, minSeparation, floor)) << "trial " << trial;
     }
 }
