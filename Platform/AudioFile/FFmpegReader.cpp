@@ -1,16 +1,10 @@
 #include "Platform/AudioFile/FFmpegReader.h"
 
 #include "Platform/AudioFile/Error.h"
+#include "Platform/AudioFile/FFmpegLibraries.h"
 
 #include <algorithm>
 #include <mutex>
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libswresample/swresample.h>
-}
 
 namespace AudioFile {
 
@@ -24,7 +18,7 @@ constexpr const char* allowedDemuxers = "mov,aac,mp3,flac,wav,w64,aiff,caf";
 std::string describe(int averror)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(averror, text, sizeof text);
+    ffmpeg().av_strerror(averror, text, sizeof text);
     return text;
 }
 
@@ -35,19 +29,19 @@ void check(int result)
 }
 
 struct FormatCloser {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+    void operator()(AVFormatContext* context) const { ffmpeg().avformat_close_input(&context); }
 };
 struct CodecFree {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+    void operator()(AVCodecContext* context) const { ffmpeg().avcodec_free_context(&context); }
 };
 struct PacketFree {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+    void operator()(AVPacket* packet) const { ffmpeg().av_packet_free(&packet); }
 };
 struct FrameFree {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+    void operator()(AVFrame* frame) const { ffmpeg().av_frame_free(&frame); }
 };
 struct ResamplerFree {
-    void operator()(SwrContext* context) const { swr_free(&context); }
+    void operator()(SwrContext* context) const { ffmpeg().swr_free(&context); }
 };
 
 using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
@@ -118,7 +112,7 @@ std::vector<ChannelPosition> channelPositions(const AVChannelLayout& layout)
         return {};
     std::vector<ChannelPosition> positions;
     for (int i = 0; i < layout.nb_channels; ++i)
-        positions.push_back(position(av_channel_layout_channel_from_index(&layout, unsigned(i))));
+        positions.push_back(position(ffmpeg().av_channel_layout_channel_from_index(&layout, unsigned(i))));
     return positions;
 }
 
@@ -128,7 +122,7 @@ Format formatOf(const AVFormatContext& container, const AVStream& stream, const 
     format.container = container.iformat->name;
     format.codec = codecOf(codec.codec_id);
     format.isFloat = isFloatPCM(codec.codec_id);
-    format.bitDepth = format.codec == Codec::pcm ? av_get_bits_per_sample(codec.codec_id)
+    format.bitDepth = format.codec == Codec::pcm ? ffmpeg().av_get_bits_per_sample(codec.codec_id)
                                                  : std::max(codec.bits_per_raw_sample, 0);
     format.sampleRate = codec.sample_rate;
     format.channels = codec.ch_layout.nb_channels;
@@ -137,9 +131,9 @@ Format formatOf(const AVFormatContext& container, const AVStream& stream, const 
     if (codec.sample_rate <= 0)
         return format;
     if (stream.duration != AV_NOPTS_VALUE)
-        format.frames = av_rescale_q(stream.duration, stream.time_base, AVRational{1, codec.sample_rate});
+        format.frames = ffmpeg().av_rescale_q(stream.duration, stream.time_base, AVRational{1, codec.sample_rate});
     else if (container.duration != AV_NOPTS_VALUE)
-        format.frames = av_rescale(container.duration, codec.sample_rate, AV_TIME_BASE);
+        format.frames = ffmpeg().av_rescale(container.duration, codec.sample_rate, AV_TIME_BASE);
     format.frames = std::max<std::int64_t>(format.frames, 0);
     return format;
 }
@@ -156,14 +150,14 @@ Stream openStream(const std::filesystem::path& path)
     // Damaged files make FFmpeg talk on standard error; the cause reaches the
     // caller through the error instead.
     static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+    std::call_once(quiet, [] { ffmpeg().av_log_set_level(AV_LOG_QUIET); });
 
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    av_dict_set(&options, "format_whitelist", allowedDemuxers, 0);
+    ffmpeg().av_dict_set(&options, "protocol_whitelist", "file", 0);
+    ffmpeg().av_dict_set(&options, "format_whitelist", allowedDemuxers, 0);
     AVFormatContext* opened = nullptr;
-    const int result = avformat_open_input(&opened, ("file:" + path.string()).c_str(), nullptr, &options);
-    av_dict_free(&options);
+    const int result = ffmpeg().avformat_open_input(&opened, ("file:" + path.string()).c_str(), nullptr, &options);
+    ffmpeg().av_dict_free(&options);
     // With valid options, an invalid argument here means the content looked
     // like no allowed demuxer's, which FFmpeg words unhelpfully.
     if (result == AVERROR(EINVAL))
@@ -172,21 +166,21 @@ Stream openStream(const std::filesystem::path& path)
     Stream stream;
     stream.container.reset(opened);
 
-    check(avformat_find_stream_info(opened, nullptr));
+    check(ffmpeg().avformat_find_stream_info(opened, nullptr));
     const AVCodec* decoder = nullptr;
-    stream.index = av_find_best_stream(opened, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+    stream.index = ffmpeg().av_find_best_stream(opened, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
     check(stream.index);
     for (unsigned i = 0; i < opened->nb_streams; ++i)
         if (int(i) != stream.index)
             opened->streams[i]->discard = AVDISCARD_ALL;
 
-    stream.codec.reset(avcodec_alloc_context3(decoder));
+    stream.codec.reset(ffmpeg().avcodec_alloc_context3(decoder));
     if (!stream.codec)
         throw std::bad_alloc();
     const AVStream& audio = *opened->streams[stream.index];
-    check(avcodec_parameters_to_context(stream.codec.get(), audio.codecpar));
+    check(ffmpeg().avcodec_parameters_to_context(stream.codec.get(), audio.codecpar));
     stream.codec->pkt_timebase = audio.time_base;
-    check(avcodec_open2(stream.codec.get(), decoder, nullptr));
+    check(ffmpeg().avcodec_open2(stream.codec.get(), decoder, nullptr));
     return stream;
 }
 
@@ -196,8 +190,8 @@ public:
         : Reader(path, std::move(format))
         , stream_(std::move(stream))
         , lengthIsExact_(lengthIsExact)
-        , packet_(av_packet_alloc())
-        , frame_(av_frame_alloc())
+        , packet_(ffmpeg().av_packet_alloc())
+        , frame_(ffmpeg().av_frame_alloc())
     {
         if (!packet_ || !frame_)
             throw std::bad_alloc();
@@ -235,10 +229,10 @@ private:
     {
         pendingFrames_ = pendingOffset_ = 0;
         while (!ended_) {
-            const int received = avcodec_receive_frame(stream_.codec.get(), frame_.get());
+            const int received = ffmpeg().avcodec_receive_frame(stream_.codec.get(), frame_.get());
             if (received == 0) {
                 convertFrame();
-                av_frame_unref(frame_.get());
+                ffmpeg().av_frame_unref(frame_.get());
                 return pendingFrames_ > 0 || !ended_;
             }
             if (received == AVERROR_EOF || (received == AVERROR(EAGAIN) && demuxerDone_))
@@ -255,16 +249,16 @@ private:
     void sendPacket()
     {
         for (;;) {
-            const int got = av_read_frame(stream_.container.get(), packet_.get());
+            const int got = ffmpeg().av_read_frame(stream_.container.get(), packet_.get());
             if (got == AVERROR_EOF) {
                 demuxerDone_ = true;
-                check(avcodec_send_packet(stream_.codec.get(), nullptr));
+                check(ffmpeg().avcodec_send_packet(stream_.codec.get(), nullptr));
                 return;
             }
             check(got);
             const bool ours = packet_->stream_index == stream_.index;
-            const int sent = ours ? avcodec_send_packet(stream_.codec.get(), packet_.get()) : 0;
-            av_packet_unref(packet_.get());
+            const int sent = ours ? ffmpeg().avcodec_send_packet(stream_.codec.get(), packet_.get()) : 0;
+            ffmpeg().av_packet_unref(packet_.get());
             check(sent);
             if (ours)
                 return;
@@ -280,12 +274,12 @@ private:
         if (!resampler_ || frame.format != resamplerInput_) {
             // Same rate and layout on both sides: a plain conversion to planar float.
             AVChannelLayout layout{};
-            av_channel_layout_default(&layout, format().channels);
+            ffmpeg().av_channel_layout_default(&layout, format().channels);
             SwrContext* resampler = nullptr;
-            check(swr_alloc_set_opts2(&resampler, &layout, AV_SAMPLE_FMT_FLTP, frame.sample_rate, &layout,
+            check(ffmpeg().swr_alloc_set_opts2(&resampler, &layout, AV_SAMPLE_FMT_FLTP, frame.sample_rate, &layout,
                                       AVSampleFormat(frame.format), frame.sample_rate, 0, nullptr));
             resampler_.reset(resampler);
-            check(swr_init(resampler));
+            check(ffmpeg().swr_init(resampler));
             resamplerInput_ = frame.format;
         }
 
@@ -296,7 +290,7 @@ private:
             for (size_t c = 0; c < planes_.size(); ++c)
                 planes_[c] = reinterpret_cast<std::uint8_t*>(pending_.data() + c * size_t(pendingCapacity_));
         }
-        const int converted = swr_convert(resampler_.get(), planes_.data(), frame.nb_samples,
+        const int converted = ffmpeg().swr_convert(resampler_.get(), planes_.data(), frame.nb_samples,
                                           const_cast<const std::uint8_t**>(frame.extended_data), frame.nb_samples);
         check(converted);
         pendingFrames_ = converted;
