@@ -15,12 +15,13 @@ import sys
 
 LAYERS = [
     ["Platform", "AudioFile", "AudioDevices", "Desktop", "Language", "Updates"],
-    ["SonivetKit", "ScopeKit"],
+    ["SonivetKit", "SonivetKitPdf", "ScopeKit"],
     ["Vantro", "MacMenuBaseline", "MoreAppsKit", "update_banner"],
-    ["SonivetApp", "SonivetInstance", "sonivet-app", "sonivet", "sonivet-check"],
+    ["SonivetApp", "SonivetInstance", "sonivet-app", "sonivet", "sonivet-check", "sonivet-check-pdf"],
 ]
 SIDEWAYS = {
     ("AudioFile", "Platform"),  # the kernels' shared build switch, Platform/HotKernel.h
+    ("SonivetKitPdf", "SonivetKit"),  # the PDF report, apart so that only what prints it loads Qt Gui
     ("Updates", "Desktop"),  # the update windows use the shared text styles and settings
     ("SonivetApp", "SonivetInstance"),  # the window answers later launches
     ("sonivet-app", "SonivetApp"),

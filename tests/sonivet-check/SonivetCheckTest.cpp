@@ -230,6 +230,16 @@ TEST_F(SonivetCheck, HelpGivesTheUsageOnStandardOutput)
         EXPECT_NE(run.out.find(part), std::string::npos) << part << "\n" << run.out;
 }
 
+// The libraries a start loads: Qt Gui and D-Bus come with the PDF report's
+// plugin only, FFmpeg with the first file that needs it.
+TEST_F(SonivetCheck, StartsWithoutQtGuiDBusOrFFmpeg)
+{
+    ProcessResult libraries = TestSupport::run({"ldd", tool});
+    ASSERT_EQ(libraries.exitCode, 0) << libraries.err;
+    for (const char* library : {"libQt6Gui", "libQt6DBus", "libdbus-1", "libavformat", "libavcodec"})
+        EXPECT_EQ(libraries.out.find(library), std::string::npos) << library << "\n" << libraries.out;
+}
+
 TEST_F(SonivetCheck, CsvFileIsWrittenWholeOrNotAtAll)
 {
     TestSupport::TempDir out;

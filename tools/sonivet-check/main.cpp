@@ -8,42 +8,18 @@
 #include "SonivetKit/AudioTypes.h"
 #include "SonivetKit/MeasuringWidth.h"
 #include "SonivetKit/Report.h"
-#include "SonivetKit/ReportPdf.h"
 #include "tools/sonivet-check/Fixing.h"
 #include "tools/sonivet-check/GivenPaths.h"
 #include "tools/sonivet-check/MeasuringPool.h"
 #include "tools/sonivet-check/Options.h"
+#include "tools/sonivet-check/PdfReport.h"
 #include "tools/sonivet-check/Progress.h"
 #include "tools/sonivet-check/ReportOutput.h"
-
-#include <QGuiApplication>
 
 #include <cstdio>
 #include <thread>
 
 using namespace SonivetCheck;
-
-namespace {
-
-// The PDF report lays out text with the system's fonts, which takes a GUI
-// application object; no window is ever shown, so it runs offscreen.
-std::string pdfReport(const std::vector<SonivetKit::ReportRow>& rows, const SonivetKit::DeliverySpec& preset)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Qt's own notes about its environment mean nothing to the user of a report tool.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type == QtCriticalMsg || type == QtFatalMsg)
-            std::fprintf(stderr, "sonivet-check: %s\n", qPrintable(message));
-    });
-    int argc = 1;
-    char name[] = "sonivet-check";
-    char* argv[] = {name, nullptr};
-    QGuiApplication application(argc, argv);
-    return SonivetKit::Report::pdf(rows, preset, "Loudness report: " + preset.name, "Sonivet",
-                                   std::chrono::system_clock::now());
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
