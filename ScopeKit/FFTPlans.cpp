@@ -94,19 +94,24 @@ private:
     void run(const std::filesystem::path& wisdomFile)
     {
         {
-            // Every estimated plan first, so that a new size never waits for a measurement.
             std::lock_guard planner(planner_);
             importWisdom(wisdomFile);
-            for (int size = smallest; size <= largest; size *= 2)
-                estimate(size_t(std::countr_zero(unsigned(size))));
         }
-        for (;;) {
+        for (bool first = true;; first = false) {
             size_t slot = 0;
             {
                 std::unique_lock lock(queueMutex_);
                 wake_.wait(lock, [this] { return !queue_.empty(); });
                 slot = queue_.front();
                 queue_.pop_front();
+            }
+            if (first) {
+                // Every estimated plan before the first measurement, so that a
+                // new size never waits for one; not before, so that a process
+                // showing no spectrum plans nothing.
+                std::lock_guard planner(planner_);
+                for (int size = smallest; size <= largest; size *= 2)
+                    estimate(size_t(std::countr_zero(unsigned(size))));
             }
             std::string wisdom;
             fftwf_plan plan = nullptr;

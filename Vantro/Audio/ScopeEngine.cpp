@@ -57,8 +57,16 @@ ScopeEngine::ScopeEngine(double sampleRate)
     , averagers_(scopeChannels)
     , peaks_(scopeChannels)
     , spectrogram_(spectrogramHistory, spectrogramRows)
-    , distortionAnalyzer_(SpectrumAnalyzer::initialize(distortionSize, WindowFunction::blackmanHarris))
 {
+}
+
+SpectrumAnalyzer* ScopeEngine::distortionAnalyzer() const
+{
+    if (!distortionAnalyzerBuilt_) {
+        distortionAnalyzer_ = SpectrumAnalyzer::initialize(distortionSize, WindowFunction::blackmanHarris);
+        distortionAnalyzerBuilt_ = true;
+    }
+    return distortionAnalyzer_.get();
 }
 
 double ScopeEngine::now()

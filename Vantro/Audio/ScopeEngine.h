@@ -73,8 +73,9 @@ public:
     const ScopeKit::SpectrogramBuffer& spectrogram() const { return spectrogram_; }
     // The channel whose averaged spectrum feeds the spectrogram: always channel 1.
     int spectrogramChannel() const { return spectrogramChannel_; }
-    // The status tick's distortion measurement; none only when it could not be built.
-    ScopeKit::SpectrumAnalyzer* distortionAnalyzer() const { return distortionAnalyzer_.get(); }
+    // The status tick's distortion measurement; none only when it could not be
+    // built. Built on first use, so that a launch into Files plans no transform.
+    ScopeKit::SpectrumAnalyzer* distortionAnalyzer() const;
 
     // The model copies the setup's timebase and trigger into it; the displays
     // and the status tick run acquisitions on it themselves.
@@ -97,7 +98,8 @@ private:
     ScopeKit::SpectrumSettings spectrumSettings_;
     ScopeKit::SpectrogramBuffer spectrogram_;
     int spectrogramChannel_ = 0;
-    std::unique_ptr<ScopeKit::SpectrumAnalyzer> distortionAnalyzer_;
+    mutable std::unique_ptr<ScopeKit::SpectrumAnalyzer> distortionAnalyzer_;
+    mutable bool distortionAnalyzerBuilt_ = false;
 };
 
 } // namespace Vantro
