@@ -5,9 +5,14 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace ScopeKit::ListFileStorage {
 
@@ -20,6 +25,30 @@ constexpr qint64 maximumBytes = qint64(512) << 20;
 QString filePath(const std::filesystem::path& url)
 {
     return QFile::decodeName(QByteArray::fromStdString(url.native()));
+}
+
+// Moves the file to target unless something is there; false with the reason in error.
+bool moveWithoutReplacing(const std::filesystem::path& url, const std::filesystem::path& target,
+                          std::error_code& error)
+{
+    error.clear();
+    if (::renameat2(AT_FDCWD, url.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS) {
+        error.assign(errno, std::generic_category());
+        return false;
+    }
+    // A file system without the no-replace move: a second name, then the first one gone.
+    if (::link(url.c_str(), target.c_str()) != 0) {
+        error.assign(errno, std::generic_category());
+        return false;
+    }
+    if (::unlink(url.c_str()) != 0) {
+        error.assign(errno, std::generic_category());
+        ::unlink(target.c_str());
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -75,15 +104,25 @@ QByteArray encode(const QJsonArray& array)
     return QJsonDocument(array).toJson(QJsonDocument::Indented);
 }
 
-std::optional<std::filesystem::path> setAside(const std::filesystem::path& url, std::error_code& error)
+std::filesystem::path setAsideName(const std::filesystem::path& url, int number)
 {
     std::filesystem::path target = url;
-    target.replace_extension("damaged.json");
-    std::filesystem::remove(target, error); // an older damaged file; a failure shows in the rename
-    std::filesystem::rename(url, target, error);
-    if (error)
-        return std::nullopt;
+    target.replace_extension(number < 2 ? std::string("damaged.json") : "damaged-" + std::to_string(number) + ".json");
     return target;
+}
+
+std::optional<std::filesystem::path> setAside(const std::filesystem::path& url, std::error_code& error)
+{
+    // An older set-aside file holds what an earlier damage left: the move takes
+    // the first free name and never replaces one, even one made meanwhile.
+    for (int number = 1; number <= maximumSetAside; ++number) {
+        const std::filesystem::path target = setAsideName(url, number);
+        if (moveWithoutReplacing(url, target, error))
+            return target;
+        if (error != std::errc::file_exists)
+            return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 void writeAtomically(const std::filesystem::path& url, const QByteArray& data)

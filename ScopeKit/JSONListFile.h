@@ -44,8 +44,13 @@ std::optional<QJsonArray> parseArray(const QByteArray& data);
 bool allFinite(const QJsonValue& value);
 // Pretty-printed with sorted keys; throws ListFileError for a number that is not finite.
 QByteArray encode(const QJsonArray& array);
-// Moves the file to "<name>.damaged.json", replacing an older one; the new
-// location, or none when the move failed, with the reason in `error`.
+// The most set-aside copies one list keeps beside it.
+constexpr int maximumSetAside = 1000;
+// "<name>.damaged.json" for number 1, "<name>.damaged-<number>.json" after it.
+std::filesystem::path setAsideName(const std::filesystem::path& url, int number);
+// Moves the file to the first set-aside name that is free, never replacing an
+// older one; the new location, or none when the move failed, with the reason in
+// `error` (every name taken reads as "file exists").
 std::optional<std::filesystem::path> setAside(const std::filesystem::path& url, std::error_code& error);
 // Creates the folder, then replaces the file in one step; throws ListFileError.
 void writeAtomically(const std::filesystem::path& url, const QByteArray& data);
@@ -81,15 +86,23 @@ public:
     struct loaded {
         std::vector<Element> elements;
     };
+    // The file was set aside whole, or kept in part: `leftOut` elements did
+    // not decode (a newer version may write what this one cannot read), and
+    // `kept` are the others, which the list file now holds alone when the
+    // file could be set aside.
     struct damaged {
         std::optional<std::filesystem::path> movedTo; // none when it was left where it is
+        std::vector<Element> kept;
+        std::size_t leftOut = 0;
     };
     struct missing {};
     using LoadResult = std::variant<loaded, damaged, missing>;
 
     // Never fails: a file that cannot be read or decoded is set aside and
-    // reported as damaged, once; the next load finds it missing. Anything at
-    // url that is not a file (a folder, a pipe) is damaged and left where it is.
+    // reported as damaged, once; the next load finds it missing. A file of which
+    // only some elements decode is set aside too, and the others are written
+    // back, so the next load finds them alone. Anything at url that is not a
+    // file (a folder, a pipe) is damaged and left where it is.
     LoadResult load()
     {
         known.reset();
@@ -99,15 +112,27 @@ public:
             return damaged{};
         // Taken before reading, so that a write during the read shows as a change.
         const std::optional<ListFileStorage::Stamp> before = ListFileStorage::stamp(url);
-        if (std::optional<std::vector<Element>> elements = decodeFile()) {
+        const std::optional<QByteArray> data = ListFileStorage::read(url);
+        std::optional<Decoded> decoded = data ? decodeSome(*data) : std::nullopt;
+        if (decoded && decoded->leftOut == 0) {
             remember(before, true);
-            return loaded{std::move(*elements)};
+            return loaded{std::move(decoded->elements)};
         }
         std::error_code error;
         const std::optional<std::filesystem::path> movedTo = ListFileStorage::setAside(url, error);
-        if (!movedTo)
+        if (!movedTo) {
             remember(before, false);
-        return damaged{movedTo};
+            return decoded ? damaged{movedTo, std::move(decoded->elements), decoded->leftOut} : damaged{};
+        }
+        if (!decoded)
+            return damaged{movedTo, {}, 0};
+        try {
+            ListFileStorage::writeAtomically(url, encode(decoded->elements));
+            remember(ListFileStorage::stamp(url), true);
+        } catch (const ListFileError&) {
+            // Nothing is lost: the set-aside file holds them, and the next save writes them.
+        }
+        return damaged{movedTo, std::move(decoded->elements), decoded->leftOut};
     }
 
     // Throws ListFileError. A damaged file in the way is set aside first; it,
@@ -135,18 +160,34 @@ public:
     // The list in a file's bytes; none when any part of it cannot be decoded.
     static std::optional<std::vector<Element>> decode(const QByteArray& data)
     {
+        std::optional<Decoded> decoded = decodeSome(data);
+        if (!decoded || decoded->leftOut > 0)
+            return std::nullopt;
+        return std::move(decoded->elements);
+    }
+
+    // The elements of a JSON array that decode, and how many did not; none when
+    // the bytes are no JSON array, or when not one of its elements decodes.
+    struct Decoded {
+        std::vector<Element> elements;
+        std::size_t leftOut = 0;
+    };
+    static std::optional<Decoded> decodeSome(const QByteArray& data)
+    {
         const std::optional<QJsonArray> array = ListFileStorage::parseArray(data);
         if (!array)
             return std::nullopt;
-        std::vector<Element> elements;
-        elements.reserve(std::size_t(array->size()));
+        Decoded decoded;
+        decoded.elements.reserve(std::size_t(array->size()));
         for (const QJsonValue& json : *array) {
-            std::optional<Element> element = Element::fromJSON(json);
-            if (!element)
-                return std::nullopt;
-            elements.push_back(std::move(*element));
+            if (std::optional<Element> element = Element::fromJSON(json))
+                decoded.elements.push_back(std::move(*element));
+            else
+                ++decoded.leftOut;
         }
-        return elements;
+        if (decoded.elements.empty() && decoded.leftOut > 0)
+            return std::nullopt;
+        return decoded;
     }
 
     static QByteArray encode(const std::vector<Element>& elements)

@@ -6,7 +6,9 @@
 #include "tests/support/Files.h"
 #include "tests/support/TempDir.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +84,11 @@ void expectSetAside(const std::string& contents, const std::vector<Element>& goo
     EXPECT_EQ(fileBytes(dir / "list.damaged.json"), contents);
 }
 
+std::string json(const QJsonArray& array)
+{
+    return QJsonDocument(array).toJson().toStdString();
+}
+
 template<typename Element>
 std::vector<Element> loadedElements(JSONListFile<Element>& file)
 {
@@ -149,59 +156,183 @@ TEST(JSONListFile, EachListSetsAsideAFileItCannotDecode)
         expectSetAside(contents, references);
         expectSetAside(contents, profiles);
     }
-    expectSetAside(R"([{}, {"trigger": {"mode": "sometimes"}}])", setups);
+    expectSetAside(R"([{"trigger": {"mode": "sometimes"}}])", setups);
     expectSetAside(R"([{"channels": [{"scale": "0.2"}]}])", setups);
     expectSetAside(R"([{"samples": [0, 1e39]}])", references);
     expectSetAside(R"([{"deviceName": "no id"}])", profiles);
     expectSetAside(R"([{"id": "x", "channels": [{"probe": "10"}]}])", profiles);
 }
 
-TEST(JSONListFile, ASecondDamagedFileReplacesTheFirst)
+// An earlier set-aside file is never replaced: each damage takes the next free number.
+TEST(JSONListFile, EachDamagedFileIsSetAsideUnderItsOwnName)
 {
     TempDir dir;
     JSONListFile<CalibrationProfile> file{dir / "calibration.json"};
-    writeFile(file.url, "first");
-    file.load();
-    writeFile(file.url, "second");
-    const auto result = file.load();
-    ASSERT_TRUE(std::holds_alternative<JSONListFile<CalibrationProfile>::damaged>(result));
-    EXPECT_EQ(fileBytes(dir / "calibration.damaged.json"), "second");
+    // Something else already holds the first name.
+    fs::create_directory(dir / "calibration.damaged.json");
+    writeFile(dir / "calibration.damaged.json" / "keep", "x");
+    for (const char* contents : {"first", "second", "third"}) {
+        writeFile(file.url, contents);
+        const auto result = file.load();
+        ASSERT_TRUE(std::holds_alternative<JSONListFile<CalibrationProfile>::damaged>(result));
+    }
+    EXPECT_EQ(folderNames(dir / "calibration.damaged.json"), std::set<std::string>{"keep"});
+    EXPECT_EQ(fileBytes(dir / "calibration.damaged-2.json"), "first");
+    EXPECT_EQ(fileBytes(dir / "calibration.damaged-3.json"), "second");
+    EXPECT_EQ(fileBytes(dir / "calibration.damaged-4.json"), "third");
+    EXPECT_EQ(folderNames(dir.path()), (std::set<std::string>{"calibration.damaged.json", "calibration.damaged-2.json",
+                                                              "calibration.damaged-3.json",
+                                                              "calibration.damaged-4.json"}));
+}
+
+// One element that does not decode (as a newer version may write) costs only
+// itself: the others load, the file is set aside once, and the list file then
+// holds the others alone.
+TEST(JSONListFile, ElementsThatDoNotDecodeAreLeftOutAndTheFileSetAsideOnce)
+{
+    auto setupJSON = [](const QString& name, const char* mode = "auto") {
+        QJsonObject json = sampleSetup(name).toJSON();
+        QJsonObject trigger = json["trigger"].toObject();
+        trigger["mode"] = mode;
+        json["trigger"] = trigger;
+        return json;
+    };
+    QJsonArray tenSetups;
+    for (int i = 0; i < 10; ++i)
+        tenSetups.append(setupJSON(QString("Setup %1").arg(i), i == 6 ? "sometimes" : "auto"));
+    QJsonArray mixed{setupJSON("A"), QJsonValue(), setupJSON("B"), setupJSON("C", "often"), QJsonArray()};
+
+    struct Case {
+        const char* what;
+        QJsonArray array;
+        std::vector<QString> earlier; // set-aside files already there
+        std::vector<QString> kept;
+        std::size_t leftOut;
+        const char* movedTo;
+    } cases[] = {
+        {"one of ten", tenSetups, {},
+         {"Setup 0", "Setup 1", "Setup 2", "Setup 3", "Setup 4", "Setup 5", "Setup 7", "Setup 8", "Setup 9"}, 1,
+         "setups.damaged.json"},
+        {"three of five", mixed, {}, {"A", "B"}, 3, "setups.damaged.json"},
+        {"after two earlier damages", mixed, {"setups.damaged.json", "setups.damaged-2.json"}, {"A", "B"}, 3,
+         "setups.damaged-3.json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        JSONListFile<ScopeSetup> file{dir / "setups.json"};
+        const std::string contents = QJsonDocument(c.array).toJson().toStdString();
+        writeFile(file.url, contents);
+        for (const QString& name : c.earlier)
+            writeFile(dir / name.toStdString(), "earlier " + name.toStdString());
+
+        const auto result = file.load();
+        const auto* damaged = std::get_if<JSONListFile<ScopeSetup>::damaged>(&result);
+        ASSERT_TRUE(damaged);
+        EXPECT_EQ(damaged->movedTo, dir / c.movedTo);
+        EXPECT_EQ(damaged->leftOut, c.leftOut);
+        std::vector<QString> names;
+        for (const ScopeSetup& setup : damaged->kept)
+            names.push_back(setup.name);
+        EXPECT_EQ(names, c.kept);
+        EXPECT_EQ(fileBytes(dir / c.movedTo), contents);
+        for (const QString& name : c.earlier)
+            EXPECT_EQ(fileBytes(dir / name.toStdString()), "earlier " + name.toStdString());
+
+        // Once: the list file now holds what was kept, and loads without a word.
+        EXPECT_EQ(loadedElements(file), damaged->kept);
+        EXPECT_EQ(folderNames(dir.path()).size(), c.earlier.size() + 2);
+    }
+}
+
+TEST(JSONListFile, EveryListKeepsWhatDecodes)
+{
+    TempDir dir;
+    const QJsonObject reference = sampleReference(4).toJSON();
+    JSONListFile<ReferenceTrace> references{dir / "references.json"};
+    writeFile(references.url, json({reference, QJsonObject{{"samples", "loud"}}, reference}));
+    auto result = references.load();
+    ASSERT_TRUE(std::holds_alternative<JSONListFile<ReferenceTrace>::damaged>(result));
+    EXPECT_EQ(std::get<JSONListFile<ReferenceTrace>::damaged>(result).kept.size(), 2u);
+    EXPECT_EQ(std::get<JSONListFile<ReferenceTrace>::damaged>(result).leftOut, 1u);
+
+    const CalibrationProfile profile = sampleProfile();
+    JSONListFile<CalibrationProfile> profiles{dir / "calibration.json"};
+    writeFile(profiles.url, json({QJsonObject{{"deviceName", "no id"}}, profile.toJSON()}));
+    auto other = profiles.load();
+    ASSERT_TRUE(std::holds_alternative<JSONListFile<CalibrationProfile>::damaged>(other));
+    EXPECT_EQ(std::get<JSONListFile<CalibrationProfile>::damaged>(other).kept, std::vector{profile});
+    EXPECT_EQ(loadedElements(profiles), std::vector{profile});
 }
 
 TEST(JSONListFile, ADamagedFileThatCannotBeSetAsideIsNeverOverwritten)
 {
+    // Two ways the move can fail even for root: every set-aside name is taken,
+    // or the names are too long for the file system.
+    struct Case {
+        const char* what;
+        std::string name;
+        bool fillNames;
+        std::error_code reason;
+    } cases[] = {
+        {"every name taken", "setups", true, std::make_error_code(std::errc::file_exists)},
+        {"names too long", std::string(245, 's'), false, std::make_error_code(std::errc::filename_too_long)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const fs::path url = dir / (c.name + ".json");
+        if (c.fillNames)
+            for (int n = 1; n <= ListFileStorage::maximumSetAside; ++n)
+                writeFile(ListFileStorage::setAsideName(url, n), std::to_string(n));
+
+        for (const std::string& contents :
+             {std::string("[{\"name\": "), json({QJsonObject{{"name", "Kept"}}, QJsonValue()})}) {
+            JSONListFile<ScopeSetup> file{url};
+            writeFile(file.url, contents);
+            const auto result = file.load();
+            const auto* damaged = std::get_if<JSONListFile<ScopeSetup>::damaged>(&result);
+            ASSERT_TRUE(damaged);
+            EXPECT_EQ(damaged->movedTo, std::nullopt);
+            EXPECT_EQ(fileBytes(file.url), contents);
+
+            // Every save fails; the first says why, the later ones are marked as told.
+            const std::vector<std::string> errors = failedSaves(file, {sampleSetup("New")}, 3);
+            ASSERT_EQ(errors.size(), 3u);
+            EXPECT_NE(errors[0].find(c.reason.message()), std::string::npos) << errors[0];
+            EXPECT_EQ(errors[2], errors[0]);
+            EXPECT_EQ(fileBytes(file.url), contents);
+        }
+        // The file that decodes in part gave what it could, and stays as it is.
+        const auto partial = JSONListFile<ScopeSetup>{url}.load();
+        ASSERT_TRUE(std::holds_alternative<JSONListFile<ScopeSetup>::damaged>(partial));
+        EXPECT_EQ(std::get<JSONListFile<ScopeSetup>::damaged>(partial).kept.at(0).name, "Kept");
+        EXPECT_EQ(std::get<JSONListFile<ScopeSetup>::damaged>(partial).leftOut, 1u);
+        if (c.fillNames) {
+            for (int n = 1; n <= ListFileStorage::maximumSetAside; ++n)
+                ASSERT_EQ(fileBytes(ListFileStorage::setAsideName(url, n)), std::to_string(n));
+        } else {
+            EXPECT_EQ(folderNames(dir.path()).size(), 1u);
+        }
+    }
+
+    // Once a name is free, saving sets the damaged file aside there and writes.
     TempDir dir;
     JSONListFile<ScopeSetup> file{dir / "setups.json"};
     writeFile(file.url, "[{\"name\": ");
-    // A folder with something in it stands where the damaged file would go.
-    fs::create_directory(dir / "setups.damaged.json");
-    writeFile(dir / "setups.damaged.json" / "keep", "x");
-
-    const auto result = file.load();
-    const auto* damaged = std::get_if<JSONListFile<ScopeSetup>::damaged>(&result);
-    ASSERT_TRUE(damaged);
-    EXPECT_EQ(damaged->movedTo, std::nullopt);
-    EXPECT_EQ(fileBytes(file.url), "[{\"name\": ");
-
-    // Every save fails; the first says why, the later ones are marked as told.
-    const std::vector<std::string> errors = failedSaves(file, {sampleSetup("New")}, 3);
-    ASSERT_EQ(errors.size(), 3u);
-    EXPECT_NE(errors[0].find(std::error_code(EISDIR, std::generic_category()).message()), std::string::npos)
-        << errors[0];
-    EXPECT_EQ(errors[2], errors[0]);
-    EXPECT_EQ(fileBytes(file.url), "[{\"name\": ");
-
-    // Once the way is clear, saving sets the damaged file aside and writes.
-    fs::remove_all(dir / "setups.damaged.json");
+    for (int n = 1; n <= ListFileStorage::maximumSetAside; ++n)
+        fs::create_directory(ListFileStorage::setAsideName(file.url, n));
+    file.load();
+    EXPECT_EQ(failedSaves(file, {sampleSetup("New")}, 2).size(), 2u);
+    fs::remove(dir / "setups.damaged-500.json");
     file.save({sampleSetup("New")});
-    EXPECT_EQ(fileBytes(dir / "setups.damaged.json"), "[{\"name\": ");
+    EXPECT_EQ(fileBytes(dir / "setups.damaged-500.json"), "[{\"name\": ");
     EXPECT_EQ(loadedElements(file).at(0).name, "New");
 
     // Blocked again after a save that worked: the reason is given again.
     writeFile(file.url, "[{\"name\": ");
-    fs::remove(dir / "setups.damaged.json");
-    fs::create_directory(dir / "setups.damaged.json");
-    writeFile(dir / "setups.damaged.json" / "keep", "x");
+    fs::remove(dir / "setups.damaged-500.json");
+    fs::create_directory(dir / "setups.damaged-500.json");
     EXPECT_EQ(failedSaves(file, {sampleSetup("Newer")}, 1).size(), 1u);
 }
 
@@ -254,8 +385,17 @@ TEST(JSONListFile, AFileDamagedByAnotherWriterAfterLoadIsSetAsideOnSave)
     writeFile(dir / "other.json", "[1]");
     fs::rename(dir / "other.json", file.url); // replaced
     file.save({sampleSetup("Newer")});
-    EXPECT_EQ(fileBytes(dir / "setups.damaged.json"), "[1]");
+    EXPECT_EQ(fileBytes(dir / "setups.damaged-2.json"), "[1]");
     EXPECT_EQ(loadedElements(file).at(0).name, "Newer");
+
+    // A newer version's list, of which this one reads only a part, is set aside whole.
+    const std::string newer =
+        json({sampleSetup("Newest").toJSON(), QJsonObject{{"trigger", QJsonObject{{"mode", "x"}}}}});
+    writeFile(file.url, newer);
+    file.save({sampleSetup("Ours")});
+    EXPECT_EQ(fileBytes(dir / "setups.damaged-3.json"), newer);
+    EXPECT_EQ(fileBytes(dir / "setups.damaged.json"), "[{\"name\": ");
+    EXPECT_EQ(loadedElements(file).at(0).name, "Ours");
 }
 
 TEST(JSONListFile, SavesPrettyPrintedWithSortedKeysAndISODatesIntoANewFolder)
