@@ -159,14 +159,26 @@ void AppModel::loadLists()
         auto result = file.load();
         if (auto* loaded = std::get_if<typename File::loaded>(&result))
             return std::move(loaded->elements);
-        if (auto* damaged = std::get_if<typename File::damaged>(&result)) {
-            if (damaged->movedTo)
-                pieces << tr("%1 couldn’t be read, so it was set aside as %2.")
-                              .arg(what, QString::fromStdString(damaged->movedTo->filename().string()));
-            else
-                pieces << tr("%1 couldn’t be read.").arg(what);
+        auto* damaged = std::get_if<typename File::damaged>(&result);
+        if (!damaged)
+            return decltype(std::get<typename File::loaded>(result).elements){};
+        const QString movedTo =
+            damaged->movedTo ? QString::fromStdString(damaged->movedTo->filename().string()) : QString();
+        if (damaged->leftOut > 0) {
+            const QString total = QString::number(damaged->kept.size() + damaged->leftOut);
+            const QString leftOut = damaged->leftOut == 1
+                ? tr("1 of its %1 entries was left out").arg(total)
+                : tr("%1 of its %2 entries were left out").arg(QString::number(damaged->leftOut), total);
+            pieces << (damaged->movedTo
+                           ? tr("%1 couldn’t be read in full, so %2 and the file was set aside as %3.")
+                                 .arg(what, leftOut, movedTo)
+                           : tr("%1 couldn’t be read in full, so %2.").arg(what, leftOut));
+        } else if (damaged->movedTo) {
+            pieces << tr("%1 couldn’t be read, so it was set aside as %2.").arg(what, movedTo);
+        } else {
+            pieces << tr("%1 couldn’t be read.").arg(what);
         }
-        return decltype(std::get<typename File::loaded>(result).elements){};
+        return std::move(damaged->kept);
     };
     setSetups(load(files_.setups, tr("Your saved setups file")));
     setReferences(load(files_.references, tr("Your references file")));

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 #include <QVariant>
 
@@ -190,6 +191,61 @@ TEST_F(LiveModelTest, DamagedListsAreSetAsideWithOneNotice)
     EXPECT_EQ(model.profiles().size(), 1u) << "the other list still loads";
     EXPECT_EQ(fileBytes(liveFolder() / "setups.damaged.json"), "{not a list");
     EXPECT_EQ(fileBytes(liveFolder() / "references.damaged.json"), "[42]");
+}
+
+// Entries a newer version wrote, which this one cannot read, cost only
+// themselves: the notice counts them and names the copy set aside, which
+// never replaces an earlier one; the next launch finds the rest in place.
+TEST_F(LiveModelTest, ListEntriesThatCannotBeReadAreLeftOutAndCounted)
+{
+    auto setup = [](int i, const char* mode) {
+        QJsonObject json = ScopeSetup(QString("Setup %1").arg(i)).toJSON();
+        QJsonObject trigger = json["trigger"].toObject();
+        trigger["mode"] = mode;
+        json["trigger"] = trigger;
+        return json;
+    };
+    struct Case {
+        const char* what;
+        int unreadable; // of ten setups
+        bool earlierCopy;
+        const char* notice;
+    } cases[] = {
+        {"one", 1, false,
+         "Your saved setups file couldn’t be read in full, so 1 of its 10 entries was left out and the file was set "
+         "aside as setups.damaged.json."},
+        {"three", 3, false,
+         "Your saved setups file couldn’t be read in full, so 3 of its 10 entries were left out and the file was set "
+         "aside as setups.damaged.json."},
+        {"after an earlier damage", 1, true,
+         "Your saved setups file couldn’t be read in full, so 1 of its 10 entries was left out and the file was set "
+         "aside as setups.damaged-2.json."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(liveFolder());
+        QJsonArray setups;
+        for (int i = 0; i < 10; ++i)
+            setups.append(setup(i, i < c.unreadable ? "whenReady" : "normal"));
+        writeFile(liveFolder() / "setups.json", json(setups));
+        if (c.earlierCopy)
+            writeFile(liveFolder() / "setups.damaged.json", "earlier");
+        {
+            const AppModel model(true);
+            EXPECT_EQ(model.notice(), c.notice);
+            ASSERT_EQ(model.setups().size(), std::size_t(10 - c.unreadable));
+            EXPECT_EQ(model.setups().front().name, QString("Setup %1").arg(c.unreadable));
+        }
+        EXPECT_EQ(fileBytes(liveFolder() / (c.earlierCopy ? "setups.damaged-2.json" : "setups.damaged.json")),
+                  json(setups));
+        if (c.earlierCopy) {
+            EXPECT_EQ(fileBytes(liveFolder() / "setups.damaged.json"), "earlier");
+        }
+
+        const AppModel again(true);
+        EXPECT_FALSE(again.notice());
+        EXPECT_EQ(again.setups().size(), std::size_t(10 - c.unreadable));
+    }
 }
 
 TEST_F(LiveModelTest, ADamagedListThatCannotBeMovedIsNamedAlone)
