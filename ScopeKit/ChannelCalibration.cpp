@@ -18,6 +18,13 @@ bool isPositiveFinite(double value)
     return std::isfinite(value) && value > 0;
 }
 
+// A reading is a sample times the factor, and a level typed in volts is divided
+// by it: both must stay finite, which values allowed one by one need not give.
+bool isUsableFactor(double factor)
+{
+    return isPositiveFinite(factor) && isPositiveFinite(1 / factor);
+}
+
 } // namespace
 
 // A result that overflowed or underflowed must never be stored, or every
@@ -25,9 +32,10 @@ bool isPositiveFinite(double value)
 ChannelCalibration ChannelCalibration::sanitized() const
 {
     ChannelCalibration calibration;
-    if (voltsAtFullScale && isPositiveFinite(*voltsAtFullScale))
+    calibration.probe = isUsableFactor(probe) ? probe : 1;
+    if (voltsAtFullScale && isPositiveFinite(*voltsAtFullScale)
+        && isUsableFactor(*voltsAtFullScale * calibration.probe))
         calibration.voltsAtFullScale = voltsAtFullScale;
-    calibration.probe = isPositiveFinite(probe) ? probe : 1;
     return calibration;
 }
 
@@ -47,7 +55,7 @@ ChannelCalibration ChannelCalibration::calibrate(Reference reference, double kno
         rms = knownValue / sqrt2;
     const double volts = rms / (measured * probe);
     // Finite inputs can still give a result beyond the double range.
-    if (!isPositiveFinite(volts))
+    if (!isPositiveFinite(volts) || !isUsableFactor(volts * probe))
         throw CalibrationError(Kind::invalidReference);
     return {volts, probe};
 }

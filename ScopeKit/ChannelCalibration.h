@@ -45,8 +45,9 @@ struct ChannelCalibration {
     double probe = 1;                       // readings are multiplied by it
 
     bool isCalibrated() const { return voltsAtFullScale.has_value(); }
-    // The form every calibration is kept in: volts and probe positive and finite,
-    // else uncalibrated and a probe of 1.
+    // The form every calibration is kept in: a probe and a factor (volts × probe)
+    // positive and finite with a finite reciprocal; else a probe of 1, and
+    // uncalibrated.
     ChannelCalibration sanitized() const;
     // A sample times this is the reading: volts when calibrated, FS × probe otherwise.
     double factor() const { return voltsAtFullScale.value_or(1) * probe; }

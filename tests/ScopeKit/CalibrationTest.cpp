@@ -80,6 +80,9 @@ TEST(ChannelCalibration, RefusesInTheOrderOfItsChecks)
         // Each input is usable, but the result would not fit in a double.
         {1e308, 0.001, 1e-10, Kind::invalidReference},
         {1e-320, 0.5, 1e10, Kind::invalidReference},
+        // Volts that fit, but times the probe the factor does not (or its reciprocal).
+        {1e308, 0.001, 1e10, Kind::invalidReference},
+        {1e-310, 0.5, 1, Kind::invalidReference},
     };
     for (const Case& c : cases)
         EXPECT_EQ(refusal(Reference::rms, c.known, c.measured, c.probe), c.expected)
@@ -97,6 +100,7 @@ TEST(ChannelCalibration, FromTheInterfacesMaximumLevel)
     // A level beyond any interface gives no calibration rather than an infinite one.
     for (double level : {1e4, -1e5, notANumber})
         EXPECT_FALSE(ChannelCalibration::peakVoltsFromDBV(level, 1).isCalibrated()) << level;
+    EXPECT_FALSE(ChannelCalibration::peakVoltsFromDBV(40, 1e308).isCalibrated()) << "the factor overflows";
 }
 
 TEST(ChannelCalibration, DefaultsFactorAndUnit)
@@ -130,6 +134,10 @@ TEST(ChannelCalibration, DecodingRepairsValuesAndFailsOnlyOnWrongTypes)
         {R"({"voltsAtFullScale": 0, "probe": 0})", {}},
         {R"({"voltsAtFullScale": -1, "probe": -10})", {}},
         {R"({"voltsAtFullScale": 1e308, "probe": 1e-308})", {1e308, 1e-308}},
+        // Each value allowed, but not their product: the calibration is refused.
+        {R"({"voltsAtFullScale": 1e300, "probe": 1e300})", {std::nullopt, 1e300}},
+        {R"({"voltsAtFullScale": 1e-200, "probe": 1e-200})", {std::nullopt, 1e-200}},
+        {R"({"voltsAtFullScale": 2, "probe": 1e-310})", {2, 1}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ChannelCalibration::fromJSON(parseJSON(c.json)), c.expected) << c.json;
