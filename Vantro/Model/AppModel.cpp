@@ -1,6 +1,7 @@
 #include "Vantro/Model/AppModel.h"
 
 #include "Platform/Desktop/Settings.h"
+#include "ScopeKit/JSONListFile.h"
 #include "Vantro/Audio/DemoFeeder.h"
 #include "Vantro/Model/BodeSweepTask.h"
 #include "Vantro/Audio/FilePlayer.h"
@@ -94,6 +95,10 @@ GeneratorOutput* AppModel::output()
 
 void AppModel::setSetup(const ScopeSetup& setup)
 {
+    // A number that is not finite could never be saved, and would stop every
+    // later save of the setup with it: such a setup is not taken.
+    if (!ScopeKit::ListFileStorage::allFinite(setup.toJSON(ScopeKit::JSONFields::DateCoding::iso8601)))
+        return;
     const ScopeSetup previous = setup_;
     if (assign(setup_, setup))
         emit setupChanged();
@@ -147,8 +152,21 @@ void AppModel::saveCurrentSetup()
     if (!persist_)
         return;
     saveTimer_.stop();
-    if (auto data = LiveDefaults::encodeSetup(setup_))
+    // Settings keep their first error for good: after a failure a fresh store
+    // tells whether this save works.
+    if (setupSaveFailed_)
+        defaults_ = Desktop::Settings::store();
+    const std::optional<QByteArray> data = LiveDefaults::encodeSetup(setup_);
+    if (data) {
         defaults_->setValue("live.currentSetup", *data);
+        defaults_->sync();
+    }
+    const bool saved = data && defaults_->status() == QSettings::NoError;
+    // Said once, not at every save while it keeps failing; a save that works ends it.
+    if (!saved && !setupSaveFailed_)
+        setNotice(tr("Couldn’t save: %1")
+                      .arg(tr("The current setup couldn’t be written to %1.").arg(defaults_->fileName())));
+    setupSaveFailed_ = !saved;
 }
 
 void AppModel::loadLists()

@@ -306,6 +306,8 @@ private:
     std::int64_t loudnessRead_ = 0;
     bool started_ = false;
     std::unique_ptr<QSettings> defaults_;
+    // The last save of the current setup failed, and the user was told once.
+    bool setupSaveFailed_ = false;
     Persistence files_;
     QTimer statusTimer_;
     QTimer saveTimer_;

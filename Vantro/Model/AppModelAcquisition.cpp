@@ -42,8 +42,12 @@ void AppModel::triggerLevelTo50()
     if (setup_.channels[std::size_t(channel)].invert)
         middle = -middle;
     // The statistics are in channel units; the acquirer compares raw samples.
+    // Readings that overflowed give no middle to go to.
+    const double level = middle / channelCalibration(channel).factor();
+    if (!std::isfinite(level))
+        return;
     ScopeSetup next = setup_;
-    next.trigger.level = middle / channelCalibration(channel).factor();
+    next.trigger.level = level;
     setSetup(next);
 }
 

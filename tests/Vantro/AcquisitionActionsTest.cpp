@@ -2,6 +2,7 @@
 #include "tests/Vantro/ModelFixture.h"
 
 #include <array>
+#include <limits>
 
 using namespace ScopeKit;
 using namespace ActionFixtures;
@@ -89,6 +90,12 @@ const LevelCase levelCases[] = {
     {"CalibratedTwoVolts", 0, false, {2.0, 1}, 1.0, 0.2, 0.3},
     // m = −0.2 V, negated to 0.2, over 2 V × 10.
     {"InvertedCalibratedProbeTen", 1, true, {2.0, 10}, 0.2, -0.6, 0.01},
+    // Readings that overflowed, or a factor beyond the double range, give no
+    // middle: the level stays where it was (0), never NaN or infinite.
+    {"OverflowedReadings", 0, false, {}, std::numeric_limits<double>::infinity(),
+     -std::numeric_limits<double>::infinity(), 0},
+    {"MiddleBeyondTheRange", 0, false, {}, 1e308, 1e308, 0},
+    {"FactorUnderflowsToZero", 0, false, {1e-300, 1e-300}, 0.5, -0.1, 0},
 };
 
 TEST_P(TriggerLevelTest, SetsTheMiddleInRawUnits)
