@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
+
+#include <sys/mman.h>
 
 namespace ScopeKit {
 
@@ -34,13 +37,27 @@ std::int64_t SampleRing::capacityFor(std::int64_t request)
 SampleRing::SampleRing(std::int64_t channels, std::int64_t requestedCapacity)
     : m_channels(channels)
     , m_capacity(capacityFor(requestedCapacity))
+    , m_storage(zeroedSamples(channels, m_capacity))
+{
+}
+
+std::unique_ptr<float, SampleRing::Unmap> SampleRing::zeroedSamples(std::int64_t channels, std::int64_t capacity)
 {
     if (channels < 1) {
         std::fputs("SampleRing: a ring needs at least one channel\n", stderr);
         std::abort();
     }
-    // Value-initialised: every sample starts at 0.
-    m_storage = std::make_unique<std::atomic<float>[]>(static_cast<std::size_t>(channels * m_capacity));
+    // Anonymous pages read as zeros until first written: every sample starts at 0.
+    const std::size_t bytes = static_cast<std::size_t>(channels * capacity) * sizeof(float);
+    void* pages = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED)
+        throw std::bad_alloc();
+    return {static_cast<float*>(pages), Unmap{bytes}};
+}
+
+void SampleRing::Unmap::operator()(float* samples) const
+{
+    ::munmap(samples, bytes);
 }
 
 void SampleRing::write(std::int64_t channel, const float* source, std::int64_t count, std::int64_t offset)
@@ -54,10 +71,10 @@ void SampleRing::write(std::int64_t channel, const float* source, std::int64_t c
     // the samples stored below then also sees the end stored above, and so knows
     // which frames its copy may hold overwritten.
     std::atomic_thread_fence(std::memory_order_release);
-    std::atomic<float>* samples = buffer(channel);
+    float* samples = buffer(channel);
     forEachPiece(m_capacity, position, count, [&](std::int64_t index, std::int64_t from, std::int64_t length) {
         for (std::int64_t i = 0; i < length; ++i)
-            samples[index + i].store(source ? source[from + i] : 0.0f, std::memory_order_relaxed);
+            std::atomic_ref(samples[index + i]).store(source ? source[from + i] : 0.0f, std::memory_order_relaxed);
     });
 }
 
@@ -94,10 +111,10 @@ std::optional<std::vector<float>> SampleRing::readAt(std::int64_t total, std::in
         return std::nullopt;
 
     std::vector<float> result(static_cast<std::size_t>(count));
-    const std::atomic<float>* samples = buffer(channel);
+    float* samples = buffer(channel);
     forEachPiece(m_capacity, start, count, [&](std::int64_t index, std::int64_t to, std::int64_t length) {
         for (std::int64_t i = 0; i < length; ++i)
-            result[static_cast<std::size_t>(to + i)] = samples[index + i].load(std::memory_order_relaxed);
+            result[static_cast<std::size_t>(to + i)] = std::atomic_ref(samples[index + i]).load(std::memory_order_relaxed);
     });
 
     // Writing frame f overwrites frame f − capacity. Discard the copy only when the

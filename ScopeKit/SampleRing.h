@@ -45,21 +45,32 @@ private:
     // read() against a total loaded (acquire) by the caller.
     std::optional<std::vector<float>> readAt(std::int64_t total, std::int64_t channel, std::int64_t start,
                                              std::int64_t count) const;
-    std::atomic<float>* buffer(std::int64_t channel) const { return m_storage.get() + channel * m_capacity; }
+    float* buffer(std::int64_t channel) const { return m_storage.get() + channel * m_capacity; }
+
+    // Gives the pages back to the system.
+    struct Unmap {
+        std::size_t bytes;
+        void operator()(float* samples) const;
+    };
+    // channels × capacity samples, all 0; stops the program for no channel.
+    static std::unique_ptr<float, Unmap> zeroedSamples(std::int64_t channels, std::int64_t capacity);
 
     const std::int64_t m_channels;
     const std::int64_t m_capacity;
-    // Every sample is an atomic accessed with relaxed order. A reader may copy a frame
-    // that a lapping writer is overwriting at the same moment; with plain floats that
-    // would be a data race (undefined behaviour), with relaxed atomics it is merely a
-    // stale or new value, which read() then detects and discards. On x86-64 and ARM a
-    // relaxed float load or store is an ordinary move, so this costs nothing.
-    std::unique_ptr<std::atomic<float>[]> m_storage;
+    // Every sample is accessed atomically (std::atomic_ref) with relaxed order. A
+    // reader may copy a frame that a lapping writer is overwriting at the same moment;
+    // with plain accesses that would be a data race (undefined behaviour), with relaxed
+    // atomics it is merely a stale or new value, which read() then detects and
+    // discards. On x86-64 and ARM a relaxed float load or store is an ordinary move,
+    // so this costs nothing. The memory is mapped zeroed and never written before
+    // use: a ring of a hundred megabytes costs its maker nothing, and its pages are
+    // filled in by the writer's thread as it first reaches them.
+    std::unique_ptr<float, Unmap> m_storage;
     std::atomic<std::int64_t> m_total{0};
     // One past the furthest frame the writer has begun to store: what a reader
     // checks after its copy to learn whether any copied frame was overwritten.
     std::atomic<std::int64_t> m_writeEnd{0};
-    static_assert(std::atomic<float>::is_always_lock_free);
+    static_assert(std::atomic_ref<float>::is_always_lock_free);
     static_assert(std::atomic<std::int64_t>::is_always_lock_free);
 };
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <numeric>
+#include <string>
 
 using namespace ScopeKit;
 
@@ -125,4 +127,40 @@ TEST(SampleRing, LatestIsAtMostHalfARing)
         writeRamp(ring, 300);
     EXPECT_EQ(ring.latest(0, 100000), ramp(2100 - 512, 512));
     EXPECT_EQ(ring.latest(0, 5), ramp(2095, 5));
+}
+
+namespace {
+
+// The memory this process holds in RAM, from /proc.
+std::int64_t residentBytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stoll(line.substr(6)) * 1024;
+    ADD_FAILURE() << "no VmRSS in /proc/self/status";
+    return 0;
+}
+
+} // namespace
+
+// The ring of a 768 kHz file holds 128 MB: making it writes none of it, so the
+// thread that makes it does not wait while it is filled with zeros; it reads as
+// zeros all the same, and the writer's pages come as it reaches them.
+TEST(SampleRing, ALargeRingCostsItsMakerNoMemoryUntilWritten)
+{
+    const std::int64_t before = residentBytes();
+    ScopeKit::SampleRing ring(2, 768000 * 12);
+    ASSERT_EQ(ring.capacity() * 2 * std::int64_t(sizeof(float)), std::int64_t(128) << 20);
+    EXPECT_LT(residentBytes() - before, std::int64_t(8) << 20);
+
+    const std::int64_t half = ring.capacity() / 2;
+    std::vector<float> ones(std::size_t(half), 1.0f);
+    ring.write(1, nullptr, half, 0);
+    ring.advance(half);
+    EXPECT_EQ(ring.read(0, 0, half), std::vector<float>(std::size_t(half), 0.0f)) << "never written: zeros";
+    EXPECT_EQ(ring.read(1, 0, half), std::vector<float>(std::size_t(half), 0.0f));
+    ring.write(0, ones.data(), half, 0);
+    ring.advance(half);
+    EXPECT_EQ(ring.read(0, half, half), ones);
 }
