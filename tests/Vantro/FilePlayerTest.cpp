@@ -2,6 +2,7 @@
 
 #include "FeederFixtures.h"
 #include "SonivetKit/AudioFileStream.h"
+#include "tests/support/AudioFixtures.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,42 @@ TEST(FilePlayer, AfterAStallTheFileGoesOnWhereItStopped)
 
     for (std::int64_t channel : {0, 1})
         EXPECT_TRUE(holdsLoop(ringChannel(*p.ring, channel), 0, file.samples[std::size_t(channel)], 0, 2 * 4410 + 1000));
+}
+
+// A file whose header claims a rate of a few hertz plays too, frame by frame,
+// and after a stall goes on with at least one frame, never with none.
+TEST(FilePlayer, FilesOfAFewHertzPlayEveryFrameDue)
+{
+    struct Case {
+        std::uint32_t rate;
+        std::vector<std::int64_t> dueAt;   // frames due at each tick
+        std::vector<std::int64_t> written; // the ring's total after it
+    } cases[] = {
+        {1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {1, {1, 5, 6}, {1, 2, 3}},           // 4 s behind: one frame, then on
+        {3, {1, 2, 5, 6}, {1, 2, 3, 4}},     // 3 frames behind at 3 Hz: one frame
+        {5, {2, 5, 6}, {2, 3, 4}},
+        {9, {4, 9, 10}, {4, 5, 6}},
+        {20, {10, 21, 22}, {10, 12, 13}},   // a tenth at 20 Hz is 2 frames
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        TestSupport::TempDir dir;
+        // Eight frames of a sox tone, played as the header says.
+        const SoxFile file = makeSoxFile(dir / "slow.wav", 2, 8000, 0.001);
+        TestSupport::setWavRate(file.path, c.rate);
+        ManualClock clock;
+        Played p = play(file, c.rate, clock);
+        ASSERT_EQ(p.ring->total(), 0);
+        for (std::size_t i = 0; i < c.dueAt.size(); ++i) {
+            clock.set(timeOfFrame(c.dueAt[i], c.rate));
+            p.player->tick();
+            ASSERT_EQ(p.ring->total(), c.written[i]) << "tick " << i;
+        }
+        for (std::int64_t channel : {0, 1})
+            EXPECT_TRUE(holdsLoop(ringChannel(*p.ring, channel), 0, file.samples[std::size_t(channel)], 0,
+                                  c.written.back()));
+    }
 }
 
 // On the real clock the file arrives at its own rate, sample for sample across

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 
 namespace TestSupport {
@@ -117,6 +118,28 @@ void soxSine(const std::filesystem::path& output, int channels, double seconds, 
     const ProcessResult result = run(argv);
     if (result.exitCode != 0)
         ADD_FAILURE() << "sox: " << result.err;
+}
+
+void setWavRate(const std::filesystem::path& wav, std::uint32_t rate)
+{
+    std::fstream file(wav, std::ios::in | std::ios::out | std::ios::binary);
+    std::string header(4096, '\0');
+    file.read(header.data(), std::streamsize(header.size()));
+    header.resize(std::size_t(file.gcount()));
+    const auto fmt = header.find("fmt ");
+    if (fmt == std::string::npos || fmt + 22 > header.size())
+        throw std::runtime_error(wav.string() + " has no fmt chunk");
+    // After "fmt ": size (4), format (2), channels (2), rate (4), byte rate (4),
+    // block align (2); little-endian, as the machines the tests run on.
+    std::uint16_t blockAlign = 0;
+    std::memcpy(&blockAlign, header.data() + fmt + 20, 2);
+    const std::uint32_t byteRate = rate * blockAlign;
+    file.clear();
+    file.seekp(std::streamoff(fmt + 12));
+    file.write(reinterpret_cast<const char*>(&rate), 4);
+    file.write(reinterpret_cast<const char*>(&byteRate), 4);
+    if (!file)
+        throw std::runtime_error("could not rewrite the rate of " + wav.string());
 }
 
 } // namespace TestSupport

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -37,5 +38,10 @@ void ffmpegEncode(const Planar& samples, double sampleRate, const std::vector<st
 // format options, as for soxEncode. A failure is reported to the running test.
 void soxSine(const std::filesystem::path& output, int channels, double seconds, double dB,
              const std::vector<std::string>& options);
+
+// Rewrites the sample rate (and the byte rate that follows it) in the fmt chunk
+// of a WAV that sox made, as a file that claims an odd rate has them; the
+// samples stay as they are. Throws when the file has no fmt chunk.
+void setWavRate(const std::filesystem::path& wav, std::uint32_t rate);
 
 } // namespace TestSupport
