@@ -34,6 +34,12 @@ struct LiveLoudnessReading {
 // LU of the meter's exact ones (LoudnessHistogram says when they may not).
 class LiveLoudness {
 public:
+    // The K-weighting's shelf sits at 1.68 kHz: as the rate comes down to twice
+    // that, its curve strays (0.5 dB at 8 kHz, 1.3 dB at 4 kHz) and then fails,
+    // giving readings hundreds of LU off. 8 kHz is also the lowest rate audio is
+    // commonly recorded at.
+    static constexpr double lowestSampleRate = 8000;
+
     // Requires channels > 0 and sampleRate > 0.
     LiveLoudness(int channels, double sampleRate);
 

@@ -98,6 +98,12 @@ void AppModel::updateLoudness()
         return;
     }
     const double rate = inputState_.rate;
+    // No reading rather than a wrong one: a file may claim any rate at all.
+    if (rate < SonivetKit::LiveLoudness::lowestSampleRate) {
+        loudnessRing_.reset();
+        setLoudnessReading(std::nullopt);
+        return;
+    }
     const int channels = inputState_.channels < 2 ? 1 : 2;
     const std::shared_ptr<SampleRing>& ring = engine_.ring();
     // A new source, rate or channel count starts the meter over at the ring's

@@ -130,6 +130,22 @@ TEST(LiveLoudness, GatedReadingsAgreeWithTheExactMeter)
     }
 }
 
+// At the lowest rate Live reads loudness at, tones across the band read within
+// 0.6 LU of 48 kHz; at half that rate one near the shelf is more than 1 LU off.
+TEST(LiveLoudness, AtTheLowestRateTonesReadAsAt48kHz)
+{
+    auto momentary = [](double frequency, double rate) {
+        LiveLoudness live(2, rate);
+        const auto tone = TestSupport::sine(frequency, -20, 1.0, rate);
+        live.feed(asFloat({tone, tone}));
+        return live.reading().momentary.value_or(NAN);
+    };
+    const double lowest = LiveLoudness::lowestSampleRate;
+    for (double frequency : {100.0, 997.0, 2400.0, 3500.0})
+        EXPECT_NEAR(momentary(frequency, lowest), momentary(frequency, 48000), 0.6) << frequency;
+    EXPECT_GT(std::abs(momentary(1780, lowest / 2) - momentary(1780, 48000)), 1);
+}
+
 TEST(LiveLoudness, SilenceHasNoReadings)
 {
     LiveLoudness live(2, 48000);
