@@ -1,5 +1,6 @@
 // From selectSource to a running input in a started Live model: the demo, a
-// 44.1 kHz WAV and a sound-server device (a monitor source, say), each switched
+// 44.1 kHz WAV, a 768 kHz WAV (whose ring holds 128 MB) and a sound-server
+// device (a monitor source, say), each switched
 // to from another source. The time covers the queued start on the next turn of
 // the event loop, stopping the old source, the new ring and the source's own
 // start, up to the state `running`. The device is the first input device of the
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <numbers>
+#include <string>
 
 using Vantro::AppModel;
 using Vantro::InputSource;
@@ -23,11 +25,11 @@ namespace {
 
 AppModel* model = nullptr;
 
-std::filesystem::path writeTone()
+std::filesystem::path writeTone(int rate)
 {
-    const auto path = std::filesystem::temp_directory_path() / "bench_vantro_source_switch.wav";
+    const auto path = std::filesystem::temp_directory_path()
+        / ("bench_vantro_source_switch_" + std::to_string(rate) + ".wav");
     std::filesystem::remove(path);
-    constexpr int rate = 44100;
     AudioFile::Writer writer(path, {AudioFile::Container::wav, rate, 2, 16, false, {}});
     std::vector<float> tone(rate);
     for (std::size_t i = 0; i < tone.size(); ++i)
@@ -76,9 +78,12 @@ int main(int argc, char** argv)
     AppModel live(false);
     model = &live;
     live.start();
-    const auto file = InputSource::file(writeTone());
+    const auto file = InputSource::file(writeTone(44100));
+    const auto fastFile = InputSource::file(writeTone(768000));
     benchmark::RegisterBenchmark("demo", switching, file, InputSource::demo())->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("file", switching, InputSource::demo(), file)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("file768k", switching, InputSource::demo(), fastFile)
+        ->Unit(benchmark::kMillisecond);
     if (auto device = benchDevice())
         benchmark::RegisterBenchmark("device", switching, InputSource::demo(), *device)
             ->Unit(benchmark::kMillisecond);
@@ -87,5 +92,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     live.stop();
     std::filesystem::remove(file.url);
+    std::filesystem::remove(fastFile.url);
     return 0;
 }
