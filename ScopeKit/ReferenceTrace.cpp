@@ -12,7 +12,7 @@ namespace ScopeKit {
 
 namespace {
 
-bool readSamples(const QJsonObject& object, std::vector<float>& samples)
+bool readSamples(const QJsonObject& object, ReferenceSamples& read)
 {
     const QJsonValue json = object.value(QLatin1String("samples"));
     if (json.isUndefined() || json.isNull())
@@ -20,6 +20,7 @@ bool readSamples(const QJsonObject& object, std::vector<float>& samples)
     if (!json.isArray())
         return false;
     const QJsonArray array = json.toArray();
+    std::vector<float> samples;
     samples.reserve(std::size_t(array.size()));
     for (const QJsonValue& element : array) {
         // A number the float cannot hold would become infinite: the wrong type.
@@ -28,6 +29,7 @@ bool readSamples(const QJsonObject& object, std::vector<float>& samples)
             return false;
         samples.push_back(float(value));
     }
+    read = std::move(samples);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ScopeKit/ReferenceSamples.h"
 #include "ScopeKit/ScopeFrame.h"
 
 #include <QDateTime>
@@ -19,7 +20,7 @@ struct ReferenceTrace {
     QUuid id = QUuid::createUuid();
     QString name = QStringLiteral("Reference");
     int channel = 0; // channel index the trace came from
-    std::vector<float> samples;
+    ReferenceSamples samples;
     double sampleRate = 48000;
     double firstSampleTime = 0; // seconds relative to the frame's trigger point
     QDateTime saved = QDateTime::currentDateTimeUtc();

@@ -47,8 +47,10 @@ ReferenceTrace sampleReference(std::size_t length)
 {
     ReferenceTrace trace;
     trace.saved = wholeSecondsNow();
+    std::vector<float> samples;
     for (std::size_t i = 0; i < length; ++i)
-        trace.samples.push_back(float(std::sin(double(i) * 0.01)));
+        samples.push_back(float(std::sin(double(i) * 0.01)));
+    trace.samples = std::move(samples);
     return trace;
 }
 
