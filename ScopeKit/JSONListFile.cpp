@@ -127,6 +127,12 @@ std::optional<std::filesystem::path> setAside(const std::filesystem::path& url, 
 
 void writeAtomically(const std::filesystem::path& url, const QByteArray& data)
 {
+    const QByteArrayView whole(data);
+    writeAtomically(url, std::span(&whole, 1));
+}
+
+void writeAtomically(const std::filesystem::path& url, std::span<const QByteArrayView> parts)
+{
     const std::filesystem::path folder = url.parent_path();
     std::error_code error;
     if (!folder.empty())
@@ -134,7 +140,10 @@ void writeAtomically(const std::filesystem::path& url, const QByteArray& data)
     if (error)
         throw ListFileError("Could not create the folder " + folder.string() + ": " + error.message());
     QSaveFile file(filePath(url));
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+    bool written = file.open(QIODevice::WriteOnly);
+    for (const QByteArrayView part : parts)
+        written = written && file.write(part.data(), part.size()) == part.size();
+    if (!written || !file.commit())
         throw ListFileError("Could not write " + url.string() + ": " + file.errorString().toStdString());
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QJsonArray>
 #include <QJsonObject>
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -54,6 +56,8 @@ std::filesystem::path setAsideName(const std::filesystem::path& url, int number)
 std::optional<std::filesystem::path> setAside(const std::filesystem::path& url, std::error_code& error);
 // Creates the folder, then replaces the file in one step; throws ListFileError.
 void writeAtomically(const std::filesystem::path& url, const QByteArray& data);
+// The same, with the file's bytes given as parts written one after another.
+void writeAtomically(const std::filesystem::path& url, std::span<const QByteArrayView> parts);
 
 // Identifies one version of a file without reading it: a writer that replaces
 // the file or writes into it changes at least one of these.
