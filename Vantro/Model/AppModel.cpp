@@ -10,6 +10,7 @@
 #include "Vantro/Model/LiveConfiguration.h"
 #include "Vantro/Model/LiveDefaults.h"
 #include "ScopeKit/FFTPlans.h"
+#include "Vantro/Model/ReferenceStore.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -53,6 +54,7 @@ AppModel::AppModel(bool persist, QObject* parent)
     connect(&saveTimer_, &QTimer::timeout, this, &AppModel::saveCurrentSetup);
 
     if (persist_) {
+        referenceStore_ = std::make_unique<ReferenceStore>(files_.references);
         defaults_ = Desktop::Settings::store();
         restoreDefaults();
         // The spectrum's transforms are measured once per machine, off this thread.
@@ -169,6 +171,14 @@ void AppModel::saveCurrentSetup()
     setupSaveFailed_ = !saved;
 }
 
+QString AppModel::damagedListPiece(const QString& what, const std::optional<std::filesystem::path>& movedTo)
+{
+    if (movedTo)
+        return tr("%1 couldn’t be read, so it was set aside as %2.")
+            .arg(what, QString::fromStdString(movedTo->filename().string()));
+    return tr("%1 couldn’t be read.").arg(what);
+}
+
 void AppModel::loadLists()
 {
     QStringList pieces;
@@ -180,8 +190,6 @@ void AppModel::loadLists()
         auto* damaged = std::get_if<typename File::damaged>(&result);
         if (!damaged)
             return decltype(std::get<typename File::loaded>(result).elements){};
-        const QString movedTo =
-            damaged->movedTo ? QString::fromStdString(damaged->movedTo->filename().string()) : QString();
         if (damaged->leftOut > 0) {
             const QString total = QString::number(damaged->kept.size() + damaged->leftOut);
             const QString leftOut = damaged->leftOut == 1
@@ -189,23 +197,22 @@ void AppModel::loadLists()
                 : tr("%1 of its %2 entries were left out").arg(QString::number(damaged->leftOut), total);
             pieces << (damaged->movedTo
                            ? tr("%1 couldn’t be read in full, so %2 and the file was set aside as %3.")
-                                 .arg(what, leftOut, movedTo)
+                                 .arg(what, leftOut, QString::fromStdString(damaged->movedTo->filename().string()))
                            : tr("%1 couldn’t be read in full, so %2.").arg(what, leftOut));
-        } else if (damaged->movedTo) {
-            pieces << tr("%1 couldn’t be read, so it was set aside as %2.").arg(what, movedTo);
         } else {
-            pieces << tr("%1 couldn’t be read.").arg(what);
+            pieces << damagedListPiece(what, damaged->movedTo);
         }
         return std::move(damaged->kept);
     };
     setSetups(load(files_.setups, tr("Your saved setups file")));
-    setReferences(load(files_.references, tr("Your references file")));
+    const QStringList before = std::exchange(pieces, {});
     std::map<QString, ScopeKit::CalibrationProfile> profiles;
     for (auto& profile : load(files_.calibration, tr("Your calibrations file")))
         profiles.try_emplace(profile.id, std::move(profile)); // the first of an id wins
     setProfiles(profiles);
-    if (!pieces.isEmpty())
-        setNotice(pieces.join(' '));
+    if (!before.isEmpty() || !pieces.isEmpty())
+        setNotice((before + pieces).join(' '));
+    loadReferences(before, pieces);
 }
 
 std::vector<AudioDevice> AppModel::inputDevices() const

@@ -49,6 +49,7 @@ class DemoFeeder;
 class FilePlayer;
 class GeneratorOutput;
 class LiveInput;
+class ReferenceStore;
 
 // The one model of Live mode: the instrument's current setup, its input source
 // and input state, the devices, the saved setups, references and calibration
@@ -230,7 +231,11 @@ public:
     void keepReference(int channel);
     void deleteReference(const QUuid& id);
     void toggleReferenceVisibility(const QUuid& id);
-    bool writeReferences();
+    // Saves the list off the main thread; `saved` runs once it is written (at
+    // once without persistence), and a failure sets the notice instead.
+    void writeReferences(std::function<void()> saved = {});
+    // The references are being read or written.
+    bool referencesPending() const;
 
     // Exports: each refuses in the notice when there is nothing to export, asks
     // for a destination, writes the file and reports the outcome in the notice.
@@ -289,6 +294,12 @@ private:
     void reportExport(const std::filesystem::path& path, const std::function<void()>& write);
     // Runs a list file's save when persisting; a failure sets the notice. False only when it failed.
     bool writeListFile(const std::function<void()>& save);
+    void saveFailed(const QString& reason);
+    // The launch notice's piece for a list file that could not be read.
+    static QString damagedListPiece(const QString& what, const std::optional<std::filesystem::path>& movedTo);
+    // Reads the references off the main thread; the launch's notice pieces of
+    // the lists read before and after them frame any of theirs.
+    void loadReferences(const QStringList& before, const QStringList& after);
     // The sound-server layer's hooks: nothing may use an old server's connection
     // once it goes; a new server is watched and its device list read.
     void serverDropping();
@@ -309,6 +320,9 @@ private:
     // The last save of the current setup failed, and the user was told once.
     bool setupSaveFailed_ = false;
     Persistence files_;
+    std::unique_ptr<ReferenceStore> referenceStore_;
+    // Present while the references are read: the writes asked meanwhile, done after.
+    std::optional<std::vector<std::function<void()>>> writesAfterLoad_;
     QTimer statusTimer_;
     QTimer saveTimer_;
 

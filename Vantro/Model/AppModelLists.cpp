@@ -1,5 +1,7 @@
 #include "Vantro/Model/AppModel.h"
 
+#include "Vantro/Model/ReferenceStore.h"
+
 #include <algorithm>
 
 namespace Vantro {
@@ -89,8 +91,9 @@ void AppModel::keepReference(int channel)
         list.erase(list.begin(), list.end() - maximumReferences);
         setReferences(list);
     }
-    if (writeReferences())
+    writeReferences([this, channel, name] {
         setNotice(tr("Kept channel %1 as “%2”.").arg(QString::number(channel + 1), name));
+    });
 }
 
 void AppModel::deleteReference(const QUuid& id)
@@ -112,9 +115,63 @@ void AppModel::toggleReferenceVisibility(const QUuid& id)
     writeReferences();
 }
 
-bool AppModel::writeReferences()
+void AppModel::writeReferences(std::function<void()> saved)
 {
-    return writeListFile([this] { files_.references.save(references_); });
+    if (!persist_) {
+        if (saved)
+            saved();
+        return;
+    }
+    // A list saved before the file is read would replace the references in it.
+    if (writesAfterLoad_) {
+        writesAfterLoad_->push_back(std::move(saved));
+        return;
+    }
+    referenceStore_->save(references_, [this, saved = std::move(saved)](const std::optional<QString>& error) {
+        if (error)
+            saveFailed(*error);
+        else if (saved)
+            saved();
+    });
+}
+
+bool AppModel::referencesPending() const
+{
+    return writesAfterLoad_ || (referenceStore_ && referenceStore_->busy());
+}
+
+void AppModel::loadReferences(const QStringList& before, const QStringList& after)
+{
+    using ScopeKit::ReferenceListFile;
+    writesAfterLoad_.emplace();
+    referenceStore_->load([this, before, after](ReferenceListFile::LoadResult result) {
+        std::vector<ReferenceTrace> list;
+        QStringList pieces;
+        if (auto* loaded = std::get_if<ReferenceListFile::loaded>(&result)) {
+            list = std::move(loaded->references);
+            if (loaded->unreadable == 1)
+                pieces << tr("One of your references couldn’t be read and was left out.");
+            else if (loaded->unreadable > 1)
+                pieces << tr("%1 of your references couldn’t be read and were left out.")
+                              .arg(QString::number(loaded->unreadable));
+        } else if (auto* damaged = std::get_if<ReferenceListFile::damaged>(&result)) {
+            pieces << damagedListPiece(tr("Your references file"), damaged->movedTo);
+        }
+        // References kept while the file was read come after the ones in it.
+        list.insert(list.end(), references_.begin(), references_.end());
+        if (list.size() > maximumReferences)
+            list.erase(list.begin(), list.end() - maximumReferences);
+        setReferences(list);
+        if (!pieces.isEmpty())
+            setNotice((before + pieces + after).join(' '));
+        auto waiting = std::exchange(writesAfterLoad_, std::nullopt);
+        if (!waiting->empty())
+            writeReferences([waiting = std::move(*waiting)] {
+                for (const auto& saved : waiting)
+                    if (saved)
+                        saved();
+            });
+    });
 }
 
 bool AppModel::writeListFile(const std::function<void()>& save)
@@ -124,10 +181,15 @@ bool AppModel::writeListFile(const std::function<void()>& save)
     try {
         save();
     } catch (const ScopeKit::ListFileError& error) {
-        setNotice(tr("Couldn’t save: %1").arg(QString::fromStdString(error.what())));
+        saveFailed(QString::fromStdString(error.what()));
         return false;
     }
     return true;
+}
+
+void AppModel::saveFailed(const QString& reason)
+{
+    setNotice(tr("Couldn’t save: %1").arg(reason));
 }
 
 } // namespace Vantro

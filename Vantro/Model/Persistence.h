@@ -2,7 +2,6 @@
 
 #include "ScopeKit/CalibrationProfile.h"
 #include "ScopeKit/JSONListFile.h"
-#include "ScopeKit/ReferenceTrace.h"
 #include "ScopeKit/ScopeSetup.h"
 
 #include <QString>
@@ -15,7 +14,8 @@ namespace Vantro {
 struct Persistence {
     std::filesystem::path folder;
     ScopeKit::JSONListFile<ScopeKit::ScopeSetup> setups;
-    ScopeKit::JSONListFile<ScopeKit::ReferenceTrace> references;
+    // references.json; the references' samples lie in files beside it (ReferenceListFile).
+    std::filesystem::path references;
     ScopeKit::JSONListFile<ScopeKit::CalibrationProfile> calibration;
 
     // folderName below the generic data location, e.g. "Sonivet/Live".

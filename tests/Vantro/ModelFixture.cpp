@@ -42,3 +42,8 @@ void LiveModelTest::wait(int milliseconds)
 {
     QTest::qWait(milliseconds);
 }
+
+void LiveModelTest::settle(const Vantro::AppModel& model)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.referencesPending(); }, 60'000));
+}

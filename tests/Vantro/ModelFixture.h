@@ -31,6 +31,8 @@ protected:
     std::filesystem::path liveFolder() const;
     // Runs queued calls and timers for this long.
     static void wait(int milliseconds);
+    // Runs queued calls until the model's references are neither read nor written.
+    static void settle(const Vantro::AppModel& model);
 
     TestSupport::TempDir settings;
     TestSupport::TempDir data;

@@ -184,6 +184,7 @@ TEST_F(LiveModelTest, DamagedListsAreSetAsideWithOneNotice)
     writeFile(liveFolder() / "calibration.json", json({QJsonObject{{"id", "demo"}}}));
 
     const AppModel model(true);
+    settle(model);
     EXPECT_EQ(model.notice(), "Your saved setups file couldn’t be read, so it was set aside as setups.damaged.json. "
                               "Your references file couldn’t be read, so it was set aside as references.damaged.json.");
     EXPECT_TRUE(model.setups().empty());

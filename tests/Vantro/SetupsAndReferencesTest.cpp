@@ -1,12 +1,17 @@
 #include "tests/Vantro/ActionFixtures.h"
 #include "tests/Vantro/ModelFixture.h"
 
+#include "tests/support/Files.h"
+
+#include "ScopeKit/ReferenceListFile.h"
+
 #include <QSignalSpy>
 
 using namespace ScopeKit;
 using namespace ActionFixtures;
 using Vantro::AppModel;
 using Vantro::InputSource;
+using TestSupport::fileBytes;
 namespace fs = std::filesystem;
 
 namespace {
@@ -26,10 +31,37 @@ std::string namesOf(const std::vector<Element>& list)
     return names.join(" | ").toStdString();
 }
 
+// A reference as the list file stores it: saved on a whole second.
+ReferenceTrace storable(std::vector<float> samples)
+{
+    ReferenceTrace trace;
+    trace.samples = std::move(samples);
+    trace.saved = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
+    return trace;
+}
+
+std::vector<QUuid> idsOf(const std::vector<ReferenceTrace>& list)
+{
+    std::vector<QUuid> ids;
+    for (const ReferenceTrace& trace : list)
+        ids.push_back(trace.id);
+    return ids;
+}
+
 class ListsTest : public LiveModelTest {
 protected:
     fs::path setupsFile() const { return liveFolder() / "setups.json"; }
     fs::path referencesFile() const { return liveFolder() / "references.json"; }
+    // The references as stored, samples included.
+    std::vector<ReferenceTrace> storedReferences() const
+    {
+        ReferenceListFile file(referencesFile());
+        auto result = file.load();
+        if (auto* loaded = std::get_if<ReferenceListFile::loaded>(&result))
+            return loaded->references;
+        ADD_FAILURE() << "the references did not load";
+        return {};
+    }
 };
 
 TEST_F(ListsTest, SavingBenchReplacesBenchAtTheFront)
@@ -178,6 +210,7 @@ TEST_F(ListsTest, KeepingChannel2NamesItRef1Channel2)
     const ScopeFrame frame = *model.engine().acquirer.frame();
 
     model.keepReference(1);
+    settle(model);
     ASSERT_EQ(model.references().size(), 1u);
     const ReferenceTrace& kept = model.references().front();
     EXPECT_EQ(kept.name, "Ref 1 (channel 2)");
@@ -186,7 +219,7 @@ TEST_F(ListsTest, KeepingChannel2NamesItRef1Channel2)
     EXPECT_EQ(kept.firstSampleTime, frame.firstSampleTime);
     EXPECT_TRUE(kept.visible);
     EXPECT_EQ(model.notice(), "Kept channel 2 as “Ref 1 (channel 2)”.");
-    const auto stored = readList<ReferenceTrace>(referencesFile());
+    const auto stored = storedReferences();
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored.front().id, kept.id);
     EXPECT_EQ(stored.front().samples, kept.samples);
@@ -208,6 +241,7 @@ TEST_F(ListsTest, TheNinthReferenceDropsTheFirst)
     EXPECT_NE(model.references().front().id, first);
     EXPECT_EQ(model.references().front().name, "Ref 2 (channel 1)");
     EXPECT_EQ(model.references().back().name, "Ref 9 (channel 1)");
+    settle(model);
     EXPECT_EQ(namesOf(readList<ReferenceTrace>(referencesFile())), namesOf(model.references()));
 }
 
@@ -220,14 +254,17 @@ TEST_F(ListsTest, HidingTwiceShowsAgainAndEachToggleWrites)
     for (bool visible : {false, true}) {
         model.toggleReferenceVisibility(kept.id);
         EXPECT_EQ(model.references().front().visible, visible);
+        settle(model);
         EXPECT_EQ(readList<ReferenceTrace>(referencesFile()).front().visible, visible);
     }
     fs::remove(referencesFile());
     model.toggleReferenceVisibility(QUuid::createUuid());
+    settle(model);
     EXPECT_FALSE(fs::exists(referencesFile())) << "an unknown id writes nothing";
 
     model.deleteReference(kept.id);
     EXPECT_TRUE(model.references().empty());
+    settle(model);
     EXPECT_TRUE(readList<ReferenceTrace>(referencesFile()).empty());
 }
 
@@ -247,8 +284,52 @@ TEST_F(ListsTest, AFailedWriteKeepsTheChangeAndSaysWhy)
     model.setNotice(std::nullopt);
     model.keepReference(0);
     EXPECT_EQ(model.references().size(), 1u);
+    settle(model);
     ASSERT_TRUE(model.notice());
     EXPECT_TRUE(model.notice()->startsWith("Couldn’t save: ")) << model.notice()->toStdString();
+}
+
+TEST_F(ListsTest, ALaunchLoadsAnOlderReferencesFileAndMovesTheSamplesOut)
+{
+    const ReferenceTrace first = storable({0.5f, -0.25f, 1e-40f});
+    ReferenceTrace second = storable(std::vector<float>(48000, 0.125f));
+    second.visible = false;
+    JSONListFile<ReferenceTrace>(referencesFile()).save({first, second});
+
+    AppModel model(true);
+    settle(model);
+    EXPECT_EQ(model.references(), (std::vector<ReferenceTrace>{first, second}));
+    EXPECT_EQ(fileBytes(referencesFile()).find("\"samples\""), std::string::npos) << "the list holds no samples now";
+    EXPECT_EQ(storedReferences(), model.references());
+}
+
+TEST_F(ListsTest, AReferenceKeptWhileTheFileIsReadJoinsTheOnesInIt)
+{
+    const ReferenceTrace older = storable({0.5f, -0.5f});
+    JSONListFile<ReferenceTrace>(referencesFile()).save({older});
+
+    AppModel model(true);
+    auto ring = giveRing(model);
+    captureStep(model, *ring);
+    model.keepReference(0); // before the main loop turns, so before the file's contents arrive
+    settle(model);
+    ASSERT_EQ(model.references().size(), 2u);
+    EXPECT_EQ(model.references().front(), older);
+    EXPECT_EQ(model.notice(), "Kept channel 1 as “Ref 1 (channel 1)”.");
+    EXPECT_EQ(idsOf(storedReferences()), idsOf(model.references())) << "the save after the read keeps both";
+}
+
+TEST_F(ListsTest, ReferencesWhoseSamplesCannotBeReadAreLeftOutWithANotice)
+{
+    const ReferenceTrace kept[3] = {storable({1}), storable({2}), storable({3})};
+    ReferenceListFile(referencesFile()).save({kept[0], kept[1], kept[2]});
+    for (int i : {0, 2})
+        fs::remove(liveFolder() / "references" / ReferenceListFile::samplesFileName(kept[i].id).toStdString());
+
+    AppModel model(true);
+    settle(model);
+    EXPECT_EQ(model.references(), (std::vector<ReferenceTrace>{kept[1]}));
+    EXPECT_EQ(model.notice(), "2 of your references couldn’t be read and were left out.");
 }
 
 TEST_F(ListsTest, NothingIsWrittenWithoutPersistence)
