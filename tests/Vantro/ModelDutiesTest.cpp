@@ -23,6 +23,17 @@ using Vantro::InputState;
 using TestSupport::PulseServer;
 using namespace ModelServer;
 
+namespace Vantro {
+
+// Failures print a state as its fields.
+void PrintTo(const InputState& state, std::ostream* out)
+{
+    *out << "{kind " << int(state.kind) << ", \"" << state.text << "\", " << state.rate << " Hz, " << state.channels
+         << " channels}";
+}
+
+} // namespace Vantro
+
 namespace {
 
 const std::string input = std::string(PulseServer::sink44) + ".monitor";
@@ -179,13 +190,13 @@ const Duty duties[] = {
      },
      [](Bench& b) { EXPECT_EQ(b.model.server()->listenerCount(), 1u); }},
     // PulseAudio keeps a source's rate while a stream records it; PipeWire
-    // changes it. The server's reports of the source give the new rate, and a
-    // change of its volume tells the model the source changed.
+    // changes it. The server's reports of the source give the new rate, and
+    // muting or unmuting it (always a change) tells the model the source changed.
     {"ARateChangeRestartsTheInputAtTheNewRate", Bench::From::device, false,
      [](Bench& b) {
          const auto ring = b.model.engine().ring();
          SourceReports::reportRate(input, 96000);
-         PulseServer::shared().pactl({"set-source-volume", input, "50%"});
+         PulseServer::shared().pactl({"set-source-mute", input, "toggle"});
          EXPECT_TRUE(waitFor([&] { return b.model.engine().ring() != ring && b.model.inputState().isRunning(); }, 10'000));
      },
      [](Bench& b) {
