@@ -36,6 +36,7 @@ void PrintTo(const InputState& state, std::ostream* out)
 
 namespace {
 
+// The rows' input device: sink44's monitor, away from sink48 where the generator plays.
 const std::string input = std::string(PulseServer::sink44) + ".monitor";
 
 // The sinks the server's playback streams play on, one entry per stream.
@@ -228,6 +229,11 @@ const Duty duties[] = {
      [](Bench& b) { b.model.shutdown(); },
      [](Bench& b) { EXPECT_TRUE(ringStaysStill(b.model)); }},
 };
+
+void PrintTo(const Duty& duty, std::ostream* out)
+{
+    *out << duty.name;
+}
 
 class ModelDuty : public LiveModelTest, public testing::WithParamInterface<Duty> {};
 
