@@ -1,17 +1,15 @@
 #pragma once
 
-#include <QString>
-
-#include <optional>
+#include "Platform/RawValue.h"
 
 namespace MoreAppsKit {
 
 // Where the shown list came from.
 enum class MoreAppsSource { network, cache, bundled, none };
 
-// "network", "cache", "bundled" or "none".
-QString rawValue(MoreAppsSource source);
-// The case of that raw value; none for any other text.
-std::optional<MoreAppsSource> moreAppsSource(const QString& raw);
-
 } // namespace MoreAppsKit
+
+template<>
+struct Platform::RawValues<MoreAppsKit::MoreAppsSource> {
+    static constexpr std::array<std::string_view, 4> texts{"network", "cache", "bundled", "none"};
+};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScopeKit/RawValue.h"
+#include "Platform/RawValue.h"
 #include "ScopeKit/ScopeFrame.h"
 #include "ScopeKit/ScopeSettings.h"
 
@@ -24,11 +24,6 @@ struct EdgeScanner {
 
 // `auto` is a C++ keyword: that case is spelt auto_ and its text is "auto".
 enum class AcquisitionStatus { triggered, auto_, waiting, stopped };
-
-template<>
-struct RawValues<AcquisitionStatus> {
-    static constexpr std::array<std::string_view, 4> texts{"triggered", "auto", "waiting", "stopped"};
-};
 
 // Turns the endless stream of a SampleRing into the frames the scope shows:
 // searches new samples of the trigger channel for edges, keeps the accepted
@@ -111,3 +106,8 @@ private:
 };
 
 } // namespace ScopeKit
+
+template<>
+struct Platform::RawValues<ScopeKit::AcquisitionStatus> {
+    static constexpr std::array<std::string_view, 4> texts{"triggered", "auto", "waiting", "stopped"};
+};

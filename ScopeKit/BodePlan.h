@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScopeKit/RawValue.h"
+#include "Platform/RawValue.h"
 
 #include <optional>
 #include <vector>
@@ -14,11 +14,6 @@ namespace ScopeKit {
 enum class BodeReference {
     channel1,       // channel 1 carries the circuit's input: gain and phase against it
     generatorLevel, // gain against the generator's own amplitude, no phase
-};
-
-template<>
-struct RawValues<BodeReference> {
-    static constexpr std::array<std::string_view, 2> texts{"channel1", "generatorLevel"};
 };
 
 // The plan of a Bode sweep, stored in every setup under "bode".
@@ -53,3 +48,8 @@ struct BodePlan {
 };
 
 } // namespace ScopeKit
+
+template<>
+struct Platform::RawValues<ScopeKit::BodeReference> {
+    static constexpr std::array<std::string_view, 2> texts{"channel1", "generatorLevel"};
+};

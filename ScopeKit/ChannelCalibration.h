@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScopeKit/RawValue.h"
+#include "Platform/RawValue.h"
 
 #include <array>
 #include <exception>
@@ -78,9 +78,9 @@ struct ChannelCalibration {
 double readingFactor(const std::vector<ChannelCalibration>& calibrations, const std::vector<bool>& inverted,
                      std::size_t index);
 
+} // namespace ScopeKit
+
 template<>
-struct RawValues<ChannelCalibration::Reference> {
+struct Platform::RawValues<ScopeKit::ChannelCalibration::Reference> {
     static constexpr std::array<std::string_view, 3> texts{"rms", "peakToPeak", "peak"};
 };
-
-} // namespace ScopeKit

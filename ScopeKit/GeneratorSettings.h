@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScopeKit/RawValue.h"
+#include "Platform/RawValue.h"
 
 #include <optional>
 
@@ -12,19 +12,6 @@ namespace ScopeKit {
 enum class Waveform { sine, square, triangle, sawtooth, whiteNoise, pinkNoise };
 enum class GeneratorMode { continuous, sweep, burst };
 enum class OutputChannels { both, left, right, antiphase };
-
-template<>
-struct RawValues<Waveform> {
-    static constexpr std::array<std::string_view, 6> texts{"sine", "square", "triangle", "sawtooth", "whiteNoise", "pinkNoise"};
-};
-template<>
-struct RawValues<GeneratorMode> {
-    static constexpr std::array<std::string_view, 3> texts{"continuous", "sweep", "burst"};
-};
-template<>
-struct RawValues<OutputChannels> {
-    static constexpr std::array<std::string_view, 4> texts{"both", "left", "right", "antiphase"};
-};
 
 constexpr bool isNoise(Waveform waveform)
 {
@@ -75,3 +62,18 @@ struct GeneratorSettings {
 };
 
 } // namespace ScopeKit
+
+template<>
+struct Platform::RawValues<ScopeKit::Waveform> {
+    static constexpr std::array<std::string_view, 6> texts{"sine", "square", "triangle", "sawtooth", "whiteNoise", "pinkNoise"};
+};
+
+template<>
+struct Platform::RawValues<ScopeKit::GeneratorMode> {
+    static constexpr std::array<std::string_view, 3> texts{"continuous", "sweep", "burst"};
+};
+
+template<>
+struct Platform::RawValues<ScopeKit::OutputChannels> {
+    static constexpr std::array<std::string_view, 4> texts{"both", "left", "right", "antiphase"};
+};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScopeKit/RawValue.h"
+#include "Platform/RawValue.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -70,7 +70,7 @@ bool read(const QJsonObject& object, const char* key, Enum& value)
     requires std::is_enum_v<Enum>
 {
     return readWith(object, key, value, [](const QJsonValue& json) -> std::optional<Enum> {
-        return json.isString() ? fromRawValue<Enum>(json.toString().toStdString()) : std::nullopt;
+        return json.isString() ? Platform::fromRawValue<Enum>(json.toString().toStdString()) : std::nullopt;
     });
 }
 
@@ -105,7 +105,7 @@ template <typename Enum>
 QString text(Enum value)
     requires std::is_enum_v<Enum>
 {
-    const std::string_view raw = rawValue(value);
+    const std::string_view raw = Platform::rawValue(value);
     return QString::fromLatin1(raw.data(), qsizetype(raw.size()));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScopeKit/RawValue.h"
+#include "Platform/RawValue.h"
 #include "ScopeKit/WindowFunction.h"
 
 #include <optional>
@@ -47,15 +47,6 @@ struct ChannelSettings {
 // `auto` is a C++ keyword: that case is spelt auto_ and stored as "auto".
 enum class TriggerMode { auto_, normal, single };
 enum class TriggerSlope { rising, falling };
-
-template<>
-struct RawValues<TriggerMode> {
-    static constexpr std::array<std::string_view, 3> texts{"auto", "normal", "single"};
-};
-template<>
-struct RawValues<TriggerSlope> {
-    static constexpr std::array<std::string_view, 2> texts{"rising", "falling"};
-};
 
 struct TriggerSettings {
     TriggerMode mode = TriggerMode::auto_;
@@ -112,10 +103,20 @@ struct SpectrumSettings {
 
 enum class DisplayMode { scope, scopeAndSpectrum, spectrum, xy, bode, spectrogram };
 
+} // namespace ScopeKit
+
 template<>
-struct RawValues<DisplayMode> {
+struct Platform::RawValues<ScopeKit::TriggerMode> {
+    static constexpr std::array<std::string_view, 3> texts{"auto", "normal", "single"};
+};
+
+template<>
+struct Platform::RawValues<ScopeKit::TriggerSlope> {
+    static constexpr std::array<std::string_view, 2> texts{"rising", "falling"};
+};
+
+template<>
+struct Platform::RawValues<ScopeKit::DisplayMode> {
     static constexpr std::array<std::string_view, 6> texts{"scope", "scopeAndSpectrum", "spectrum",
                                                            "xy",    "bode",             "spectrogram"};
 };
-
-} // namespace ScopeKit

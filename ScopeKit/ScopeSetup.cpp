@@ -27,7 +27,7 @@ template<typename Enum>
 std::optional<Enum> tolerantCase(const QJsonObject& object, const char* key)
 {
     const QJsonValue json = object.value(QLatin1String(key));
-    return json.isString() ? fromRawValue<Enum>(json.toString().toStdString()) : std::nullopt;
+    return json.isString() ? Platform::fromRawValue<Enum>(json.toString().toStdString()) : std::nullopt;
 }
 
 } // namespace

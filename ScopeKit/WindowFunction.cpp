@@ -52,9 +52,9 @@ double noiseBandwidth(WindowFunction window)
     // Summing 4096 points is kept out of the four status ticks a second: each
     // window's value is worked out once.
     static const auto table = [] {
-        std::array<double, allCases<WindowFunction>().size()> values{};
+        std::array<double, Platform::allCases<WindowFunction>().size()> values{};
         const int n = 4096;
-        for (WindowFunction w : allCases<WindowFunction>()) {
+        for (WindowFunction w : Platform::allCases<WindowFunction>()) {
             double sum = 0, sumOfSquares = 0;
             for (float c : coefficients(w, n)) {
                 sum += c;
@@ -82,8 +82,8 @@ double gainAtOffset(WindowFunction window, double offset)
     // The 1024-point windows in double, built once (thread-safe static).
     constexpr int n = 1024;
     static const auto tables = [] {
-        std::array<std::array<double, n>, RawValues<WindowFunction>::texts.size()> t{};
-        for (auto w : allCases<WindowFunction>())
+        std::array<std::array<double, n>, Platform::RawValues<WindowFunction>::texts.size()> t{};
+        for (auto w : Platform::allCases<WindowFunction>())
             for (int i = 0; i < n; ++i)
                 t[size_t(w)][size_t(i)] = windowValue(w, 2 * std::numbers::pi * i / n);
         return t;

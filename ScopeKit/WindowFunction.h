@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScopeKit/RawValue.h"
+#include "Platform/RawValue.h"
 
 #include <vector>
 
@@ -8,11 +8,6 @@ namespace ScopeKit {
 
 // Analysis windows of the spectrum and distortion measurements.
 enum class WindowFunction { hann, blackmanHarris, flatTop, rectangular };
-
-template<>
-struct RawValues<WindowFunction> {
-    static constexpr std::array<std::string_view, 4> texts{"hann", "blackmanHarris", "flatTop", "rectangular"};
-};
 
 // The periodic N-point window (w(i) with a = 2π·i/N), computed in double and
 // stored as float; empty for N = 0.
@@ -28,3 +23,8 @@ double noiseBandwidth(WindowFunction window);
 double gainAtOffset(WindowFunction window, double offset);
 
 } // namespace ScopeKit
+
+template<>
+struct Platform::RawValues<ScopeKit::WindowFunction> {
+    static constexpr std::array<std::string_view, 4> texts{"hann", "blackmanHarris", "flatTop", "rectangular"};
+};

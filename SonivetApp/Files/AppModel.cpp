@@ -29,7 +29,7 @@ AppModel::AppModel(bool persist, QObject* parent)
         if (defaults_->contains("outputFolder"))
             outputFolder_ = Desktop::settingPath(defaults_->value("outputFolder"));
         welcomeSeen_ = defaults_->value("welcomeSeen", 0).toLongLong();
-        if (const auto mode = modeFromRaw(defaults_->value("mode").toString().toStdString()))
+        if (const auto mode = Platform::fromRawValue<Mode>(defaults_->value("mode").toString().toStdString()))
             setMode(*mode);
     }
     setShowWelcome(welcomeSeen_ < 1);
@@ -84,7 +84,7 @@ void AppModel::setMode(Mode mode)
 {
     if (!change(mode_, mode, &AppModel::modeChanged))
         return;
-    persistValue("mode", QString::fromStdString(rawValue(mode)));
+    persistValue("mode", QString::fromUtf8(Platform::rawValue(mode)));
     if (mode == Mode::live)
         live().start();
     else

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScopeKit/RawValue.h"
+#include "Platform/RawValue.h"
 #include "Vantro/Model/HelpTopic.h"
 
 #include <QHashFunctions>
@@ -32,6 +32,6 @@ inline size_t qHash(const HelpPage& page, size_t seed = 0)
 } // namespace SonivetApp
 
 template<>
-struct ScopeKit::RawValues<SonivetApp::FilesTopic> {
+struct Platform::RawValues<SonivetApp::FilesTopic> {
     static constexpr std::array<std::string_view, 6> texts{"start", "presets", "fix", "reports", "live", "keys"};
 };

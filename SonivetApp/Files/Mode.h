@@ -1,17 +1,16 @@
 #pragma once
 
-#include <optional>
-#include <string>
-#include <string_view>
+#include "Platform/RawValue.h"
 
 namespace SonivetApp {
 
-// Which mode the main window shows. Stored as its raw value, the case name.
+// Which mode the main window shows.
 enum class Mode { files, live };
 
-std::string rawValue(Mode mode);
-
-// The mode of a stored raw value; none for any other text.
-std::optional<Mode> modeFromRaw(std::string_view raw);
-
 } // namespace SonivetApp
+
+// Stored as its raw value, the case name.
+template<>
+struct Platform::RawValues<SonivetApp::Mode> {
+    static constexpr std::array<std::string_view, 2> texts{"files", "live"};
+};

@@ -35,7 +35,7 @@ template<typename Topic>
 QList<HelpPage> pagesOf()
 {
     QList<HelpPage> pages;
-    for (const Topic topic : ScopeKit::allCases<Topic>())
+    for (const Topic topic : Platform::allCases<Topic>())
         pages.append({topic});
     return pages;
 }

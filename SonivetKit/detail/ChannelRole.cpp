@@ -14,30 +14,6 @@ double weight(ChannelRole role)
     return 1.0;
 }
 
-std::string_view rawValue(ChannelRole role)
-{
-    switch (role) {
-    case front: return "front";
-    case surround: return "surround";
-    case lfe: return "lfe";
-    }
-    return "front";
-}
-
-std::optional<ChannelRole> channelRoleFromRawValue(std::string_view raw)
-{
-    for (ChannelRole role : allChannelRoles())
-        if (rawValue(role) == raw)
-            return role;
-    return std::nullopt;
-}
-
-const std::array<ChannelRole, 3>& allChannelRoles()
-{
-    static constexpr std::array<ChannelRole, 3> roles{front, surround, lfe};
-    return roles;
-}
-
 std::vector<ChannelRole> defaultChannelRoles(int channelCount)
 {
     switch (channelCount) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Desktop/Symbol.h"
-#include "ScopeKit/RawValue.h"
+#include "Platform/RawValue.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,7 +23,7 @@ QStringList liveHelpParagraphs(HelpTopic topic);
 } // namespace Vantro
 
 template<>
-struct ScopeKit::RawValues<Vantro::HelpTopic> {
+struct Platform::RawValues<Vantro::HelpTopic> {
     static constexpr std::array<std::string_view, 11> texts{"start",       "safety",   "triggers",  "cursors",
                                                             "calibration", "spectrum", "generator", "bode",
                                                             "setups",      "keys",     "trouble"};

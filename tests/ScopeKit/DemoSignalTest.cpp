@@ -11,6 +11,7 @@
 #include <numbers>
 
 using namespace ScopeKit;
+using namespace Platform;
 using SignalProbe::amplitude;
 using SignalProbe::dB;
 using std::numbers::pi;

@@ -11,6 +11,7 @@
 #include <thread>
 
 using namespace ScopeKit;
+using namespace Platform;
 
 TEST(Realtime, AudioSidePathsAllocateNothing)
 {

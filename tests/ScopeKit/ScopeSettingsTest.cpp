@@ -13,6 +13,7 @@
 #include <limits>
 
 using namespace ScopeKit;
+using namespace Platform;
 
 namespace {
 

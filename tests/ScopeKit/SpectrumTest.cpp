@@ -13,6 +13,7 @@
 #include <random>
 
 using namespace ScopeKit;
+using namespace Platform;
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using ScopeKit::fromRawValue;
+using Platform::fromRawValue;
 using SonivetApp::FilesTopic;
 using SonivetApp::HelpPage;
 using TestSupport::ExpectedPage;
@@ -67,7 +67,7 @@ const std::vector<ExpectedPage> pages{
 
 TEST(FilesHelpTest, EveryFilesPageHasItsTitleSymbolAndParagraphs)
 {
-    const auto topics = ScopeKit::allCases<FilesTopic>();
+    const auto topics = Platform::allCases<FilesTopic>();
     ASSERT_EQ(topics.size(), pages.size());
     for (size_t i = 0; i < pages.size(); ++i) {
         const ExpectedPage& page = pages[i];

@@ -4,21 +4,24 @@
 
 using namespace SonivetKit;
 using enum ChannelRole;
+using Platform::allCases;
+using Platform::fromRawValue;
+using Platform::rawValue;
 
 TEST(ChannelRole, WeightsAndRawValuesRoundTrip)
 {
     struct Case { ChannelRole role; double weight; const char* raw; } cases[] = {
         {front, 1.0, "front"}, {surround, 1.41, "surround"}, {lfe, 0.0, "lfe"},
     };
-    ASSERT_EQ(allChannelRoles().size(), std::size(cases));
+    ASSERT_EQ(allCases<ChannelRole>().size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        EXPECT_EQ(allChannelRoles()[i], cases[i].role);
+        EXPECT_EQ(allCases<ChannelRole>()[i], cases[i].role);
         EXPECT_EQ(weight(cases[i].role), cases[i].weight);
         EXPECT_EQ(rawValue(cases[i].role), cases[i].raw);
-        EXPECT_EQ(channelRoleFromRawValue(cases[i].raw), cases[i].role);
+        EXPECT_EQ(fromRawValue<ChannelRole>(cases[i].raw), cases[i].role);
     }
     for (const char* foreign : {"Front", "LFE", "", "surround ", "centre"})
-        EXPECT_EQ(channelRoleFromRawValue(foreign), std::nullopt) << foreign;
+        EXPECT_EQ(fromRawValue<ChannelRole>(foreign), std::nullopt) << foreign;
 }
 
 TEST(ChannelRole, DefaultsByChannelCount)

@@ -16,6 +16,7 @@
 
 using namespace FeederFixtures;
 using namespace ScopeKit;
+using namespace Platform;
 using namespace std::chrono_literals;
 using Command = Vantro::DemoFeeder::Command;
 

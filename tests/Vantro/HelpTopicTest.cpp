@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using ScopeKit::fromRawValue;
+using Platform::fromRawValue;
 using TestSupport::ExpectedPage;
 using Vantro::HelpTopic;
 
@@ -106,13 +106,13 @@ const std::vector<ExpectedPage> pages{
 
 TEST(HelpTopicTest, EveryLivePageHasItsTitleSymbolAndParagraphs)
 {
-    const auto topics = ScopeKit::allCases<HelpTopic>();
+    const auto topics = Platform::allCases<HelpTopic>();
     ASSERT_EQ(topics.size(), pages.size());
     for (size_t i = 0; i < pages.size(); ++i) {
         const ExpectedPage& page = pages[i];
         SCOPED_TRACE(page.raw);
         EXPECT_EQ(fromRawValue<HelpTopic>(page.raw), topics[i]);
-        EXPECT_EQ(ScopeKit::rawValue(topics[i]), page.raw);
+        EXPECT_EQ(Platform::rawValue(topics[i]), page.raw);
         EXPECT_EQ(Desktop::symbolNamed(QString::fromLatin1(page.symbol)), liveHelpSymbol(topics[i]));
         TestSupport::expectHelpPage(page, liveHelpTitle(topics[i]), liveHelpParagraphs(topics[i]));
     }

@@ -5,10 +5,11 @@
 #include <optional>
 #include <string_view>
 
-namespace ScopeKit {
+namespace Platform {
 
 // The stored texts of an enumeration, one per case in case order. Each
-// enumeration that is persisted specialises this with a `texts` array.
+// enumeration that is stored or sent specialises this with a `texts` array;
+// the lookups below then turn a case into its text and a text back into its case.
 template<typename E>
 struct RawValues;
 
@@ -39,4 +40,4 @@ constexpr auto allCases()
     return cases;
 }
 
-} // namespace ScopeKit
+} // namespace Platform
