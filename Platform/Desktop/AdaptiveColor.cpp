@@ -14,6 +14,12 @@ QColor secondaryTextColor(const QPalette& palette)
     return dimmed;
 }
 
+const AdaptiveColor& quaternaryFill()
+{
+    static const AdaptiveColor color{QColor(116, 116, 128, 20), QColor(118, 118, 128, 46)};
+    return color;
+}
+
 bool isDark(const QPalette& palette)
 {
     return palette.color(QPalette::Window).lightnessF() < palette.color(QPalette::WindowText).lightnessF();

@@ -18,6 +18,9 @@ struct AdaptiveColor {
 // Dimmed text, readable on light and dark backgrounds alike (the secondary style).
 QColor secondaryTextColor(const QPalette& palette);
 
+// The desktop's faintest grey wash, which cards lie on at a part of its strength.
+const AdaptiveColor& quaternaryFill();
+
 // A palette is dark when its window background is darker than its text.
 bool isDark(const QPalette& palette);
 

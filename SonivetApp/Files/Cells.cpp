@@ -1,5 +1,7 @@
 #include "SonivetApp/Files/Cells.h"
 
+#include "SonivetApp/Files/Theme.h"
+
 #include "SonivetKit/FixPlan.h"
 #include "SonivetKit/Fmt.h"
 
@@ -25,7 +27,7 @@ Cell doneCell(const FileItem::FixState::Done& done, const SonivetKit::DeliverySp
     Cell cell;
     cell.text = loudness + " LUFS, " + peak + " dBTP";
     cell.symbol = passes ? Desktop::Symbol::checkmarkCircle : Desktop::Symbol::xmarkOctagon;
-    cell.tone = passes ? Tone::pass : Tone::fail;
+    cell.tint = passes ? Desktop::tint(Theme::pass()) : Desktop::tint(Theme::fail());
     cell.help = "Wrote " + name + " and measured it again.";
     if (done.note)
         cell.help += " " + *done.note;
@@ -35,7 +37,7 @@ Cell doneCell(const FileItem::FixState::Done& done, const SonivetKit::DeliverySp
         const bool squashed = done.limit->maxReduction > SonivetKit::squashThreshold;
         cell.badge = Cell::Badge{"Limited " + Fmt::oneDecimal(done.limit->maxReduction) + " dB",
                                  squashed ? Desktop::Symbol::exclamationmarkTriangleFill : Desktop::Symbol::waveform,
-                                 squashed ? Tone::caution : Tone::secondary};
+                                 squashed ? Desktop::tint(Theme::caution()) : Desktop::secondaryTint()};
         cell.help += " " + limiterSentence(*done.limit);
         cell.accessibility += ". " + limiterSentence(*done.limit);
     }
@@ -49,7 +51,7 @@ Cell previewCell(const FixPlan& plan)
 {
     Cell cell;
     cell.text = plan.shortText();
-    cell.tone = Tone::secondary;
+    cell.tint = Desktop::secondaryTint();
     cell.accessibility = cell.text;
     if (const auto* gain = std::get_if<FixPlan::Gain>(&plan.action))
         cell.help = gain->note ? "A fix would apply this gain. " + *gain->note
@@ -70,18 +72,18 @@ Cell statusCell(const FileItem& item, const std::optional<Verdict>& verdict)
     if (reading.as<FileItem::Reading::Waiting>()) {
         cell.text = "Waiting";
         cell.symbol = Desktop::Symbol::clock;
-        cell.tone = Tone::secondary;
+        cell.tint = Desktop::secondaryTint();
         cell.accessibility = cell.text;
     } else if (const auto* measuring = reading.as<FileItem::Reading::Measuring>()) {
         const auto percent = static_cast<long long>(measuring->fraction * 100);
         cell.text = std::to_string(percent) + "%";
         cell.progress = measuring->fraction;
-        cell.tone = Tone::secondary;
+        cell.tint = Desktop::secondaryTint();
         cell.accessibility = "Measuring, " + std::to_string(percent) + " percent";
     } else if (const auto* failed = reading.as<FileItem::Reading::Failed>()) {
         cell.text = "Can’t read";
         cell.symbol = Desktop::Symbol::exclamationmarkTriangle;
-        cell.tone = Tone::caution;
+        cell.tint = Desktop::tint(Theme::caution());
         cell.help = failed->sentence;
         cell.accessibility = "Can’t read: " + failed->sentence;
     } else if (verdict) {
@@ -90,15 +92,15 @@ Cell statusCell(const FileItem& item, const std::optional<Verdict>& verdict)
         switch (verdict->status) {
         case Verdict::Status::pass:
             cell.symbol = Desktop::Symbol::checkmarkCircleFill;
-            cell.tone = Tone::pass;
+            cell.tint = Desktop::tint(Theme::pass());
             break;
         case Verdict::Status::fail:
             cell.symbol = Desktop::Symbol::xmarkOctagonFill;
-            cell.tone = Tone::fail;
+            cell.tint = Desktop::tint(Theme::fail());
             break;
         case Verdict::Status::unmeasurable:
             cell.symbol = Desktop::Symbol::minusCircle;
-            cell.tone = Tone::secondary;
+            cell.tint = Desktop::secondaryTint();
             break;
         }
         cell.help = verdict->line();
@@ -112,13 +114,13 @@ Cell numberCell(std::optional<double> value, const std::string& unit, bool plus,
     Cell cell;
     if (!value) {
         cell.text = "—";
-        cell.tone = bad ? Tone::fail : Tone::secondary;
+        cell.tint = bad ? Desktop::tint(Theme::fail()) : Desktop::secondaryTint();
         cell.semibold = bad;
         cell.accessibility = "no reading";
         return cell;
     }
     cell.text = Fmt::signedText(*value, plus);
-    cell.tone = bad ? Tone::fail : Tone::primary;
+    cell.tint = bad ? Desktop::tint(Theme::fail()) : Desktop::primaryTint();
     cell.semibold = bad;
     cell.accessibility = cell.text + " " + unit + (bad ? ", out of spec" : "");
     return cell;
@@ -133,22 +135,22 @@ Cell fixCell(const FileItem& item, const std::string& specID, const SonivetKit::
         if (fix.as<FileItem::FixState::Writing>()) {
             cell.text = "Writing…";
             cell.busy = true;
-            cell.tone = Tone::secondary;
+            cell.tint = Desktop::secondaryTint();
             cell.accessibility = cell.text;
         } else if (fix.as<FileItem::FixState::AlreadyPasses>()) {
             cell.text = "Already passes";
-            cell.tone = Tone::secondary;
+            cell.tint = Desktop::secondaryTint();
             cell.accessibility = cell.text;
         } else if (const auto* refused = fix.as<FileItem::FixState::Refused>()) {
             cell.text = "Not fixed";
             cell.symbol = Desktop::Symbol::handRaised;
-            cell.tone = Tone::caution;
+            cell.tint = Desktop::tint(Theme::caution());
             cell.help = refused->reason;
             cell.accessibility = "Not fixed: " + refused->reason;
         } else if (const auto* failed = fix.as<FileItem::FixState::Failed>()) {
             cell.text = "Not written";
             cell.symbol = Desktop::Symbol::exclamationmarkTriangle;
-            cell.tone = Tone::caution;
+            cell.tint = Desktop::tint(Theme::caution());
             cell.help = failed->error;
             cell.accessibility = "Not written: " + failed->error;
         } else if (const auto* done = fix.as<FileItem::FixState::Done>()) {

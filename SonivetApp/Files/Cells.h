@@ -2,7 +2,7 @@
 
 #include "SonivetApp/Files/FileItem.h"
 #include "Platform/Desktop/Symbol.h"
-#include "SonivetApp/Files/Tone.h"
+#include "Platform/Desktop/Tint.h"
 
 #include "SonivetKit/DeliverySpec.h"
 #include "SonivetKit/LimitReport.h"
@@ -17,7 +17,7 @@ namespace SonivetApp {
 // What one cell of the results table shows, worked out from the model alone.
 struct Cell {
     std::string text;
-    Tone tone = Tone::primary;          // of the text and the symbol
+    Desktop::Tint tint = Desktop::primaryTint();          // of the text and the symbol
     std::optional<Desktop::Symbol> symbol;
     std::optional<double> progress;     // a circular progress indicator instead of a symbol
     bool busy = false;                  // an indicator of work of unknown length instead
@@ -29,7 +29,7 @@ struct Cell {
     struct Badge {
         std::string text;
         Desktop::Symbol symbol;
-        Tone tone;
+        Desktop::Tint tint;
     };
     std::optional<Badge> badge;
     std::optional<std::filesystem::path> reveal;  // the copy the button shows in the file manager

@@ -1,7 +1,7 @@
 #include "SonivetApp/Files/DropZone.h"
 
 #include "SonivetApp/Files/AppModel.h"
-#include "SonivetApp/Files/SymbolLabel.h"
+#include "Platform/Desktop/SymbolView.h"
 #include "Platform/Desktop/TextStyle.h"
 
 #include <QEvent>
@@ -17,7 +17,7 @@ namespace SonivetApp {
 DropZone::DropZone(AppModel& model, QWidget* parent)
     : QWidget(parent),
       model_(model),
-      icon_(new SymbolLabel(Desktop::Symbol::waveformBadgeMagnifyingglass, Tone::secondary, 52, this)),
+      icon_(new Desktop::SymbolView(Desktop::Symbol::waveformBadgeMagnifyingglass, Desktop::secondaryTint(), 52, this)),
       title_(new QLabel(tr("Drop audio files or a folder"), this)),
       explanation_(new QLabel(this)),
       choose_(new QPushButton(tr("Choose Files or Folders…"), this)),
@@ -68,22 +68,22 @@ DropZone::DropZone(AppModel& model, QWidget* parent)
 void DropZone::showModel()
 {
     const QPalette& colours = palette();
-    icon_->setTone(model_.dropTargeted() ? Tone::accent : Tone::secondary);
+    icon_->setTint(model_.dropTargeted() ? Desktop::accentTint() : Desktop::secondaryTint());
     explanation_->setText(
         tr("Each file is measured (integrated loudness, loudness range, true peak) and marked pass or fail against %1.")
             .arg(QString::fromStdString(model_.currentPreset().name)));
     // A centred label gets no say in its height from the layout: give it the lines it needs.
     explanation_->setMinimumHeight(explanation_->heightForWidth(explanation_->width()));
-    setTextTone(explanation_, Tone::secondary, colours);
-    setTextTone(formats_, Tone::secondary, colours);
+    Desktop::setTextTint(explanation_, Desktop::secondaryTint(), colours);
+    Desktop::setTextTint(formats_, Desktop::secondaryTint(), colours);
     update();
 }
 
 QColor DropZone::borderColor() const
 {
     if (model_.dropTargeted())
-        return toneColor(Tone::accent, palette());
-    QColor color = toneColor(Tone::secondary, palette());
+        return Desktop::accentTint()(palette());
+    QColor color = Desktop::secondaryTint()(palette());
     color.setAlphaF(color.alphaF() * 0.4f);
     return color;
 }

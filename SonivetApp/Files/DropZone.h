@@ -5,10 +5,13 @@
 class QLabel;
 class QPushButton;
 
+namespace Desktop {
+class SymbolView;
+} // namespace Desktop
+
 namespace SonivetApp {
 
 class AppModel;
-class SymbolLabel;
 
 // Stands in for the results table while the list is empty: invites the first
 // files and shows when a drag hovers. It accepts no drop itself; the Files
@@ -20,7 +23,7 @@ public:
 
     QPushButton* chooseButton() const { return choose_; }
     QLabel* explanation() const { return explanation_; }
-    SymbolLabel* icon() const { return icon_; }
+    Desktop::SymbolView* icon() const { return icon_; }
     // The colour of the dashed border now.
     QColor borderColor() const;
 
@@ -32,7 +35,7 @@ private:
     void showModel();
 
     AppModel& model_;
-    SymbolLabel* icon_;
+    Desktop::SymbolView* icon_;
     QLabel* title_;
     QLabel* explanation_;
     QPushButton* choose_;

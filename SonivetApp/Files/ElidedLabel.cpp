@@ -4,7 +4,7 @@
 
 namespace SonivetApp {
 
-ElidedLabel::ElidedLabel(QWidget* parent) : Vantro::TintLabel(Vantro::secondaryTint(), parent)
+ElidedLabel::ElidedLabel(QWidget* parent) : Desktop::TintLabel(Desktop::secondaryTint(), parent)
 {
     // The width comes from the row, never from the text, which would keep
     // a long path from being cut.

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Vantro/Components/TintLabel.h"
+#include "Platform/Desktop/TintLabel.h"
 
 namespace SonivetApp {
 
 // One line of plain text in the secondary style, cut in the middle to the
 // width it is given, so both ends of a long path stay readable; the whole text
 // is its tooltip.
-class ElidedLabel : public Vantro::TintLabel {
+class ElidedLabel : public Desktop::TintLabel {
     Q_OBJECT
 public:
     explicit ElidedLabel(QWidget* parent = nullptr);

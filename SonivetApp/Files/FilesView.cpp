@@ -6,7 +6,7 @@
 #include "SonivetApp/Files/NoticeBar.h"
 #include "SonivetApp/Files/PresetFooter.h"
 #include "SonivetApp/Files/ResultsTable.h"
-#include "SonivetApp/Files/Tone.h"
+#include "Platform/Desktop/Tint.h"
 
 #include "Platform/Desktop/MessageText.h"
 #include "Platform/Desktop/PathText.h"
@@ -33,7 +33,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(toneColor(Tone::accent, palette()), 3));
+        painter.setPen(QPen(Desktop::accentTint()(palette()), 3));
         // Inset 4, stroked inside: the line's centre is a further half-width in.
         painter.drawRoundedRect(QRectF(rect()).adjusted(5.5, 5.5, -5.5, -5.5), 8.5, 8.5);
     }

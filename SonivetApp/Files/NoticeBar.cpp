@@ -1,7 +1,7 @@
 #include "SonivetApp/Files/NoticeBar.h"
 
 #include "SonivetApp/Files/AppModel.h"
-#include "SonivetApp/Files/SymbolLabel.h"
+#include "Platform/Desktop/SymbolView.h"
 #include "Platform/Desktop/TextStyle.h"
 
 #include <QHBoxLayout>
@@ -15,7 +15,7 @@ namespace SonivetApp {
 NoticeBar::NoticeBar(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model), text_(new QLabel(this)), dismiss_(new QToolButton(this))
 {
-    auto* info = new SymbolLabel(Desktop::Symbol::infoCircle, Tone::accent, 16, this);
+    auto* info = new Desktop::SymbolView(Desktop::Symbol::infoCircle, Desktop::accentTint(), 16, this);
     // Notices carry file names and error sentences: never markup.
     text_->setTextFormat(Qt::PlainText);
     text_->setWordWrap(true);
@@ -48,7 +48,7 @@ void NoticeBar::showModel()
 
 void NoticeBar::paintEvent(QPaintEvent*)
 {
-    QColor background = toneColor(Tone::accent, palette());
+    QColor background = Desktop::accentTint()(palette());
     background.setAlphaF(0.10f);
     QPainter(this).fillRect(rect(), background);
 }

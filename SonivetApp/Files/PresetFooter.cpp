@@ -1,7 +1,8 @@
 #include "SonivetApp/Files/PresetFooter.h"
 
 #include "SonivetApp/Files/AppModel.h"
-#include "SonivetApp/Files/SymbolLabel.h"
+#include "SonivetApp/Files/Theme.h"
+#include "Platform/Desktop/SymbolView.h"
 #include "Platform/Desktop/TextStyle.h"
 
 #include "SonivetKit/Report.h"
@@ -45,15 +46,17 @@ PresetFooter::PresetFooter(AppModel& model, QWidget* parent)
       rule_(plainLabel(this, Desktop::TextStyle::callout)),
       summary_(plainLabel(this, Desktop::TextStyle::callout, true)),
       cautionRow_(new QWidget(this)),
-      cautionIcon_(new SymbolLabel(Desktop::Symbol::exclamationmarkTriangleFill, Tone::caution, 14, cautionRow_)),
+      cautionIcon_(new Desktop::SymbolView(Desktop::Symbol::exclamationmarkTriangleFill,
+                                           Desktop::tint(Theme::caution()), 14, cautionRow_)),
       caution_(plainLabel(cautionRow_, Desktop::TextStyle::callout, true)),
       sourceTitle_(plainLabel(this, Desktop::TextStyle::caption)),
       source_(plainLabel(this, Desktop::TextStyle::caption)),
       totals_(new QWidget(this)),
       count_(plainLabel(totals_, Desktop::TextStyle::headline)),
-      passIcon_(new SymbolLabel(Desktop::Symbol::checkmarkCircleFill, Tone::pass, 14, totals_)),
+      passIcon_(
+          new Desktop::SymbolView(Desktop::Symbol::checkmarkCircleFill, Desktop::tint(Theme::pass()), 14, totals_)),
       pass_(plainLabel(totals_, Desktop::TextStyle::callout)),
-      failIcon_(new SymbolLabel(Desktop::Symbol::xmarkOctagonFill, Tone::fail, 14, totals_)),
+      failIcon_(new Desktop::SymbolView(Desktop::Symbol::xmarkOctagonFill, Desktop::tint(Theme::fail()), 14, totals_)),
       fail_(plainLabel(totals_, Desktop::TextStyle::callout)),
       activity_(plainLabel(totals_, Desktop::TextStyle::caption))
 {
@@ -127,8 +130,8 @@ void PresetFooter::showPreset()
     cautionRow_->setVisible(spec.caution.has_value());
     caution_->setText(QString::fromStdString(spec.caution.value_or("")));
     for (QLabel* label : {rule_, summary_, sourceTitle_})
-        setTextTone(label, Tone::secondary, colours);
-    setTextTone(caution_, Tone::caution, colours);
+        Desktop::setTextTint(label, Desktop::secondaryTint(), colours);
+    Desktop::setTextTint(caution_, Desktop::tint(Theme::caution()), colours);
 
     const QString sourceName = QString::fromStdString(spec.sourceName);
     if (const auto url = webAddress(spec.sourceURL)) {
@@ -137,13 +140,13 @@ void PresetFooter::showPreset()
                              .arg(url->toString(QUrl::FullyEncoded).toHtmlEscaped(), sourceName.toHtmlEscaped()));
         source_->setToolTip(url->toString());
         source_->setTextInteractionFlags(Qt::TextBrowserInteraction);
-        setTextTone(source_, Tone::primary, colours);
+        Desktop::setTextTint(source_, Desktop::primaryTint(), colours);
     } else {
         source_->setTextFormat(Qt::PlainText);
         source_->setText(sourceName);
         source_->setToolTip({});
         source_->setTextInteractionFlags(Qt::NoTextInteraction);
-        setTextTone(source_, Tone::secondary, colours);
+        Desktop::setTextTint(source_, Desktop::secondaryTint(), colours);
     }
 }
 
@@ -158,8 +161,8 @@ void PresetFooter::showTotals()
     count_->setText(tr("%1 file%2").arg(files).arg(files == 1 ? "" : "s"));
     pass_->setText(tr("%1 pass").arg(counts.pass));
     fail_->setText(tr("%1 fail").arg(counts.fail));
-    setTextTone(pass_, Tone::pass, palette());
-    setTextTone(fail_, Tone::fail, palette());
+    Desktop::setTextTint(pass_, Desktop::tint(Theme::pass()), palette());
+    Desktop::setTextTint(fail_, Desktop::tint(Theme::fail()), palette());
 
     QString activity;
     if (model_.isMeasuring())
@@ -168,7 +171,7 @@ void PresetFooter::showTotals()
         activity = tr("Writing fixed copies…");
     activity_->setText(activity);
     activity_->setVisible(!activity.isEmpty());
-    setTextTone(activity_, Tone::secondary, palette());
+    Desktop::setTextTint(activity_, Desktop::secondaryTint(), palette());
 
     QStringList spoken{count_->text(), pass_->text(), fail_->text()};
     if (!activity.isEmpty())

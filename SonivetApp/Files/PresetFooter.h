@@ -4,10 +4,13 @@
 
 class QLabel;
 
+namespace Desktop {
+class SymbolView;
+} // namespace Desktop
+
 namespace SonivetApp {
 
 class AppModel;
-class SymbolLabel;
 
 // Under the list: the chosen preset (its rule, summary, caution and source)
 // and, while files are listed, how many there are, how many pass and fail,
@@ -41,15 +44,15 @@ private:
     QLabel* rule_;
     QLabel* summary_;
     QWidget* cautionRow_;
-    SymbolLabel* cautionIcon_;
+    Desktop::SymbolView* cautionIcon_;
     QLabel* caution_;
     QLabel* sourceTitle_;
     QLabel* source_;
     QWidget* totals_;
     QLabel* count_;
-    SymbolLabel* passIcon_;
+    Desktop::SymbolView* passIcon_;
     QLabel* pass_;
-    SymbolLabel* failIcon_;
+    Desktop::SymbolView* failIcon_;
     QLabel* fail_;
     QLabel* activity_;
 };

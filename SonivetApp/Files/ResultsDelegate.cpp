@@ -3,7 +3,7 @@
 #include "SonivetApp/Files/ResultsTableModel.h"
 #include "Platform/Desktop/Symbol.h"
 #include "Platform/Desktop/TextStyle.h"
-#include "SonivetApp/Files/Tone.h"
+#include "Platform/Desktop/Tint.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -39,7 +39,7 @@ QColor textColor(const QStyleOptionViewItem& option, const QModelIndex& index)
 QColor secondaryColor(const QStyleOptionViewItem& option)
 {
     return option.state & QStyle::State_Selected ? option.palette.color(QPalette::HighlightedText)
-                                                 : toneColor(Tone::secondary, option.palette);
+                                                 : Desktop::secondaryTint()(option.palette);
 }
 
 void paintBackground(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index)

@@ -154,7 +154,7 @@ QVariant ResultsTableModel::data(const QModelIndex& index, int role) const
     // The button is drawn, not a widget: the cell carries its words.
     case Qt::AccessibleDescriptionRole:
         return c.revealAccessibility.empty() ? QVariant() : QVariant(QString::fromStdString(c.revealAccessibility));
-    case Qt::ForegroundRole: return QBrush(toneColor(c.tone, palette));
+    case Qt::ForegroundRole: return QBrush(c.tint(palette));
     case Qt::FontRole: {
         if (!c.semibold)
             return {};
@@ -164,13 +164,13 @@ QVariant ResultsTableModel::data(const QModelIndex& index, int role) const
     }
     case Qt::DecorationRole:
         if (c.progress || c.busy)
-            return Desktop::progressIcon(c.progress, toneColor(c.tone, palette));
+            return Desktop::progressIcon(c.progress, c.tint(palette));
         if (c.symbol)
-            return Desktop::symbolIcon(*c.symbol, toneColor(c.tone, palette));
+            return Desktop::symbolIcon(*c.symbol, c.tint(palette));
         return {};
     case badgeTextRole: return c.badge ? QVariant(QString::fromStdString(c.badge->text)) : QVariant();
     case badgeIconRole:
-        return c.badge ? QVariant(Desktop::symbolIcon(c.badge->symbol, toneColor(c.badge->tone, palette))) : QVariant();
+        return c.badge ? QVariant(Desktop::symbolIcon(c.badge->symbol, c.badge->tint(palette))) : QVariant();
     case revealRole: return c.reveal ? QVariant(Desktop::pathUrl(*c.reveal)) : QVariant();
     case revealHelpRole: return QString::fromStdString(c.revealHelp);
     default: return {};

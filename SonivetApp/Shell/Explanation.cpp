@@ -1,13 +1,13 @@
 #include "SonivetApp/Shell/Explanation.h"
 
 #include "Platform/Desktop/TextStyle.h"
-#include "Vantro/Components/TintLabel.h"
+#include "Platform/Desktop/TintLabel.h"
 
 namespace SonivetApp {
 
-Vantro::TintLabel* explanationLabel(const QString& words, QWidget* parent)
+Desktop::TintLabel* explanationLabel(const QString& words, QWidget* parent)
 {
-    auto* label = new Vantro::TintLabel(Vantro::secondaryTint(), parent);
+    auto* label = new Desktop::TintLabel(Desktop::secondaryTint(), parent);
     label->setFont(Desktop::textFont(Desktop::TextStyle::callout, label->font()));
     label->setWordWrap(true);
     label->setText(words);

@@ -4,14 +4,17 @@
 
 class QWidget;
 
-namespace Vantro {
+namespace Desktop {
 class TintLabel;
+} // namespace Desktop
+
+namespace Vantro {
 }
 
 namespace SonivetApp {
 
 // A wrapping plain-text explanation under a setting, in the callout font and
 // the secondary style.
-Vantro::TintLabel* explanationLabel(const QString& words, QWidget* parent);
+Desktop::TintLabel* explanationLabel(const QString& words, QWidget* parent);
 
 } // namespace SonivetApp

@@ -3,11 +3,11 @@
 #include "SonivetApp/Files/AppModel.h"
 #include "SonivetApp/Shell/FilesHelp.h"
 #include "SonivetApp/Shell/ProductConstants.h"
-#include "SonivetApp/Files/SymbolLabel.h"
+#include "Platform/Desktop/SymbolView.h"
 
 #include "Platform/Desktop/OpenURL.h"
 #include "Platform/Desktop/TextStyle.h"
-#include "Vantro/Sheets/SheetText.h"
+#include "Platform/Desktop/SheetText.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -128,10 +128,10 @@ void HelpView::buildColumn()
 
     QFont titleFont = Desktop::textFont(Desktop::TextStyle::title, font());
     titleFont.setBold(true);
-    title_ = Vantro::paragraph(new QLabel(column), {});
+    title_ = Desktop::paragraph(new QLabel(column), {});
     title_->setFont(titleFont);
     const int side = QFontMetrics(titleFont).height();
-    symbol_ = new SymbolLabel(Desktop::Symbol::command, Tone::primary, side, column);
+    symbol_ = new Desktop::SymbolView(Desktop::Symbol::command, Desktop::primaryTint(), side, column);
     auto* heading = new QHBoxLayout;
     heading->setSpacing(8);
     heading->addWidget(symbol_, 0, Qt::AlignTop);
@@ -173,14 +173,14 @@ void HelpView::addSection(const QString& header, const QList<HelpPage>& pages)
 // the accent, or in the selected text's colour on the accent of a selected row.
 void HelpView::paintSidebar()
 {
-    const QColor accent = toneColor(Tone::accent, palette());
+    const QColor accent = Desktop::accentTint()(palette());
     const QColor selected = palette().color(QPalette::HighlightedText);
     for (int i = 0; i < sidebar_->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = sidebar_->topLevelItem(i);
         if (isRow(item))
             item->setIcon(0, Desktop::symbolIcon(helpLabel(pageOf(item)).symbol, accent, selected));
         else
-            item->setForeground(0, toneColor(Tone::secondary, palette()));
+            item->setForeground(0, Desktop::secondaryTint()(palette()));
     }
 }
 
@@ -226,7 +226,7 @@ void HelpView::showPage()
     // so the column is laid out once, not once per label shown.
     stack->setEnabled(false);
     while (pool_.size() < texts.size()) {
-        QLabel* paragraph = Vantro::paragraph(new QLabel(page_->widget()), {});
+        QLabel* paragraph = Desktop::paragraph(new QLabel(page_->widget()), {});
         paragraph->setTextInteractionFlags(Qt::TextSelectableByMouse);
         stack->insertWidget(stack->indexOf(onlineHelp_), paragraph);
         pool_.append(paragraph);

@@ -8,10 +8,13 @@ class QPushButton;
 class QScrollArea;
 class QTreeWidget;
 
+namespace Desktop {
+class SymbolView;
+} // namespace Desktop
+
 namespace SonivetApp {
 
 class AppModel;
-class SymbolLabel;
 struct HelpPage;
 
 // The help pages of both modes: a sidebar with a row per page under "Files"
@@ -47,7 +50,7 @@ private:
     QTreeWidget* sidebar_;
     QScrollArea* page_;
     QLabel* title_ = nullptr;
-    SymbolLabel* symbol_ = nullptr;
+    Desktop::SymbolView* symbol_ = nullptr;
     QList<QLabel*> pool_;
     QList<QLabel*> paragraphs_;
     QPushButton* onlineHelp_ = nullptr;

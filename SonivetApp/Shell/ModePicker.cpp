@@ -3,7 +3,7 @@
 #include "SonivetApp/Files/AppModel.h"
 #include "Platform/Desktop/ChoiceAccessible.h"
 #include "Platform/Desktop/Symbol.h"
-#include "Vantro/Components/Segment.h"
+#include "Platform/Desktop/Segment.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -16,8 +16,8 @@ ModePicker::ModePicker(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model)
 {
     Desktop::makeChoiceRow(*this);
-    files_ = new Vantro::Segment(this);
-    live_ = new Vantro::Segment(this);
+    files_ = new Desktop::Segment(this);
+    live_ = new Desktop::Segment(this);
     setAccessibleName(tr("Mode"));
     setToolTip(tr("Files: check audio files against a delivery spec. Live: scope, spectrum and generator on an "
                   "audio input."));

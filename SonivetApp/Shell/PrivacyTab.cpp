@@ -5,7 +5,7 @@
 
 #include "Platform/Desktop/PathText.h"
 #include "Platform/Desktop/Settings.h"
-#include "Vantro/Components/TintLabel.h"
+#include "Platform/Desktop/TintLabel.h"
 #include "Vantro/Model/LiveConfiguration.h"
 #include "Vantro/Model/Persistence.h"
 
@@ -15,9 +15,9 @@
 namespace SonivetApp {
 namespace {
 
-Vantro::TintLabel* text(const QString& words, Vantro::Tint tint, QWidget* parent)
+Desktop::TintLabel* text(const QString& words, Desktop::Tint tint, QWidget* parent)
 {
-    auto* label = new Vantro::TintLabel(std::move(tint), parent);
+    auto* label = new Desktop::TintLabel(std::move(tint), parent);
     label->setWordWrap(true);
     label->setText(words);
     return label;
@@ -40,16 +40,16 @@ PrivacyTab::PrivacyTab(QWidget* parent) : QWidget(parent)
     texts->addWidget(text(tr("Your audio never leaves this computer. Files are read where they are, and fixed copies "
                              "are written as new files; the originals are never changed. Nothing is collected or "
                              "sent anywhere."),
-                          Vantro::primaryTint(), group));
+                          Desktop::primaryTint(), group));
     texts->addWidget(text(tr("%1’s Live mode reads the audio input you choose only while it is on screen, to draw "
                              "and measure it. Nothing is recorded, and files are written only when you export.")
                               .arg(product),
-                          Vantro::primaryTint(), group));
+                          Desktop::primaryTint(), group));
     texts->addWidget(text(tr("%1 goes online only to look for updates. Its settings (the chosen preset, dual mono, "
                              "where copies go, Live’s setup) live in %2, and saved setups, references and "
                              "calibrations in %3.")
                               .arg(product, settingsFile, dataFolder),
-                          Vantro::secondaryTint(), group));
+                          Desktop::secondaryTint(), group));
     texts->addWidget(explanationLabel(measuringDisclaimer(), group));
 
     auto* column = new QVBoxLayout(this);

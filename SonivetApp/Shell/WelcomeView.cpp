@@ -3,8 +3,8 @@
 #include "SonivetApp/Files/AppModel.h"
 
 #include "Platform/Desktop/TextStyle.h"
-#include "Vantro/Sheets/ChoiceCard.h"
-#include "Vantro/Sheets/SheetText.h"
+#include "Platform/Desktop/ChoiceCard.h"
+#include "Platform/Desktop/SheetText.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -17,7 +17,7 @@ namespace {
 
 QAbstractButton* modeCard(Desktop::Symbol symbol, const QString& title, const QString& text, QWidget* parent)
 {
-    auto* card = new Vantro::ChoiceCard(symbol, title, text, parent);
+    auto* card = new Desktop::ChoiceCard(symbol, title, text, parent);
     card->setAccessibleDescription(WelcomeView::tr("Opens this mode"));
     return card;
 }
@@ -41,11 +41,11 @@ WelcomeView::WelcomeView(AppModel& model, QWidget* parent)
     setWindowModality(Qt::WindowModal);
     setWindowTitle(tr("Welcome to %1").arg(QStringLiteral("Sonivet")));
 
-    QLabel* title = Vantro::paragraph(new QLabel(this), windowTitle(), Desktop::TextStyle::largeTitle);
+    QLabel* title = Desktop::paragraph(new QLabel(this), windowTitle(), Desktop::TextStyle::largeTitle);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
-    QLabel* subtitle = Vantro::paragraph(
+    QLabel* subtitle = Desktop::paragraph(
         new QLabel(this),
         tr("Two ways to check your audio, in one app. Switch any time with the picker at the left of the toolbar."),
         Desktop::TextStyle::title3);

@@ -2,8 +2,8 @@
 
 #include "Vantro/Bode/BodeChart.h"
 #include "Vantro/Bode/BodeSummary.h"
-#include "Vantro/Components/SymbolView.h"
-#include "Vantro/Components/Tint.h"
+#include "Platform/Desktop/SymbolView.h"
+#include "Platform/Desktop/Tint.h"
 #include "Vantro/Components/DisplayAccessible.h"
 #include "Vantro/Displays/DisplayPalette.h"
 #include "Vantro/Model/AppModel.h"
@@ -42,7 +42,8 @@ BodeCanvas::BodeCanvas(AppModel& model, QWidget* parent)
     Q_UNUSED(accessible);
     setAttribute(Qt::WA_OpaquePaintEvent); // the background is painted whole
 
-    auto* symbol = new SymbolView(Desktop::Symbol::chartXyaxisLine, tint(DisplayPalette::grid()), symbolSide, empty_);
+    auto* symbol = new Desktop::SymbolView(Desktop::Symbol::chartXyaxisLine, Desktop::tint(DisplayPalette::grid()),
+                                           symbolSide, empty_);
     auto* title = new QLabel(tr("Frequency response"), empty_);
     QFont bold = Desktop::textFont(Desktop::TextStyle::title3, title->font());
     bold.setBold(true);

@@ -7,9 +7,9 @@
 #include "Vantro/Components/Picker.h"
 #include "Vantro/Model/SetupEdit.h"
 #include "Vantro/Components/NumberField.h"
-#include "Vantro/Components/SymbolView.h"
+#include "Platform/Desktop/SymbolView.h"
 #include "Vantro/Components/Theme.h"
-#include "Vantro/Components/TintLabel.h"
+#include "Platform/Desktop/TintLabel.h"
 #include "Vantro/Components/ValueSlider.h"
 #include "Vantro/Model/AppModel.h"
 
@@ -132,7 +132,7 @@ BodePanel::BodePanel(AppModel& model, QWidget* parent)
     progress_->setAccessibleName(tr("Sweep progress"));
     stop_ = new QPushButton(tr("Stop Sweep"), bar);
     stop_->setShortcut(Qt::Key_Escape);
-    estimate_ = new TintLabel(secondaryTint(), bar);
+    estimate_ = new Desktop::TintLabel(Desktop::secondaryTint(), bar);
     estimate_->setTextFormat(Qt::PlainText);
     estimate_->setFont(Desktop::textFont(Desktop::TextStyle::callout, font()));
     run_ = new QPushButton(tr("Run Sweep"), bar);
@@ -143,13 +143,14 @@ BodePanel::BodePanel(AppModel& model, QWidget* parent)
     connect(run_, &QPushButton::clicked, &model_, &AppModel::startBodeSweep);
 
     QHBoxLayout* third = barRow(rows, statusSpacing);
-    warning_ = new SymbolView(Desktop::Symbol::exclamationmarkTriangleFill, tint(Theme::warningColor()), warningSide, bar);
-    status_ = new TintLabel(primaryTint(), bar);
+    warning_ = new Desktop::SymbolView(Desktop::Symbol::exclamationmarkTriangleFill,
+                                       Desktop::tint(Theme::warningColor()), warningSide, bar);
+    status_ = new Desktop::TintLabel(Desktop::primaryTint(), bar);
     status_->setElides(true);
     status_->setFont(Desktop::textFont(Desktop::TextStyle::callout, font()));
     third->addWidget(warning_);
     third->addWidget(status_, 1);
-    demoChip_ = new Chip(tr("Demo circuit"), Desktop::Symbol::cpu, tint(Theme::teal()), false, bar);
+    demoChip_ = new Chip(tr("Demo circuit"), Desktop::Symbol::cpu, Desktop::tint(Theme::teal()), false, bar);
     demoCircuit_ = new QComboBox(bar);
     demoCircuit_->setAccessibleName(tr("Demo circuit"));
     demoCircuit_->setFixedWidth(170);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vantro/Components/TintLabel.h"
+#include "Platform/Desktop/TintLabel.h"
 
 #include <QWidget>
 
@@ -9,13 +9,16 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
+namespace Desktop {
+class SymbolView;
+} // namespace Desktop
+
 namespace Vantro {
 
 class AppModel;
 class BodeCanvas;
 class Chip;
 class NumberField;
-class SymbolView;
 class ValueSlider;
 
 // Live's Bode display: a bar of three rows over the chart. The rows edit the
@@ -38,8 +41,8 @@ public:
     QPushButton* stop() const { return stop_; }
     QLabel* estimate() const { return estimate_; }
     QPushButton* run() const { return run_; }
-    SymbolView* warning() const { return warning_; }
-    TintLabel* status() const { return status_; }
+    Desktop::SymbolView* warning() const { return warning_; }
+    Desktop::TintLabel* status() const { return status_; }
     Chip* demoChip() const { return demoChip_; }
     QComboBox* demoCircuit() const { return demoCircuit_; }
     QPushButton* exportCSV() const { return export_; }
@@ -67,8 +70,8 @@ private:
     QPushButton* stop_;
     QLabel* estimate_;
     QPushButton* run_;
-    SymbolView* warning_;
-    TintLabel* status_;
+    Desktop::SymbolView* warning_;
+    Desktop::TintLabel* status_;
     Chip* demoChip_;
     QComboBox* demoCircuit_;
     QPushButton* export_;

@@ -1,7 +1,7 @@
 #include "Vantro/Components/Banner.h"
 
 #include "Vantro/Components/SymbolButton.h"
-#include "Vantro/Components/SymbolView.h"
+#include "Platform/Desktop/SymbolView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,7 +24,7 @@ void run(std::function<void()> action)
 
 } // namespace
 
-Banner::Banner(Desktop::Symbol symbol, Tint tint, QWidget* parent)
+Banner::Banner(Desktop::Symbol symbol, Desktop::Tint tint, QWidget* parent)
     : QWidget(parent), tint_(std::move(tint)), text_(new QLabel(this)),
       dismiss_(new SymbolButton(Desktop::Symbol::xmark, tr("Dismiss"), this)), row_(new QHBoxLayout(this))
 {
@@ -37,7 +37,7 @@ Banner::Banner(Desktop::Symbol symbol, Tint tint, QWidget* parent)
 
     row_->setContentsMargins(12, 8, 12, 8);
     row_->setSpacing(10);
-    row_->addWidget(new SymbolView(symbol, tint_, symbolSide, this), 0, Qt::AlignTop);
+    row_->addWidget(new Desktop::SymbolView(symbol, tint_, symbolSide, this), 0, Qt::AlignTop);
     // The row's spacing of 10 keeps the buttons at least 8 from the message.
     row_->addWidget(text_, 1);
     row_->addWidget(dismiss_, 0, Qt::AlignTop);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Desktop/Symbol.h"
-#include "Vantro/Components/Tint.h"
+#include "Platform/Desktop/Tint.h"
 
 #include <QWidget>
 
@@ -26,7 +26,7 @@ public:
         std::function<void()> run;
     };
 
-    Banner(Desktop::Symbol symbol, Tint tint, QWidget* parent = nullptr);
+    Banner(Desktop::Symbol symbol, Desktop::Tint tint, QWidget* parent = nullptr);
 
     void setText(const QString& text);
     // The buttons are kept and retitled where they can be, so focus stays on them.
@@ -42,7 +42,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    Tint tint_;
+    Desktop::Tint tint_;
     QLabel* text_;
     SymbolButton* dismiss_;
     QHBoxLayout* row_;

@@ -1,7 +1,7 @@
 #include "Vantro/Components/Card.h"
 
 #include "Platform/Desktop/TextStyle.h"
-#include "Vantro/Components/SymbolView.h"
+#include "Platform/Desktop/SymbolView.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -9,7 +9,7 @@
 
 namespace Vantro {
 
-Card::Card(const QString& title, Desktop::Symbol symbol, Tint tint, QWidget* parent)
+Card::Card(const QString& title, Desktop::Symbol symbol, Desktop::Tint tint, QWidget* parent)
     : QWidget(parent), tint_(std::move(tint)), heading_(new QHBoxLayout), content_(new QVBoxLayout)
 {
     setAccessibleName(title);
@@ -20,7 +20,7 @@ Card::Card(const QString& title, Desktop::Symbol symbol, Tint tint, QWidget* par
     titleLabel->setFont(Desktop::textFont(Desktop::TextStyle::headline, font()));
 
     heading_->setSpacing(8);
-    heading_->addWidget(new SymbolView(symbol, tint_, 18, this));
+    heading_->addWidget(new Desktop::SymbolView(symbol, tint_, 18, this));
     heading_->addWidget(titleLabel);
     heading_->addSpacing(4);
     heading_->addStretch();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Desktop/Symbol.h"
-#include "Vantro/Components/Tint.h"
+#include "Platform/Desktop/Tint.h"
 
 #include <QWidget>
 
@@ -16,7 +16,7 @@ namespace Vantro {
 class Card : public QWidget {
     Q_OBJECT
 public:
-    Card(const QString& title, Desktop::Symbol symbol, Tint tint, QWidget* parent = nullptr);
+    Card(const QString& title, Desktop::Symbol symbol, Desktop::Tint tint, QWidget* parent = nullptr);
 
     // Replaces the accessory at the heading's right end; the card owns it.
     void setAccessory(QWidget* accessory);
@@ -27,7 +27,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    Tint tint_;
+    Desktop::Tint tint_;
     QHBoxLayout* heading_;
     QVBoxLayout* content_;
     QWidget* accessory_ = nullptr;

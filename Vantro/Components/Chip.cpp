@@ -14,7 +14,7 @@ constexpr int symbolSpacing = 4;
 
 } // namespace
 
-Chip::Chip(const QString& text, std::optional<Desktop::Symbol> symbol, Tint tint, bool filled, QWidget* parent)
+Chip::Chip(const QString& text, std::optional<Desktop::Symbol> symbol, Desktop::Tint tint, bool filled, QWidget* parent)
     : QLabel(parent), symbol_(symbol), tint_(std::move(tint)), filled_(filled)
 {
     setTextFormat(Qt::PlainText);
@@ -37,7 +37,7 @@ void Chip::setSymbol(std::optional<Desktop::Symbol> symbol)
     update();
 }
 
-void Chip::setTint(Tint tint)
+void Chip::setTint(Desktop::Tint tint)
 {
     tint_ = std::move(tint);
     update();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Desktop/Symbol.h"
-#include "Vantro/Components/Tint.h"
+#include "Platform/Desktop/Tint.h"
 
 #include <QLabel>
 
@@ -15,11 +15,11 @@ namespace Vantro {
 class Chip : public QLabel {
     Q_OBJECT
 public:
-    Chip(const QString& text, std::optional<Desktop::Symbol> symbol, Tint tint, bool filled,
+    Chip(const QString& text, std::optional<Desktop::Symbol> symbol, Desktop::Tint tint, bool filled,
          QWidget* parent = nullptr);
 
     void setSymbol(std::optional<Desktop::Symbol> symbol);
-    void setTint(Tint tint);
+    void setTint(Desktop::Tint tint);
     void setFilled(bool filled);
 
 protected:
@@ -30,7 +30,7 @@ private:
     int symbolSide() const;
 
     std::optional<Desktop::Symbol> symbol_;
-    Tint tint_;
+    Desktop::Tint tint_;
     bool filled_;
 };
 

@@ -1,6 +1,6 @@
 #include "Vantro/Components/ElidingPicker.h"
 
-#include "Vantro/Components/WholeTextTip.h"
+#include "Platform/Desktop/WholeTextTip.h"
 
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -43,7 +43,7 @@ QSize ElidingPicker::minimumSizeHint() const
 
 bool ElidingPicker::event(QEvent* event)
 {
-    return showWholeTextTip(*this, event, isElided(), currentText()) || QComboBox::event(event);
+    return Desktop::showWholeTextTip(*this, event, isElided(), currentText()) || QComboBox::event(event);
 }
 
 void ElidingPicker::paintEvent(QPaintEvent*)

@@ -1,6 +1,6 @@
 #include "Vantro/Components/LabelledRow.h"
 
-#include "Vantro/Components/TintLabel.h"
+#include "Platform/Desktop/TintLabel.h"
 
 #include <QHBoxLayout>
 
@@ -8,7 +8,7 @@ namespace Vantro {
 
 QHBoxLayout* labelledRow(QWidget& owner, const QString& label)
 {
-    auto* name = new TintLabel(secondaryTint(), &owner);
+    auto* name = new Desktop::TintLabel(Desktop::secondaryTint(), &owner);
     name->setText(label);
     auto* row = new QHBoxLayout(&owner);
     row->setContentsMargins(0, 0, 0, 0);

@@ -1,7 +1,7 @@
 #include "Vantro/Components/NumberField.h"
 
 #include "Vantro/Components/LabelledRow.h"
-#include "Vantro/Components/TintLabel.h"
+#include "Platform/Desktop/TintLabel.h"
 
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -31,7 +31,7 @@ bool isBlank(QChar c)
 
 NumberField::NumberField(const QString& label, const QString& unit, QWidget* parent)
     : QWidget(parent), field_(new QLineEdit(this)),
-      unit_(new TintLabel(secondaryTint(), this))
+      unit_(new Desktop::TintLabel(Desktop::secondaryTint(), this))
 {
     field_->setAccessibleName(label);
     field_->setPlaceholderText(QStringLiteral("0"));

@@ -1,6 +1,6 @@
 #include "Vantro/Components/SegmentedPicker.h"
 
-#include "Vantro/Components/Segment.h"
+#include "Platform/Desktop/Segment.h"
 
 #include "Platform/Desktop/ChoiceAccessible.h"
 
@@ -20,7 +20,7 @@ SegmentedPicker::SegmentedPicker(const QString& label, const QStringList& items,
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     for (int index = 0; index < items.size(); ++index) {
-        auto* button = new Segment(this);
+        auto* button = new Desktop::Segment(this);
         button->setText(items[index]);
         button->setAccessibleName(items[index]);
         button->setCheckable(true);

@@ -5,7 +5,7 @@
 
 namespace Vantro {
 
-SelectableLabel::SelectableLabel(Tint tint, QWidget* parent) : QLabel(parent), tint_(std::move(tint))
+SelectableLabel::SelectableLabel(Desktop::Tint tint, QWidget* parent) : QLabel(parent), tint_(std::move(tint))
 {
     setTextFormat(Qt::PlainText);
     setTextInteractionFlags(Qt::TextSelectableByMouse);

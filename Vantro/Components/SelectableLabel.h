@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vantro/Components/Tint.h"
+#include "Platform/Desktop/Tint.h"
 
 #include <QLabel>
 
@@ -15,7 +15,7 @@ namespace Vantro {
 class SelectableLabel : public QLabel {
     Q_OBJECT
 public:
-    explicit SelectableLabel(Tint tint = {}, QWidget* parent = nullptr);
+    explicit SelectableLabel(Desktop::Tint tint = {}, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
 
@@ -25,7 +25,7 @@ protected:
 private:
     void applyTint();
 
-    Tint tint_;
+    Desktop::Tint tint_;
 };
 
 } // namespace Vantro

@@ -1,6 +1,6 @@
 #include "Vantro/Components/SymbolLabel.h"
 
-#include "Vantro/Components/SymbolView.h"
+#include "Platform/Desktop/SymbolView.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -18,8 +18,9 @@ int symbolSide(const QFont& font)
 
 } // namespace
 
-SymbolLabel::SymbolLabel(Desktop::Symbol symbol, Tint tint, const QString& text, const QFont& font, QWidget* parent)
-    : QWidget(parent), symbol_(new SymbolView(symbol, std::move(tint), symbolSide(font), this)),
+SymbolLabel::SymbolLabel(Desktop::Symbol symbol, Desktop::Tint tint, const QString& text, const QFont& font,
+                         QWidget* parent)
+    : QWidget(parent), symbol_(new Desktop::SymbolView(symbol, std::move(tint), symbolSide(font), this)),
       text_(new QLabel(text, this))
 {
     setFont(font);

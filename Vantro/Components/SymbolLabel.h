@@ -1,15 +1,17 @@
 #pragma once
 
 #include "Platform/Desktop/Symbol.h"
-#include "Vantro/Components/Tint.h"
+#include "Platform/Desktop/Tint.h"
 
 #include <QWidget>
 
 class QLabel;
 
-namespace Vantro {
-
+namespace Desktop {
 class SymbolView;
+} // namespace Desktop
+
+namespace Vantro {
 
 // A label with a symbol before its text, as sheets list their points: the
 // symbol in its tint, as tall as a line of the font, beside the first line of
@@ -17,13 +19,14 @@ class SymbolView;
 class SymbolLabel : public QWidget {
     Q_OBJECT
 public:
-    SymbolLabel(Desktop::Symbol symbol, Tint tint, const QString& text, const QFont& font, QWidget* parent = nullptr);
+    SymbolLabel(Desktop::Symbol symbol, Desktop::Tint tint, const QString& text, const QFont& font,
+                QWidget* parent = nullptr);
 
     QLabel* text() const { return text_; }
-    SymbolView* symbol() const { return symbol_; }
+    Desktop::SymbolView* symbol() const { return symbol_; }
 
 private:
-    SymbolView* symbol_;
+    Desktop::SymbolView* symbol_;
     QLabel* text_;
 };
 

@@ -64,12 +64,6 @@ const Desktop::AdaptiveColor& successColor()
     return green();
 }
 
-const Desktop::AdaptiveColor& quaternaryFill()
-{
-    static const Desktop::AdaptiveColor color{QColor(116, 116, 128, 20), QColor(118, 118, 128, 46)};
-    return color;
-}
-
 const QColor& clipRed()
 {
     static const QColor color = rgb(0.7f, 0.1f, 0.1f);

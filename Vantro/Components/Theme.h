@@ -21,7 +21,4 @@ const QColor& clipRed();
 const Desktop::AdaptiveColor& warningColor(); // warnings in Live's controls and sheets
 const Desktop::AdaptiveColor& successColor(); // positive marks, such as the device in use
 
-// The desktop's faintest grey wash, which the sheets' cards lie on at a part of its strength.
-const Desktop::AdaptiveColor& quaternaryFill();
-
 } // namespace Vantro::Theme

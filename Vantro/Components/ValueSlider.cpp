@@ -2,7 +2,7 @@
 
 #include "Platform/Desktop/TextStyle.h"
 #include "Vantro/Components/StepAccessible.h"
-#include "Vantro/Components/TintLabel.h"
+#include "Platform/Desktop/TintLabel.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>
@@ -38,7 +38,7 @@ QAccessibleInterface* accessibleSlider(const QString&, QObject* object)
 } // namespace
 
 ValueSlider::ValueSlider(const QString& label, QWidget* parent)
-    : QWidget(parent), label_(new TintLabel(secondaryTint(), this)), text_(new QLabel(this)),
+    : QWidget(parent), label_(new Desktop::TintLabel(Desktop::secondaryTint(), this)), text_(new QLabel(this)),
       slider_(new QSlider(Qt::Horizontal, this))
 {
     static const bool factoryInstalled = (QAccessible::installFactory(accessibleSlider), true);

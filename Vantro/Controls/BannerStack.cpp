@@ -48,12 +48,12 @@ std::optional<BannerStack::State> stateFor(const AppModel& model)
 
 BannerStack::BannerStack(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model),
-      states_{new Banner(Desktop::Symbol::cableConnectorSlash, tint(Theme::orange()), this),
-              new Banner(Desktop::Symbol::exclamationmarkTriangleFill, tint(Theme::red()), this),
-              new Banner(Desktop::Symbol::mic, tint(Theme::blue()), this),
-              new Banner(Desktop::Symbol::micSlash, tint(Theme::red()), this),
-              new Banner(Desktop::Symbol::oneCircle, tint(Theme::blue()), this)},
-      notice_(new Banner(Desktop::Symbol::infoCircle, tint(Theme::blue()), this))
+      states_{new Banner(Desktop::Symbol::cableConnectorSlash, Desktop::tint(Theme::orange()), this),
+              new Banner(Desktop::Symbol::exclamationmarkTriangleFill, Desktop::tint(Theme::red()), this),
+              new Banner(Desktop::Symbol::mic, Desktop::tint(Theme::blue()), this),
+              new Banner(Desktop::Symbol::micSlash, Desktop::tint(Theme::red()), this),
+              new Banner(Desktop::Symbol::oneCircle, Desktop::tint(Theme::blue()), this)},
+      notice_(new Banner(Desktop::Symbol::infoCircle, Desktop::tint(Theme::blue()), this))
 {
     AppModel& m = model_;
     const Banner::Action tryAgain{tr("Try Again"), [&m] { m.queueStartInput(); }};

@@ -1,7 +1,7 @@
 #include "Vantro/Controls/LiveSettingsForm.h"
 
 #include "Vantro/Controls/Inspector/SwitchToggle.h"
-#include "Vantro/Components/TintLabel.h"
+#include "Platform/Desktop/TintLabel.h"
 #include "Vantro/Model/LiveController.h"
 
 #include "Platform/Desktop/TextStyle.h"
@@ -26,9 +26,9 @@ namespace {
 using ScopeKit::CalibrationProfile;
 using ScopeKit::ChannelCalibration;
 
-TintLabel* caption(const QString& words, QWidget* parent)
+Desktop::TintLabel* caption(const QString& words, QWidget* parent)
 {
-    auto* label = new TintLabel(secondaryTint(), parent);
+    auto* label = new Desktop::TintLabel(Desktop::secondaryTint(), parent);
     label->setFont(Desktop::textFont(Desktop::TextStyle::caption, label->font()));
     label->setWordWrap(true);
     label->setText(words);

@@ -23,19 +23,19 @@ using Kind = InputState::Kind;
 Chip* clipChip(int number, QWidget* parent)
 {
     return new Chip(StatusStrip::tr("Ch %1 CLIP").arg(number), Symbol::exclamationmarkTriangleFill,
-                    tint(Theme::clipRed()), true, parent);
+                    Desktop::tint(Theme::clipRed()), true, parent);
 }
 
 } // namespace
 
 StatusStrip::StatusStrip(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), input_(new Chip({}, std::nullopt, secondaryTint(), false, this)),
-      rate_(new Chip({}, Symbol::metronome, secondaryTint(), false, this)),
-      channels_(new Chip({}, Symbol::squareSplit2x1, secondaryTint(), false, this)),
-      status_(new Chip({}, std::nullopt, secondaryTint(), false, this)),
+    : QWidget(parent), model_(model), input_(new Chip({}, std::nullopt, Desktop::secondaryTint(), false, this)),
+      rate_(new Chip({}, Symbol::metronome, Desktop::secondaryTint(), false, this)),
+      channels_(new Chip({}, Symbol::squareSplit2x1, Desktop::secondaryTint(), false, this)),
+      status_(new Chip({}, std::nullopt, Desktop::secondaryTint(), false, this)),
       clip_{clipChip(1, this), clipChip(2, this)},
-      generator_(new Chip({}, Symbol::waveform, tint(Theme::teal()), false, this)),
-      bode_(new Chip({}, Symbol::chartXyaxisLine, tint(Theme::purple()), false, this))
+      generator_(new Chip({}, Symbol::waveform, Desktop::tint(Theme::teal()), false, this)),
+      bode_(new Chip({}, Symbol::chartXyaxisLine, Desktop::tint(Theme::purple()), false, this))
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 6, 12, 6);
@@ -84,7 +84,7 @@ void StatusStrip::restyle(Chip& chip, std::optional<Look>& shown, const Look& lo
         return;
     shown = look;
     chip.setSymbol(look.symbol);
-    chip.setTint(look.colour ? tint(*look.colour) : secondaryTint());
+    chip.setTint(look.colour ? Desktop::tint(*look.colour) : Desktop::secondaryTint());
 }
 
 void StatusStrip::showInput()

@@ -1,6 +1,6 @@
 #include "Vantro/Displays/CursorReadoutView.h"
 
-#include "Vantro/Components/TintLabel.h"
+#include "Platform/Desktop/TintLabel.h"
 #include "Vantro/Displays/DisplayPalette.h"
 #include "Vantro/Displays/ReadoutSync.h"
 #include "Vantro/Model/AppModel.h"
@@ -41,7 +41,7 @@ CursorReadoutView::CursorReadoutView(AppModel& model, QWidget* parent) : QWidget
                               DisplayPalette::levelCursor()};
     for (std::size_t r = 0; r < rows_.size(); ++r) {
         Row& row = rows_[r];
-        row.name = new TintLabel(textTint(colours[r]), this);
+        row.name = new Desktop::TintLabel(Desktop::textTint(colours[r]), this);
         grid->addWidget(row.name, int(r), 0);
         for (std::size_t v = 0; v < row.values.size(); ++v) {
             row.values[v] = new QLabel(this);

@@ -6,10 +6,13 @@
 
 class QLabel;
 
+namespace Desktop {
+class TintLabel;
+} // namespace Desktop
+
 namespace Vantro {
 
 class AppModel;
-class TintLabel;
 
 // What the cursors read: Δt and 1/Δt with each channel at t1 and t2 while the
 // time cursors show, ΔV with v1 and v2 while the level cursors show. The
@@ -23,7 +26,7 @@ public:
 
 private:
     struct Row {
-        TintLabel* name;
+        Desktop::TintLabel* name;
         std::array<QLabel*, 2> values;
     };
     enum RowIndex { timeRow, channel1Row, channel2Row, levelRow };

@@ -1,8 +1,8 @@
 #include "Vantro/Displays/LoudnessStrip.h"
 
-#include "Vantro/Components/SymbolView.h"
+#include "Platform/Desktop/SymbolView.h"
 #include "Vantro/Components/Theme.h"
-#include "Vantro/Components/TintLabel.h"
+#include "Platform/Desktop/TintLabel.h"
 #include "Vantro/Displays/ReadingCell.h"
 #include "Vantro/Model/AppModel.h"
 
@@ -26,11 +26,6 @@ namespace {
 
 // The preset is read again at least this often while the strip shows.
 constexpr int presetInterval = 250; // ms
-
-QColor primary(const QPalette& palette)
-{
-    return palette.color(QPalette::WindowText);
-}
 
 // "−23.4 LUFS", or "—" without a number.
 QString readingText(std::optional<double> value, const QString& unit)
@@ -71,7 +66,9 @@ LoudnessStrip::LoudnessStrip(AppModel& model, QWidget* parent) : QWidget(parent)
     auto* labelText = new QLabel(tr("Loudness"), label);
     labelText->setTextFormat(Qt::PlainText);
     labelText->setFont(labelFont);
-    stack(label, 5, {new SymbolView(Desktop::Symbol::gaugeWithNeedle, primary, symbolSide, label), labelText});
+    stack(label, 5,
+          {new Desktop::SymbolView(Desktop::Symbol::gaugeWithNeedle, Desktop::primaryTint(), symbolSide, label),
+           labelText});
     label->setToolTip(tr("The Files loudness meter (ITU-R BS.1770) on channels 1 and 2, as left and right"));
 
     momentary_ = new ReadingCell(tr("Momentary"), callout, this);
@@ -79,7 +76,7 @@ LoudnessStrip::LoudnessStrip(AppModel& model, QWidget* parent) : QWidget(parent)
     integrated_ = new ReadingCell(tr("Integrated"), callout, this);
     truePeak_ = new ReadingCell(tr("True peak"), callout, this);
     range_ = new ReadingCell(tr("Range"), callout, this);
-    time_ = new TintLabel(secondaryTint(), this);
+    time_ = new Desktop::TintLabel(Desktop::secondaryTint(), this);
     time_->setFont(callout);
     time_->setObjectName("time");
 
@@ -88,10 +85,10 @@ LoudnessStrip::LoudnessStrip(AppModel& model, QWidget* parent) : QWidget(parent)
     space->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
 
     verdictCell_ = new QWidget(this);
-    specName_ = new TintLabel(secondaryTint(), verdictCell_);
-    verdictIcon_ = new SymbolView(Desktop::Symbol::exclamationmarkTriangleFill, tint(Theme::orange()), symbolSide,
+    specName_ = new Desktop::TintLabel(Desktop::secondaryTint(), verdictCell_);
+    verdictIcon_ = new Desktop::SymbolView(Desktop::Symbol::exclamationmarkTriangleFill, Desktop::tint(Theme::orange()), symbolSide,
                                   verdictCell_);
-    verdict_ = new TintLabel(secondaryTint(), verdictCell_);
+    verdict_ = new Desktop::TintLabel(Desktop::secondaryTint(), verdictCell_);
     for (QLabel* text : {static_cast<QLabel*>(specName_), static_cast<QLabel*>(verdict_)})
         text->setFont(callout);
     specName_->setObjectName("preset");
@@ -201,14 +198,14 @@ void LoudnessStrip::showVerdict(bool measuring, bool passing)
 {
     if (measuring != measuring_) {
         measuring_ = measuring;
-        verdict_->setTint(measuring ? secondaryTint() : Tint(primary));
+        verdict_->setTint(measuring ? Desktop::secondaryTint() : Desktop::primaryTint());
         verdictIcon_->setVisible(!measuring);
     }
     if (passing != passing_) {
         passing_ = passing;
         verdictIcon_->setSymbol(passing ? Desktop::Symbol::checkmarkCircleFill
                                         : Desktop::Symbol::exclamationmarkTriangleFill);
-        verdictIcon_->setTint(tint(passing ? Theme::green() : Theme::orange()));
+        verdictIcon_->setTint(Desktop::tint(passing ? Theme::green() : Theme::orange()));
     }
 }
 

@@ -6,12 +6,15 @@
 
 class QHBoxLayout;
 
+namespace Desktop {
+class SymbolView;
+class TintLabel;
+} // namespace Desktop
+
 namespace Vantro {
 
 class AppModel;
 class ReadingCell;
-class SymbolView;
-class TintLabel;
 
 // The one-line bar that meters what Live shows with the Files loudness meter
 // and judges the integrated loudness and true peak so far against the preset
@@ -60,11 +63,11 @@ private:
     ReadingCell* integrated_;
     ReadingCell* truePeak_;
     ReadingCell* range_;
-    TintLabel* time_;
+    Desktop::TintLabel* time_;
     QWidget* verdictCell_;
-    TintLabel* specName_;
-    SymbolView* verdictIcon_;
-    TintLabel* verdict_;
+    Desktop::TintLabel* specName_;
+    Desktop::SymbolView* verdictIcon_;
+    Desktop::TintLabel* verdict_;
     // What the verdict cell shows now, so its colours change only when it changes.
     bool measuring_ = true;
     bool passing_ = false;

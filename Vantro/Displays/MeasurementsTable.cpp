@@ -1,6 +1,6 @@
 #include "Vantro/Displays/MeasurementsTable.h"
 
-#include "Vantro/Components/TintLabel.h"
+#include "Platform/Desktop/TintLabel.h"
 #include "Vantro/Displays/DisplayPalette.h"
 #include "Vantro/Displays/ReadoutSync.h"
 #include "Vantro/Model/AppModel.h"
@@ -103,17 +103,17 @@ MeasurementsTable::MeasurementsTable(AppModel& model, QWidget* parent) : QWidget
         auto* grid = new QGridLayout;
         grid->setHorizontalSpacing(12);
         grid->setVerticalSpacing(3);
-        auto* title = new TintLabel(secondaryTint(), this);
+        auto* title = new Desktop::TintLabel(Desktop::secondaryTint(), this);
         title->setText(tr("Measurement"));
         title->setFont(head);
         grid->addWidget(title, 0, 0, Qt::AlignLeft);
         for (std::size_t c = 0; c < group.heads.size(); ++c) {
-            group.heads[c] = new TintLabel(textTint(DisplayPalette::channel(int(c))), this);
+            group.heads[c] = new Desktop::TintLabel(Desktop::textTint(DisplayPalette::channel(int(c))), this);
             group.heads[c]->setFont(head);
             grid->addWidget(group.heads[c], 0, int(c) + 1, Qt::AlignRight);
         }
         for (std::size_t r = 0; r < groupSize; ++r) {
-            auto* name = new TintLabel(secondaryTint(), this);
+            auto* name = new Desktop::TintLabel(Desktop::secondaryTint(), this);
             name->setText(tr(measurements[g * groupSize + r].name));
             grid->addWidget(name, int(r) + 1, 0, Qt::AlignLeft);
             group.names.push_back(name);
@@ -174,7 +174,7 @@ void MeasurementsTable::refresh()
             const QString head = shown ? tr("Ch %1").arg(channels[k] + 1) : QString();
             if (shown && group.heads[k]->text() != head) {
                 group.heads[k]->setText(head);
-                group.heads[k]->setTint(textTint(DisplayPalette::channel(channels[k])));
+                group.heads[k]->setTint(Desktop::textTint(DisplayPalette::channel(channels[k])));
             }
             ReadoutSync::setShown(group.heads[k], shown);
             for (auto& cells : group.values)

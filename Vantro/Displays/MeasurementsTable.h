@@ -9,10 +9,13 @@
 
 class QLabel;
 
+namespace Desktop {
+class TintLabel;
+} // namespace Desktop
+
 namespace Vantro {
 
 class AppModel;
-class TintLabel;
 
 // The ten automatic measurements of the scope picture, one column per measured
 // channel, in two groups side by side: the levels, then frequency, timing and
@@ -37,8 +40,8 @@ public:
 
 private:
     struct Group {
-        std::array<TintLabel*, 2> heads{};
-        std::vector<TintLabel*> names;
+        std::array<Desktop::TintLabel*, 2> heads{};
+        std::vector<Desktop::TintLabel*> names;
         std::vector<std::array<QLabel*, 2>> values;
     };
 

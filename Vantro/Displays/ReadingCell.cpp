@@ -20,7 +20,7 @@ QAccessibleInterface* accessibleFactory(const QString&, QObject* object)
 } // namespace
 
 ReadingCell::ReadingCell(const QString& title, const QFont& font, QWidget* parent)
-    : QWidget(parent), title_(new TintLabel(secondaryTint(), this)), value_(new QLabel(this))
+    : QWidget(parent), title_(new Desktop::TintLabel(Desktop::secondaryTint(), this)), value_(new QLabel(this))
 {
     // Installed once per process; it answers for every cell.
     [[maybe_unused]] static const bool accessible = (QAccessible::installFactory(accessibleFactory), true);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vantro/Components/TintLabel.h"
+#include "Platform/Desktop/TintLabel.h"
 
 #include <QLabel>
 #include <QString>
@@ -21,7 +21,7 @@ public:
     void setValue(const QString& value) { value_->setText(value); }
 
 private:
-    TintLabel* title_;
+    Desktop::TintLabel* title_;
     QLabel* value_;
 };
 

@@ -1,8 +1,8 @@
 #include "Vantro/Displays/SafetyNote.h"
 
-#include "Vantro/Components/SymbolView.h"
+#include "Platform/Desktop/SymbolView.h"
 #include "Vantro/Components/Theme.h"
-#include "Vantro/Components/TintLabel.h"
+#include "Platform/Desktop/TintLabel.h"
 #include "Vantro/Model/AppModel.h"
 
 #include "Platform/Desktop/LinkButton.h"
@@ -24,9 +24,9 @@ SafetyNote::SafetyNote(AppModel& model, QWidget* parent) : QWidget(parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    row->addWidget(new SymbolView(Desktop::Symbol::boltTrianglebadgeExclamationmarkFill, tint(Theme::orange()),
-                                  QFontMetrics(caption).height(), this));
-    auto* text = new TintLabel(secondaryTint(), this);
+    row->addWidget(new Desktop::SymbolView(Desktop::Symbol::boltTrianglebadgeExclamationmarkFill,
+                                           Desktop::tint(Theme::orange()), QFontMetrics(caption).height(), this));
+    auto* text = new Desktop::TintLabel(Desktop::secondaryTint(), this);
     text->setFont(caption);
     text->setText(note);
     text->setElides(true);

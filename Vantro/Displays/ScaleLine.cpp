@@ -1,6 +1,6 @@
 #include "Vantro/Displays/ScaleLine.h"
 
-#include "Vantro/Components/TintLabel.h"
+#include "Platform/Desktop/TintLabel.h"
 #include "Vantro/Displays/ChannelBadge.h"
 #include "Vantro/Displays/ReadoutSync.h"
 #include "Vantro/Model/AppModel.h"
@@ -43,7 +43,7 @@ ScaleLine::ScaleLine(AppModel& model, QWidget* parent) : QWidget(parent), model_
     }
     time_ = plainLabel(this);
     trigger_ = plainLabel(this);
-    rate_ = new TintLabel(secondaryTint(), this);
+    rate_ = new Desktop::TintLabel(Desktop::secondaryTint(), this);
     phase_ = plainLabel(this);
     for (QWidget* item : {static_cast<QWidget*>(time_), static_cast<QWidget*>(trigger_), static_cast<QWidget*>(rate_)})
         row->addWidget(item);

@@ -6,10 +6,13 @@
 
 class QLabel;
 
+namespace Desktop {
+class TintLabel;
+} // namespace Desktop
+
 namespace Vantro {
 
 class AppModel;
-class TintLabel;
 
 // One line of the instrument's scales: each shown channel's volts or FS per
 // division with its probe and inversion, the time base, the trigger, the
@@ -29,7 +32,7 @@ private:
     std::array<QLabel*, 2> scales_{};
     QLabel* time_;
     QLabel* trigger_;
-    TintLabel* rate_;
+    Desktop::TintLabel* rate_;
     QLabel* phase_;
 };
 

@@ -5,12 +5,12 @@
 #include "Vantro/Components/SegmentedPicker.h"
 #include "Vantro/Components/LabelledRow.h"
 #include "Vantro/Components/NumberField.h"
-#include "Vantro/Components/SymbolView.h"
+#include "Platform/Desktop/SymbolView.h"
 #include "Vantro/Components/Theme.h"
-#include "Vantro/Components/TintLabel.h"
+#include "Platform/Desktop/TintLabel.h"
 #include "Vantro/Model/AppModel.h"
 #include "Vantro/Sheets/SheetHost.h"
-#include "Vantro/Sheets/SheetText.h"
+#include "Platform/Desktop/SheetText.h"
 
 #include "Platform/Desktop/TextStyle.h"
 #include "ScopeKit/Format.h"
@@ -117,7 +117,7 @@ CalibrationSheet::CalibrationSheet(AppModel& model, int channel, std::function<v
     auto* known = new QVBoxLayout(knownInputs_);
     known->setContentsMargins(0, 0, 0, 0);
     known->setSpacing(14);
-    known->addWidget(paragraph(new QLabel(knownInputs_),
+    known->addWidget(Desktop::paragraph(new QLabel(knownInputs_),
                                tr("Feed a steady sine of known size into channel %1, through the probe or divider "
                                   "you’ll measure with. A meter reading or a function generator setting works.")
                                    .arg(number),
@@ -131,7 +131,7 @@ CalibrationSheet::CalibrationSheet(AppModel& model, int channel, std::function<v
     auto* level = new QVBoxLayout(levelInputs_);
     level->setContentsMargins(0, 0, 0, 0);
     level->setSpacing(14);
-    level->addWidget(paragraph(new QLabel(levelInputs_),
+    level->addWidget(Desktop::paragraph(new QLabel(levelInputs_),
                                tr("Most interfaces list a maximum input level, such as +4 dBu or +10 dBu, "
                                   "with the gain all the way down."),
                                Desktop::TextStyle::callout));
@@ -146,8 +146,8 @@ CalibrationSheet::CalibrationSheet(AppModel& model, int channel, std::function<v
     auto* errorRow = new QHBoxLayout(error_);
     errorRow->setContentsMargins(0, 0, 0, 0);
     errorRow->setSpacing(6);
-    errorRow->addWidget(new SymbolView(Desktop::Symbol::exclamationmarkTriangleFill, tint(Theme::orange()),
-                                       symbolSide, error_),
+    errorRow->addWidget(new Desktop::SymbolView(Desktop::Symbol::exclamationmarkTriangleFill,
+                                                Desktop::tint(Theme::orange()), symbolSide, error_),
                         0, Qt::AlignTop);
     errorRow->addWidget(errorText_, 1);
     error_->hide();
@@ -162,19 +162,20 @@ CalibrationSheet::CalibrationSheet(AppModel& model, int channel, std::function<v
     buttons->addWidget(cancel_);
     buttons->addWidget(calibrate_);
 
-    content()->addWidget(
-        secondaryParagraph(tr("Audio inputs report samples, not volts: what a full-scale sample means depends on "
-                              "your interface and its gain knob. Calibrate once per interface and gain setting, so "
-                              "the readouts show volts."),
-                           this));
+    content()->addWidget(Desktop::secondaryParagraph(
+        tr("Audio inputs report samples, not volts: what a full-scale sample means depends on "
+           "your interface and its gain knob. Calibrate once per interface and gain setting, so "
+           "the readouts show volts."),
+        this));
     content()->addWidget(method_, 0, Qt::AlignLeft);
     content()->addWidget(knownInputs_);
     content()->addWidget(levelInputs_);
     content()->addWidget(probeRow, 0, Qt::AlignLeft);
     content()->addWidget(error_);
-    content()->addWidget(secondaryParagraph(tr("Recalibrate if you move the interface’s gain knob. Calibration makes "
-                                               "readings in volts; it doesn’t make the input safe for higher voltages."),
-                                            this, Desktop::TextStyle::caption));
+    content()->addWidget(
+        Desktop::secondaryParagraph(tr("Recalibrate if you move the interface’s gain knob. Calibration makes "
+                                       "readings in volts; it doesn’t make the input safe for higher voltages."),
+                                    this, Desktop::TextStyle::caption));
     content()->addLayout(buttons);
 
     method_->onChoose = [this](int index) {

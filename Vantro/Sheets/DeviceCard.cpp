@@ -20,7 +20,7 @@ constexpr int lineSpacing = 3;
 constexpr double cornerRadius = 8;
 constexpr float fillOpacity = 0.4f;
 
-SelectableLabel* line(QWidget* parent, Desktop::TextStyle style, Tint tint = {})
+SelectableLabel* line(QWidget* parent, Desktop::TextStyle style, Desktop::Tint tint = {})
 {
     auto* label = new SelectableLabel(std::move(tint), parent);
     label->setFont(Desktop::textFont(style, label->font()));
@@ -36,10 +36,10 @@ QString rateText(double hertz)
 
 DeviceCard::DeviceCard(QWidget* parent)
     : QWidget(parent), name_(line(this, Desktop::TextStyle::headline)),
-      inUse_(new Chip(tr("In use"), Desktop::Symbol::micFill, tint(Theme::successColor()), false, this)),
+      inUse_(new Chip(tr("In use"), Desktop::Symbol::micFill, Desktop::tint(Theme::successColor()), false, this)),
       details_(line(this, Desktop::TextStyle::callout)),
-      rates_(line(this, Desktop::TextStyle::caption, secondaryTint())),
-      mono_(line(this, Desktop::TextStyle::caption, tint(Theme::warningColor())))
+      rates_(line(this, Desktop::TextStyle::caption, Desktop::secondaryTint())),
+      mono_(line(this, Desktop::TextStyle::caption, Desktop::tint(Theme::warningColor())))
 {
     mono_->setText(tr("Mono input: one channel only."));
     // Only a name may be too long for a line; the other lines, always short,
@@ -81,7 +81,7 @@ void DeviceCard::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    QColor fill = Theme::quaternaryFill().in(palette());
+    QColor fill = Desktop::quaternaryFill().in(palette());
     fill.setAlphaF(fill.alphaF() * fillOpacity);
     painter.setBrush(fill);
     painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);

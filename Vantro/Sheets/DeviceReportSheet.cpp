@@ -4,11 +4,11 @@
 #include "Vantro/Audio/CoreAudioError.h"
 #include "Vantro/Components/Picker.h"
 #include "Vantro/Components/SelectableLabel.h"
-#include "Vantro/Components/TintLabel.h"
+#include "Platform/Desktop/TintLabel.h"
 #include "Vantro/Model/AppModel.h"
 #include "Vantro/Sheets/DeviceCard.h"
 #include "Vantro/Sheets/SheetHost.h"
-#include "Vantro/Sheets/SheetText.h"
+#include "Platform/Desktop/SheetText.h"
 
 #include <pulse/def.h>
 
@@ -45,7 +45,7 @@ DeviceReportSheet::DeviceReportSheet(AppModel& model, std::function<void()> dism
     : SheetFrame(SheetHost::title(Sheet::deviceReport()), sheetWidth, parent), model_(model),
       dismiss_(std::move(dismiss))
 {
-    empty_ = secondaryParagraph(tr("No audio devices found."), this);
+    empty_ = Desktop::secondaryParagraph(tr("No audio devices found."), this);
     content()->addWidget(empty_);
 
     list_ = new QScrollArea(this);
@@ -126,8 +126,8 @@ QWidget* DeviceReportSheet::makeSettings()
     pickers->addStretch();
     stack->addLayout(pickers);
 
-    stack->addWidget(
-        secondaryParagraph(tr("Higher rates show higher frequencies: the spectrum reaches half the sample rate."), block));
+    stack->addWidget(Desktop::secondaryParagraph(
+        tr("Higher rates show higher frequencies: the spectrum reaches half the sample rate."), block));
 
     connect(rate_, &QComboBox::activated, this, [this](int index) { chooseRate(rate_->itemData(index).toInt()); });
     connect(first_, &QComboBox::activated, this, [this](int index) {

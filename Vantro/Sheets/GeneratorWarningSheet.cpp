@@ -1,11 +1,11 @@
 #include "Vantro/Sheets/GeneratorWarningSheet.h"
 
 #include "Platform/Desktop/TextStyle.h"
-#include "Vantro/Components/SymbolView.h"
+#include "Platform/Desktop/SymbolView.h"
 #include "Vantro/Components/Theme.h"
 #include "Vantro/Model/AppModel.h"
 #include "Vantro/Sheets/SheetHost.h"
-#include "Vantro/Sheets/SheetText.h"
+#include "Platform/Desktop/SheetText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,14 +20,15 @@ constexpr int sheetWidth = 520;
 constexpr int noteSpacing = 6;
 
 // A symbol before a wrapped line of plain text, the symbol as tall as one line of it.
-QLabel* addLabel(QBoxLayout* layout, Desktop::Symbol symbol, Tint tint, const QString& text, const QFont& font,
+QLabel* addLabel(QBoxLayout* layout, Desktop::Symbol symbol, Desktop::Tint tint, const QString& text, const QFont& font,
                  QWidget* parent)
 {
-    QLabel* label = paragraph(new QLabel(parent), text);
+    QLabel* label = Desktop::paragraph(new QLabel(parent), text);
     label->setFont(font);
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
-    row->addWidget(new SymbolView(symbol, std::move(tint), QFontMetrics(font).height(), parent), 0, Qt::AlignTop);
+    row->addWidget(new Desktop::SymbolView(symbol, std::move(tint), QFontMetrics(font).height(), parent), 0,
+                   Qt::AlignTop);
     row->addWidget(label, 1);
     layout->addLayout(row);
     return label;
@@ -41,7 +42,7 @@ GeneratorWarningSheet::GeneratorWarningSheet(AppModel& model, bool startSweep, s
       startSweep_(startSweep), dismiss_(std::move(dismiss))
 {
     // The output's name comes from the sound server: it is shown as plain text.
-    addLabel(content(), Desktop::Symbol::earTrianglebadgeExclamationmark, tint(Theme::warningColor()),
+    addLabel(content(), Desktop::Symbol::earTrianglebadgeExclamationmark, Desktop::tint(Theme::warningColor()),
              tr("The generator plays through %1. Turn speakers and headphones down before you start, and connect "
                 "circuits with care.")
                  .arg(model_.outputDeviceName()),
@@ -50,11 +51,11 @@ GeneratorWarningSheet::GeneratorWarningSheet(AppModel& model, bool startSweep, s
     auto* notes = new QVBoxLayout;
     notes->setSpacing(noteSpacing);
     const QFont callout = Desktop::textFont(Desktop::TextStyle::callout, font());
-    addLabel(notes, Desktop::Symbol::speakerWave1, primaryTint(), tr("It fades in, and starts at the level you set."),
+    addLabel(notes, Desktop::Symbol::speakerWave1, Desktop::primaryTint(), tr("It fades in, and starts at the level you set."),
              callout, this);
-    addLabel(notes, Desktop::Symbol::gaugeWithDotsNeedle33percent, primaryTint(),
+    addLabel(notes, Desktop::Symbol::gaugeWithDotsNeedle33percent, Desktop::primaryTint(),
              tr("Levels stop at −6 dBFS unless you allow full level in Settings."), callout, this);
-    addLabel(notes, Desktop::Symbol::hifispeaker, primaryTint(),
+    addLabel(notes, Desktop::Symbol::hifispeaker, Desktop::primaryTint(),
              tr("High-frequency tones can damage tweeters even when they sound quiet."), callout, this);
     content()->addLayout(notes);
 

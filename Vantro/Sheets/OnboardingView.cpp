@@ -3,10 +3,10 @@
 #include "Platform/Desktop/TextStyle.h"
 #include "Vantro/Components/SymbolLabel.h"
 #include "Vantro/Components/Theme.h"
-#include "Vantro/Components/TintLabel.h"
+#include "Platform/Desktop/TintLabel.h"
 #include "Vantro/Model/AppModel.h"
-#include "Vantro/Sheets/ChoiceCard.h"
-#include "Vantro/Sheets/SheetText.h"
+#include "Platform/Desktop/ChoiceCard.h"
+#include "Platform/Desktop/SheetText.h"
 #include "Vantro/Sheets/StepHeader.h"
 
 #include <QCheckBox>
@@ -35,7 +35,7 @@ QFont boldFont(TextStyle style, const QFont& base)
 
 QLabel* heading(const QString& text, QWidget* parent)
 {
-    QLabel* label = paragraph(new QLabel(parent), text);
+    QLabel* label = Desktop::paragraph(new QLabel(parent), text);
     label->setFont(boldFont(TextStyle::largeTitle, parent->font()));
     return label;
 }
@@ -56,7 +56,7 @@ QVBoxLayout* symbolRows(const std::vector<std::pair<QString, Symbol>>& rows, con
     auto* column = new QVBoxLayout;
     column->setSpacing(10);
     for (const auto& [text, symbol] : rows)
-        column->addWidget(new SymbolLabel(symbol, primaryTint(), text, font, parent));
+        column->addWidget(new SymbolLabel(symbol, Desktop::primaryTint(), text, font, parent));
     return column;
 }
 
@@ -127,7 +127,7 @@ QWidget* OnboardingView::makeWelcome(QWidget* parent)
     auto* page = new QWidget(parent);
     auto* column = pageColumn(page);
     column->addWidget(heading(tr("Welcome to Live mode"), page));
-    column->addWidget(paragraph(
+    column->addWidget(Desktop::paragraph(
         new QLabel(page),
         tr("An oscilloscope, spectrum analyzer and signal generator for your computer’s audio inputs and outputs."),
         TextStyle::title3));
@@ -139,10 +139,11 @@ QWidget* OnboardingView::makeWelcome(QWidget* parent)
             {tr("A signal generator, XY figures and saved setups"), Symbol::waveform},
         },
         font(), page));
-    column->addWidget(secondaryParagraph(tr("It measures audio frequencies (about 20 Hz to 20 kHz, more with a 96 or "
-                                            "192 kHz interface). It isn’t a bench oscilloscope: audio inputs can’t see "
-                                            "DC or high voltages."),
-                                         page, TextStyle::callout));
+    column->addWidget(
+        Desktop::secondaryParagraph(tr("It measures audio frequencies (about 20 Hz to 20 kHz, more with a 96 or "
+                                       "192 kHz interface). It isn’t a bench oscilloscope: audio inputs can’t see "
+                                       "DC or high voltages."),
+                                    page, TextStyle::callout));
     column->addStretch(1);
     return page;
 }
@@ -151,7 +152,7 @@ QWidget* OnboardingView::makeSafety(QWidget* parent)
 {
     auto* page = new QWidget(parent);
     auto* column = pageColumn(page);
-    column->addWidget(new SymbolLabel(Symbol::boltTrianglebadgeExclamationmarkFill, tint(Theme::warningColor()),
+    column->addWidget(new SymbolLabel(Symbol::boltTrianglebadgeExclamationmarkFill, Desktop::tint(Theme::warningColor()),
                                       tr("Connect only audio signals"), boldFont(TextStyle::largeTitle, font()), page));
     column->addLayout(symbolRows(
         {
@@ -180,19 +181,19 @@ QWidget* OnboardingView::makeChoice(QWidget* parent)
     auto* page = new QWidget(parent);
     auto* column = pageColumn(page);
     column->addWidget(heading(tr("Choose what to look at"), page));
-    demoCard_ = new ChoiceCard(Symbol::waveformBadgeMagnifyingglass, tr("Try the demo signals"),
+    demoCard_ = new Desktop::ChoiceCard(Symbol::waveformBadgeMagnifyingglass, tr("Try the demo signals"),
                                tr("Sine, square, noise, Lissajous, distortion, bursts and a pretend circuit for the "
                                   "Bode sweep. No hardware needed."),
                                page);
-    inputCard_ = new ChoiceCard(
+    inputCard_ = new Desktop::ChoiceCard(
         Symbol::mic, tr("Use an audio input"),
         tr("A built-in microphone may be mono; two channels need an interface with two inputs."), page);
-    connect(demoCard_, &ChoiceCard::clicked, this, [this] { finish(InputSource::demo()); });
-    connect(inputCard_, &ChoiceCard::clicked, this, [this] { finish(std::nullopt); });
+    connect(demoCard_, &Desktop::ChoiceCard::clicked, this, [this] { finish(InputSource::demo()); });
+    connect(inputCard_, &Desktop::ChoiceCard::clicked, this, [this] { finish(std::nullopt); });
     column->addWidget(demoCard_);
     column->addWidget(inputCard_);
-    column->addWidget(
-        secondaryParagraph(tr("You can switch any time from the input menu in the toolbar."), page, TextStyle::caption));
+    column->addWidget(Desktop::secondaryParagraph(tr("You can switch any time from the input menu in the toolbar."),
+                                                  page, TextStyle::caption));
     column->addStretch(1);
     return page;
 }

@@ -11,10 +11,13 @@ class QCheckBox;
 class QPushButton;
 class QVBoxLayout;
 
+namespace Desktop {
+class ChoiceCard;
+} // namespace Desktop
+
 namespace Vantro {
 
 class AppModel;
-class ChoiceCard;
 class StepHeader;
 
 // Live's first run in three steps: what Live is, how to connect signals safely
@@ -37,8 +40,8 @@ public:
     QPushButton* backButton() const { return back_; }
     QPushButton* continueButton() const { return continue_; }
     QCheckBox* understoodBox() const { return understood_; }
-    ChoiceCard* demoCard() const { return demoCard_; }
-    ChoiceCard* inputCard() const { return inputCard_; }
+    Desktop::ChoiceCard* demoCard() const { return demoCard_; }
+    Desktop::ChoiceCard* inputCard() const { return inputCard_; }
 
 private:
     // The steps' pages, made in the column that shows one at a time.
@@ -53,8 +56,8 @@ private:
     StepHeader* header_;
     QVBoxLayout* pages_;
     QCheckBox* understood_ = nullptr;
-    ChoiceCard* demoCard_ = nullptr;
-    ChoiceCard* inputCard_ = nullptr;
+    Desktop::ChoiceCard* demoCard_ = nullptr;
+    Desktop::ChoiceCard* inputCard_ = nullptr;
     QPushButton* back_;
     QPushButton* continue_;
 };

@@ -2,10 +2,10 @@
 
 #include "Platform/Desktop/TextStyle.h"
 #include "Vantro/Components/Theme.h"
-#include "Vantro/Components/TintLabel.h"
+#include "Platform/Desktop/TintLabel.h"
 #include "Vantro/Model/AppModel.h"
 #include "Vantro/Sheets/SheetHost.h"
-#include "Vantro/Sheets/SheetText.h"
+#include "Platform/Desktop/SheetText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,10 +18,10 @@ namespace Vantro {
 
 SaveSetupSheet::SaveSetupSheet(AppModel& model, std::function<void()> dismiss, QWidget* parent)
     : SheetFrame(SheetHost::title(Sheet::saveSetup()), 520, parent), model_(model), dismiss_(std::move(dismiss)),
-      name_(new QLineEdit(this)), replaces_(new TintLabel(tint(Theme::warningColor()), this)),
+      name_(new QLineEdit(this)), replaces_(new Desktop::TintLabel(Desktop::tint(Theme::warningColor()), this)),
       save_(new QPushButton(tr("Save"), this))
 {
-    content()->addWidget(secondaryParagraph(
+    content()->addWidget(Desktop::secondaryParagraph(
         tr("Saves the scales, trigger, cursors, spectrum, generator and Bode settings under a name, to load later."),
         this));
 

@@ -7,10 +7,13 @@
 class QLineEdit;
 class QPushButton;
 
+namespace Desktop {
+class TintLabel;
+} // namespace Desktop
+
 namespace Vantro {
 
 class AppModel;
-class TintLabel;
 
 // Keeps the instrument's current settings under a typed name. Save and Return
 // take the name trimmed, and only when something is left; a saved setup of the
@@ -28,7 +31,7 @@ private:
     AppModel& model_;
     std::function<void()> dismiss_;
     QLineEdit* name_;
-    TintLabel* replaces_;
+    Desktop::TintLabel* replaces_;
     QPushButton* save_;
 };
 

@@ -3,7 +3,7 @@
 #include "Platform/Desktop/TextStyle.h"
 #include "ScopeKit/Format.h"
 #include "Vantro/Components/SymbolButton.h"
-#include "Vantro/Components/TintLabel.h"
+#include "Platform/Desktop/TintLabel.h"
 
 #include <QHBoxLayout>
 #include <QLocale>
@@ -49,7 +49,8 @@ QString dateText(const QDateTime& when)
 } // namespace
 
 SetupRow::SetupRow(const ScopeKit::ScopeSetup& setup, const Actions& actions, QWidget* parent)
-    : QWidget(parent), id_(setup.id), name_(new QLabel(this)), subtitle_(new TintLabel(secondaryTint(), this)),
+    : QWidget(parent), id_(setup.id), name_(new QLabel(this)),
+      subtitle_(new Desktop::TintLabel(Desktop::secondaryTint(), this)),
       more_(new SymbolButton(Desktop::Symbol::ellipsisCircle, {}, this))
 {
     name_->setTextFormat(Qt::PlainText);

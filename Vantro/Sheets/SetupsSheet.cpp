@@ -3,8 +3,8 @@
 #include "Platform/Desktop/MessageText.h"
 #include "Platform/Desktop/TextStyle.h"
 #include "Vantro/Components/RowsById.h"
-#include "Vantro/Components/SymbolView.h"
-#include "Vantro/Components/TintLabel.h"
+#include "Platform/Desktop/SymbolView.h"
+#include "Platform/Desktop/TintLabel.h"
 #include "Vantro/Model/AppModel.h"
 #include "Vantro/Sheets/RenameAlert.h"
 #include "Vantro/Sheets/SetupRow.h"
@@ -33,12 +33,13 @@ QWidget* makeEmptyState(QWidget* parent)
     stack->setSpacing(8);
     stack->addStretch();
     const QFont symbolFont = Desktop::textFont(Desktop::TextStyle::largeTitle, parent->font());
-    stack->addWidget(new SymbolView(Desktop::Symbol::tray, secondaryTint(), QFontMetrics(symbolFont).height(), empty),
+    stack->addWidget(new Desktop::SymbolView(Desktop::Symbol::tray, Desktop::secondaryTint(),
+                                             QFontMetrics(symbolFont).height(), empty),
                      0, Qt::AlignHCenter);
     auto* headline = new QLabel(SetupsSheet::tr("No saved setups yet"), empty);
     headline->setFont(Desktop::textFont(Desktop::TextStyle::headline, parent->font()));
     stack->addWidget(headline, 0, Qt::AlignHCenter);
-    auto* hint = new TintLabel(secondaryTint(), empty);
+    auto* hint = new Desktop::TintLabel(Desktop::secondaryTint(), empty);
     hint->setText(SetupsSheet::tr("Set up the scope for a job, then use Save Setup (Ctrl+S) to keep it."));
     stack->addWidget(hint, 0, Qt::AlignHCenter);
     stack->addStretch();

@@ -1,7 +1,7 @@
 #include "Vantro/Sheets/StepHeader.h"
 
 #include "Platform/Desktop/TextStyle.h"
-#include "Vantro/Components/Tint.h"
+#include "Platform/Desktop/Tint.h"
 
 #include <QPainter>
 
@@ -46,14 +46,14 @@ void StepHeader::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    QColor faint = secondaryTint()(palette());
+    QColor faint = Desktop::secondaryTint()(palette());
     faint.setAlphaF(faint.alphaF() * 0.3f);
     for (int i = 0; i < steps_; ++i) {
         const QRectF bar(QPointF(i * (capsule.width() + capsuleSpacing), (height() - capsule.height()) / 2), capsule);
         painter.setBrush(i <= step_ ? palette().color(QPalette::Highlight) : faint);
         painter.drawRoundedRect(bar, capsule.height() / 2, capsule.height() / 2);
     }
-    painter.setPen(secondaryTint()(palette()));
+    painter.setPen(Desktop::secondaryTint()(palette()));
     painter.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter, text());
 }
 

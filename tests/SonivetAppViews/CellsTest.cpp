@@ -71,21 +71,21 @@ TEST(NumberCell, TextsColoursAndSpokenLabels)
         std::optional<double> value;
         bool plus, bad;
         std::string text;
-        Tone tone;
+        Desktop::Tint tint;
         bool semibold;
         std::string spoken;
     };
     const Case cases[] = {
-        {std::nullopt, true, false, "—", Tone::secondary, false, "no reading"},
-        {1.34, true, false, "+1.3", Tone::primary, false, "+1.3 LU"},
-        {-23.04, false, false, "−23.0", Tone::primary, false, "−23.0 LU"},
-        {0.4, true, true, "+0.4", Tone::fail, true, "+0.4 LU, out of spec"},
-        {-0.04, true, false, "0.0", Tone::primary, false, "0.0 LU"},
+        {std::nullopt, true, false, "—", Desktop::secondaryTint(), false, "no reading"},
+        {1.34, true, false, "+1.3", Desktop::primaryTint(), false, "+1.3 LU"},
+        {-23.04, false, false, "−23.0", Desktop::primaryTint(), false, "−23.0 LU"},
+        {0.4, true, true, "+0.4", Desktop::tint(Theme::fail()), true, "+0.4 LU, out of spec"},
+        {-0.04, true, false, "0.0", Desktop::primaryTint(), false, "0.0 LU"},
     };
     for (const Case& c : cases) {
         const Cell cell = numberCell(c.value, "LU", c.plus, c.bad);
         EXPECT_EQ(cell.text, c.text);
-        EXPECT_EQ(cell.tone, c.tone) << c.text;
+        EXPECT_EQ(cell.tint, c.tint) << c.text;
         EXPECT_EQ(cell.semibold, c.semibold) << c.text;
         EXPECT_EQ(cell.accessibility, c.spoken);
     }
@@ -107,24 +107,24 @@ TEST(StatusCell, EveryReading)
     struct Case {
         const FileItem& item;
         std::string text;
-        Tone tone;
+        Desktop::Tint tint;
         std::string spoken;
     };
     const Case cases[] = {
-        {waiting, "Waiting", Tone::secondary, "Waiting"},
-        {measuring, "99%", Tone::secondary, "Measuring, 99 percent"},
-        {failed, "Can’t read", Tone::caution, "Can’t read: Can't open this file as audio (a.wav)."},
-        {passing, "Pass", Tone::pass, "Pass"},
-        {loud, "Fail", Tone::fail, Verdict::judge(loud.reading.as<FileItem::Reading::Measured>()->result, ebu).line()},
-        {unmeasurable, "No reading", Tone::secondary,
-         Verdict::judge(silent, ebu).line()},
+        {waiting, "Waiting", Desktop::secondaryTint(), "Waiting"},
+        {measuring, "99%", Desktop::secondaryTint(), "Measuring, 99 percent"},
+        {failed, "Can’t read", Desktop::tint(Theme::caution()), "Can’t read: Can't open this file as audio (a.wav)."},
+        {passing, "Pass", Desktop::tint(Theme::pass()), "Pass"},
+        {loud, "Fail", Desktop::tint(Theme::fail()),
+         Verdict::judge(loud.reading.as<FileItem::Reading::Measured>()->result, ebu).line()},
+        {unmeasurable, "No reading", Desktop::secondaryTint(), Verdict::judge(silent, ebu).line()},
     };
     for (const Case& c : cases) {
         const auto* measured = c.item.reading.as<FileItem::Reading::Measured>();
         const auto verdict = measured ? std::optional(Verdict::judge(measured->result, ebu)) : std::nullopt;
         const Cell cell = statusCell(c.item, verdict);
         EXPECT_EQ(cell.text, c.text);
-        EXPECT_EQ(cell.tone, c.tone) << c.text;
+        EXPECT_EQ(cell.tint, c.tint) << c.text;
         EXPECT_EQ(cell.accessibility, c.spoken);
     }
     EXPECT_EQ(statusCell(failed, std::nullopt).help, "Can't open this file as audio (a.wav).");
@@ -144,7 +144,7 @@ TEST(FixCell, PreviewOnlyForFailingFilesWithoutAFixUnderThisPreset)
     const Cell preview = fixCell(loud, ebu.id, ebu, verdictOf(loud));
     const auto plan = SonivetKit::FixPlan::plan(loud.reading.as<FileItem::Reading::Measured>()->result, ebu);
     EXPECT_EQ(preview.text, plan.shortText());
-    EXPECT_EQ(preview.tone, Tone::secondary);
+    EXPECT_EQ(preview.tint, Desktop::secondaryTint());
     EXPECT_EQ(preview.help, "A fix would apply this gain and write a new file; the original stays as it is.");
 
     // A fix state shows only under the preset it was made for.
@@ -154,7 +154,7 @@ TEST(FixCell, PreviewOnlyForFailingFilesWithoutAFixUnderThisPreset)
     loud.fixSpecID = ebu.id;
     const Cell refused = fixCell(loud, ebu.id, ebu, verdictOf(loud));
     EXPECT_EQ(refused.text, "Not fixed");
-    EXPECT_EQ(refused.tone, Tone::caution);
+    EXPECT_EQ(refused.tint, Desktop::tint(Theme::caution()));
     EXPECT_EQ(refused.accessibility, "Not fixed: Too quiet to lift.");
 }
 

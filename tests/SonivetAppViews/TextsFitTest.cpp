@@ -6,7 +6,7 @@
 #include "Vantro/Components/ElidingPicker.h"
 #include "Vantro/Controls/Inspector/InspectorView.h"
 #include "Vantro/Model/SetupEdit.h"
-#include "Vantro/Components/TintLabel.h"
+#include "Platform/Desktop/TintLabel.h"
 #include "Vantro/Model/AppModel.h"
 
 #include "tests/support/Palettes.h"
@@ -57,7 +57,7 @@ QStringList cutTexts(const QWidget& window)
     for (const QLabel* label : window.findChildren<QLabel*>()) {
         if (!shows(label) || label->text().isEmpty() || label->wordWrap() || label->textFormat() == Qt::RichText)
             continue;
-        if (const auto* tinted = qobject_cast<const Vantro::TintLabel*>(label); tinted && tinted->isElided())
+        if (const auto* tinted = qobject_cast<const Desktop::TintLabel*>(label); tinted && tinted->isElided())
             continue;
         const int room = label->contentsRect().width() - 2 * std::max(0, label->margin()) - std::max(0, label->indent());
         int need = 0;

@@ -13,7 +13,7 @@
 #include "SonivetApp/Files/ResultsTableModel.h"
 #include "SonivetApp/Shell/RootView.h"
 #include "SonivetApp/Shell/SettingsView.h"
-#include "SonivetApp/Files/SymbolLabel.h"
+#include "Platform/Desktop/SymbolView.h"
 #include "SonivetApp/Files/Theme.h"
 
 #include "Platform/Desktop/PathText.h"
@@ -175,14 +175,14 @@ TEST_F(WindowTest, DragHoverShowsOnTheDropZoneOrAsAFrameOverTheList)
     const QColor resting = files().dropZone()->borderColor();
     drag({file}, false);
     EXPECT_TRUE(model->dropTargeted());
-    EXPECT_EQ(files().dropZone()->icon()->tone(), Tone::accent);
-    EXPECT_EQ(files().dropZone()->borderColor(), toneColor(Tone::accent, files().dropZone()->palette()));
+    EXPECT_EQ(files().dropZone()->icon()->tint(), Desktop::accentTint());
+    EXPECT_EQ(files().dropZone()->borderColor(), Desktop::accentTint()(files().dropZone()->palette()));
     EXPECT_FALSE(files().dropFrameShown()) << "the empty list shows the hover in the drop zone";
     leave();
     EXPECT_FALSE(model->dropTargeted());
-    EXPECT_EQ(files().dropZone()->icon()->tone(), Tone::secondary);
+    EXPECT_EQ(files().dropZone()->icon()->tint(), Desktop::secondaryTint());
     EXPECT_EQ(files().dropZone()->borderColor(), resting);
-    EXPECT_NEAR(resting.alphaF(), 0.4 * toneColor(Tone::secondary, files().palette()).alphaF(), 0.01);
+    EXPECT_NEAR(resting.alphaF(), 0.4 * Desktop::secondaryTint()(files().palette()).alphaF(), 0.01);
 
     model->add({file});
     drag({file}, false);

@@ -148,7 +148,7 @@ TEST_F(AcquireCardTest, StatusChipFollowsTheState)
         model().setStatus(c.status);
         Vantro::Chip* chip = card().statusChip();
         EXPECT_EQ(chip->text(), c.text);
-        Vantro::Chip expected(c.text, c.symbol, Vantro::tint(c.colour), false);
+        Vantro::Chip expected(c.text, c.symbol, Desktop::tint(c.colour), false);
         expected.resize(chip->size());
         EXPECT_EQ(CardChecks::picture(*chip), CardChecks::picture(expected)) << c.text;
     }

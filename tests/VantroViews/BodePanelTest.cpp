@@ -6,7 +6,7 @@
 #include "Vantro/Bode/BodePanel.h"
 #include "Vantro/Components/Chip.h"
 #include "Vantro/Components/NumberField.h"
-#include "Vantro/Components/SymbolView.h"
+#include "Platform/Desktop/SymbolView.h"
 #include "Vantro/Components/ValueSlider.h"
 #include "Vantro/Displays/DisplayPalette.h"
 

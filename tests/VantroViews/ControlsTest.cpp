@@ -159,7 +159,7 @@ TEST(ValueSlider, MovesInStepsOrContinuously)
 TEST(Banner, ActionsInOrderAndDismiss)
 {
     std::vector<QString> ran;
-    Banner banner(Desktop::Symbol::exclamationmarkTriangleFill, tint(Theme::orange()));
+    Banner banner(Desktop::Symbol::exclamationmarkTriangleFill, Desktop::tint(Theme::orange()));
     banner.setText("The input device was disconnected.");
     EXPECT_TRUE(banner.actionButtons().empty());
     EXPECT_TRUE(banner.dismissButton()->isHidden());
@@ -200,8 +200,8 @@ TEST(Banner, ActionsInOrderAndDismiss)
 // desktop turns dark; outlined, its wash follows too.
 TEST(Chip, ThemeSwitchRepaintsTheSameWidget)
 {
-    Chip filled("CLIP", std::nullopt, tint(Theme::red()), true);
-    Chip outlined("Calibrated", Desktop::Symbol::checkmarkCircleFill, tint(Theme::green()), false);
+    Chip filled("CLIP", std::nullopt, Desktop::tint(Theme::red()), true);
+    Chip outlined("Calibrated", Desktop::Symbol::checkmarkCircleFill, Desktop::tint(Theme::green()), false);
     filled.adjustSize();
     outlined.adjustSize();
     std::vector<QRgb> fills, washes;
@@ -225,8 +225,9 @@ TEST(Controls, Screenshots)
     QWidget window;
     window.setFixedWidth(460);
     auto* stack = new QVBoxLayout(&window);
-    auto* card = new Card("Acquisition", Desktop::Symbol::waveformPath, tint(Theme::blue()), &window);
-    card->setAccessory(new Chip("Triggered", Desktop::Symbol::checkmarkCircleFill, tint(Theme::green()), false));
+    auto* card = new Card("Acquisition", Desktop::Symbol::waveformPath, Desktop::tint(Theme::blue()), &window);
+    card->setAccessory(
+        new Chip("Triggered", Desktop::Symbol::checkmarkCircleFill, Desktop::tint(Theme::green()), false));
     auto* stepper = new ScaleStepper("Time");
     stepper->setValue("1.00 ms/div");
     card->content()->addWidget(stepper);
@@ -240,15 +241,15 @@ TEST(Controls, Screenshots)
     number->setValue(1000);
     card->content()->addWidget(number);
     auto* chips = new QHBoxLayout;
-    chips->addWidget(new Chip("CLIP", std::nullopt, tint(Theme::red()), true));
-    chips->addWidget(new Chip("Auto", Desktop::Symbol::exclamationmarkTriangleFill, tint(Theme::orange()), true));
-    chips->addWidget(new Chip("Waiting", std::nullopt, tint(Theme::yellow()), false));
-    chips->addWidget(new Chip("Stopped", std::nullopt, tint(Theme::blue()), false));
+    chips->addWidget(new Chip("CLIP", std::nullopt, Desktop::tint(Theme::red()), true));
+    chips->addWidget(new Chip("Auto", Desktop::Symbol::exclamationmarkTriangleFill, Desktop::tint(Theme::orange()), true));
+    chips->addWidget(new Chip("Waiting", std::nullopt, Desktop::tint(Theme::yellow()), false));
+    chips->addWidget(new Chip("Stopped", std::nullopt, Desktop::tint(Theme::blue()), false));
     chips->addStretch();
     card->content()->addLayout(chips);
     stack->addWidget(card);
-    stack->addWidget(new Card("Generator", Desktop::Symbol::waveform, tint(Theme::teal()), &window));
-    auto* banner = new Banner(Desktop::Symbol::exclamationmarkTriangleFill, tint(Theme::orange()), &window);
+    stack->addWidget(new Card("Generator", Desktop::Symbol::waveform, Desktop::tint(Theme::teal()), &window));
+    auto* banner = new Banner(Desktop::Symbol::exclamationmarkTriangleFill, Desktop::tint(Theme::orange()), &window);
     banner->setText("The input device was disconnected. Live plays its demo signal until it returns.");
     banner->setActions({{"Retry", [] {}}, {"Settings…", [] {}}});
     banner->setDismiss([] {});

@@ -77,7 +77,7 @@ TEST(LevelMeter, FillsItsBarFromMinus60ToZeroDBFS)
 {
     TestSupport::PaletteScope light(TestSupport::lightPalette());
     const QColor tint = Vantro::DisplayPalette::channel1();
-    LevelMeter meter(Vantro::tint(tint));
+    LevelMeter meter(Desktop::tint(tint));
     meter.resize(300, meter.sizeHint().height());
     meter.show();
     struct Case {
@@ -99,7 +99,7 @@ TEST(LevelMeter, ClippingTurnsTheBarRedBesideTheClipMarkInEitherTheme)
     const QColor tint = Vantro::DisplayPalette::channel2();
     for (const QPalette& palette : {TestSupport::lightPalette(), TestSupport::darkPalette()}) {
         TestSupport::PaletteScope theme(palette);
-        LevelMeter meter(Vantro::tint(tint));
+        LevelMeter meter(Desktop::tint(tint));
         meter.resize(300, meter.sizeHint().height());
         meter.show();
         meter.setLevel(-60);
@@ -139,7 +139,7 @@ TEST(LevelMeter, ReadsOutItsLevelAndClippingInAnyLocale)
         {notANumber, true, "—, clipping"},
     };
     auto expectTable = [&cases](const char* locale) {
-        LevelMeter meter(Vantro::tint(Vantro::DisplayPalette::channel1()));
+        LevelMeter meter(Desktop::tint(Vantro::DisplayPalette::channel1()));
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&meter);
         ASSERT_NE(accessible, nullptr);
         EXPECT_EQ(accessible->role(), QAccessible::ProgressBar);
@@ -163,7 +163,7 @@ TEST(LevelMeter, ReadsOutItsLevelAndClippingInAnyLocale)
 // (How often a changing level is told shows on the accessibility bus only.)
 TEST(LevelMeter, ReadAsTextAndNumber)
 {
-    LevelMeter meter(Vantro::tint(Vantro::DisplayPalette::channel1()));
+    LevelMeter meter(Desktop::tint(Vantro::DisplayPalette::channel1()));
     meter.setLevel(-20);
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&meter);
     ASSERT_NE(accessible->textInterface(), nullptr);
@@ -191,7 +191,7 @@ TEST(LevelMeter, Pictures)
             int channel;
         } rows[] = {{-72, false, 0}, {-30, false, 0}, {-12.34, false, 1}, {-0.2, true, 0}, {notANumber, false, 1}};
         for (const Row& row : rows) {
-            auto* meter = new LevelMeter(Vantro::tint(Vantro::DisplayPalette::channel(row.channel)));
+            auto* meter = new LevelMeter(Desktop::tint(Vantro::DisplayPalette::channel(row.channel)));
             meter->setLevel(row.level);
             meter->setClipping(row.clipping);
             layout->addWidget(meter);

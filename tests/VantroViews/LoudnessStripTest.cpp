@@ -1,6 +1,6 @@
-#include "Vantro/Components/SymbolView.h"
+#include "Platform/Desktop/SymbolView.h"
 #include "Vantro/Components/Theme.h"
-#include "Vantro/Components/TintLabel.h"
+#include "Platform/Desktop/TintLabel.h"
 #include "Vantro/Displays/LoudnessStrip.h"
 #include "Vantro/Displays/ReadingCell.h"
 #include "Vantro/Model/AppModel.h"
@@ -89,9 +89,9 @@ std::vector<std::string> shown(const LoudnessStrip& strip)
     return texts;
 }
 
-const Vantro::SymbolView& verdictIcon(const LoudnessStrip& strip)
+const Desktop::SymbolView& verdictIcon(const LoudnessStrip& strip)
 {
-    return *strip.findChild<Vantro::SymbolView*>("verdictIcon");
+    return *strip.findChild<Desktop::SymbolView*>("verdictIcon");
 }
 
 // The model's meter fed two channels of a 1 kHz tone, its reading published as the status tick does.
@@ -200,7 +200,7 @@ TEST(LoudnessStrip, ReadingsOfA1kHzToneFromTheRealMeter)
             EXPECT_EQ(shown(strip), row.texts);
             EXPECT_EQ(strip.findChild<QLabel*>("time")->accessibleName(), "Measured for 0:05");
         });
-        const Vantro::SymbolView& icon = verdictIcon(strip);
+        const Desktop::SymbolView& icon = verdictIcon(strip);
         EXPECT_FALSE(icon.isHidden());
         EXPECT_EQ(icon.symbol(), row.passes ? Desktop::Symbol::checkmarkCircleFill
                                             : Desktop::Symbol::exclamationmarkTriangleFill);
@@ -218,7 +218,7 @@ TEST(LoudnessStrip, WideCompactOrTheVerdictByWidth)
     LoudnessStrip strip(model);
     publishTone(model, -21.2, 5);
     strip.show();
-    const auto* verdict = strip.findChild<Vantro::TintLabel*>("verdict");
+    const auto* verdict = strip.findChild<Desktop::TintLabel*>("verdict");
     ASSERT_EQ(verdict->text(), "1.8 LU too loud");
     const auto check = [&](int width, Layout layout) {
         SCOPED_TRACE(width);
@@ -240,8 +240,9 @@ TEST(LoudnessStrip, WideCompactOrTheVerdictByWidth)
         const bool fits = verdict->width() >= verdict->sizeHint().width();
         EXPECT_EQ(verdict->isElided(), !fits);
         EXPECT_EQ(verdict->shownText().endsWith("…"), !fits);
-        EXPECT_EQ(QAccessible::queryAccessibleInterface(const_cast<Vantro::TintLabel*>(verdict))->text(QAccessible::Name),
-                  "1.8 LU too loud");
+        EXPECT_EQ(
+            QAccessible::queryAccessibleInterface(const_cast<Desktop::TintLabel*>(verdict))->text(QAccessible::Name),
+            "1.8 LU too loud");
     };
     const int wide = strip.rowWidth(Layout::wide), compact = strip.rowWidth(Layout::compact);
     ASSERT_LT(strip.minimumSizeHint().width(), compact);
@@ -256,7 +257,7 @@ TEST(LoudnessStrip, WideCompactOrTheVerdictByWidth)
     EXPECT_TRUE(verdict->isElided());
     // Hovered, the cut verdict shows whole as a tooltip.
     QHelpEvent hover(QEvent::ToolTip, QPoint(2, 2), verdict->mapToGlobal(QPoint(2, 2)));
-    QApplication::sendEvent(const_cast<Vantro::TintLabel*>(verdict), &hover);
+    QApplication::sendEvent(const_cast<Desktop::TintLabel*>(verdict), &hover);
     EXPECT_EQ(QToolTip::text(), "1.8 LU too loud");
     QToolTip::hideText();
     check(wide, Layout::wide);

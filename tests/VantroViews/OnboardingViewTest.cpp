@@ -1,7 +1,7 @@
 #include "DemoModel.h"
 
 #include "Platform/Desktop/Settings.h"
-#include "Vantro/Sheets/ChoiceCard.h"
+#include "Platform/Desktop/ChoiceCard.h"
 #include "Vantro/Sheets/OnboardingView.h"
 #include "Vantro/Sheets/SheetHost.h"
 #include "Vantro/Sheets/StepHeader.h"

@@ -107,14 +107,14 @@ TEST(StatusStrip, ShowsTheChipsOfTheModel)
 // Each chip wears its symbol and colour: the same pixels as a chip made with them.
 TEST(StatusStrip, ChipsWearTheirSymbolsAndColours)
 {
-    using Vantro::tint;
+    using Desktop::tint;
     namespace Theme = Vantro::Theme;
     struct Look {
         Symbol symbol;
-        Vantro::Tint tint;
+        Desktop::Tint tint;
         bool filled = false;
     };
-    const Vantro::Tint secondary = Vantro::secondaryTint();
+    const Desktop::Tint secondary = Desktop::secondaryTint();
     const Look blue{Symbol::micFill, tint(Theme::blue())};
     const Look rate{Symbol::metronome, secondary};
     const Look channels{Symbol::squareSplit2x1, secondary};

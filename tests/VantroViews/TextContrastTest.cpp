@@ -1,4 +1,4 @@
-#include "Vantro/Components/TintLabel.h"
+#include "Platform/Desktop/TintLabel.h"
 #include "Vantro/Displays/CursorReadoutView.h"
 #include "Vantro/Displays/MeasurementsTable.h"
 #include "Vantro/Model/AppModel.h"
@@ -38,7 +38,7 @@ TEST(TextContrast, ColouredReadoutTextsReadOnLightAndDarkWindows)
         Vantro::CursorReadoutView cursors(model);
         int checked = 0;
         for (const QWidget* view : {static_cast<QWidget*>(&table), static_cast<QWidget*>(&cursors)})
-            for (const Vantro::TintLabel* label : view->findChildren<Vantro::TintLabel*>()) {
+            for (const Desktop::TintLabel* label : view->findChildren<Desktop::TintLabel*>()) {
                 if (label->text().isEmpty())
                     continue;
                 const QColor window = label->palette().color(QPalette::Window);

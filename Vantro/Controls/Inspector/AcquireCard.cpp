@@ -60,8 +60,8 @@ QPushButton* rowButton(const QString& text, QWidget* parent)
 } // namespace
 
 AcquireCard::AcquireCard(AppModel& model, QWidget* parent)
-    : Card(tr("Acquire"), Desktop::Symbol::waveformPath, tint(Theme::blue()), parent), model_(model),
-      status_(new Chip(QString(), std::nullopt, tint(Theme::blue()), false)),
+    : Card(tr("Acquire"), Desktop::Symbol::waveformPath, Desktop::tint(Theme::blue()), parent), model_(model),
+      status_(new Chip(QString(), std::nullopt, Desktop::tint(Theme::blue()), false)),
       mode_(new SegmentedPicker(tr("Trigger mode"), {tr("Auto"), tr("Normal"), tr("Single")}, this)),
       runStop_(rowButton(QString(), this)), single_(rowButton(tr("Single"), this)),
       autoSet_(rowButton(tr("Auto Set"), this)), time_(new ScaleStepper(tr("Time/div"), this)),
@@ -135,7 +135,7 @@ void AcquireCard::showStatus()
     const StatusLook look = statusLook(model_.running(), model_.status());
     status_->setText(model_.statusText());
     status_->setSymbol(look.symbol);
-    status_->setTint(tint(look.color));
+    status_->setTint(Desktop::tint(look.color));
 }
 
 void AcquireCard::showRunStop()

@@ -8,7 +8,7 @@
 #include "Vantro/Controls/Inspector/SwitchToggle.h"
 #include "Vantro/Components/ScaleStepper.h"
 #include "Vantro/Components/Theme.h"
-#include "Vantro/Components/TintLabel.h"
+#include "Platform/Desktop/TintLabel.h"
 #include "Vantro/Components/ValueSlider.h"
 #include "Vantro/Displays/DisplayPalette.h"
 #include "Vantro/Model/AppModel.h"
@@ -61,14 +61,14 @@ PickerItems probeItems(const std::vector<double>& offered)
 ChannelCard::ChannelCard(AppModel& model, int channel, QWidget* parent)
     : Card(tr("Channel %1").arg(channel + 1),
            channel == 0 ? Desktop::Symbol::oneSquareFill : Desktop::Symbol::twoSquareFill,
-           tint(DisplayPalette::channel(channel)), parent),
+           Desktop::tint(DisplayPalette::channel(channel)), parent),
       model_(model), channel_(channel), show_(new SwitchToggle(tr("Show channel %1").arg(channel + 1), this)),
-      monoNote_(new TintLabel(secondaryTint(), this)), controls_(new QWidget(this)),
+      monoNote_(new Desktop::TintLabel(Desktop::secondaryTint(), this)), controls_(new QWidget(this)),
       scale_(new ScaleStepper(tr("Scale"), controls_)), position_(new ValueSlider(tr("Position"), controls_)),
       probeRow_(new QWidget(controls_)), probe_(addPicker(*probeRow_, tr("Probe"), {})), invert_(new QCheckBox(tr("Invert"), controls_)),
-      chip_(new Chip(QString(), std::nullopt, tint(Theme::orange()), false, controls_)),
+      chip_(new Chip(QString(), std::nullopt, Desktop::tint(Theme::orange()), false, controls_)),
       calibrate_(new QPushButton(tr("Calibrate…"), controls_)),
-      meter_(new LevelMeter(tint(DisplayPalette::channel(channel)), controls_))
+      meter_(new LevelMeter(Desktop::tint(DisplayPalette::channel(channel)), controls_))
 {
     // The switch is made first and with the card, so Tab reaches the heading before the controls.
     setAccessory(show_);
@@ -177,12 +177,12 @@ void ChannelCard::showCalibration()
         const QString volts = QString::fromStdString(ScopeKit::Format::engineering(*calibration.voltsAtFullScale, "V", 3));
         chip_->setText(tr("%1 full scale").arg(volts));
         chip_->setSymbol(Desktop::Symbol::checkmarkSealFill);
-        chip_->setTint(tint(Theme::green()));
+        chip_->setTint(Desktop::tint(Theme::green()));
         chip_->setAccessibleName(tr("Calibrated: %1 peak at full scale").arg(volts));
     } else {
         chip_->setText(tr("Not calibrated (FS)"));
         chip_->setSymbol(Desktop::Symbol::exclamationmarkCircle);
-        chip_->setTint(tint(Theme::orange()));
+        chip_->setTint(Desktop::tint(Theme::orange()));
         chip_->setAccessibleName(tr("Not calibrated: readings in FS"));
     }
     showScale();

@@ -4,7 +4,7 @@
 #include "Vantro/Components/Picker.h"
 #include "Vantro/Model/SetupEdit.h"
 #include "Vantro/Components/NumberField.h"
-#include "Vantro/Components/TintLabel.h"
+#include "Platform/Desktop/TintLabel.h"
 #include "Vantro/Displays/DisplayPalette.h"
 #include "Vantro/Model/AppModel.h"
 
@@ -37,7 +37,7 @@ NumberField* cursorField(const QString& label, const QString& unit, QWidget* par
 } // namespace
 
 CursorCard::CursorCard(AppModel& model, QWidget* parent)
-    : Card(tr("Cursors"), Desktop::Symbol::ruler, tint(DisplayPalette::timeCursor()), parent), model_(model),
+    : Card(tr("Cursors"), Desktop::Symbol::ruler, Desktop::tint(DisplayPalette::timeCursor()), parent), model_(model),
       showTime_(new QCheckBox(tr("Time cursors (t1, t2)"), this)), timeGroup_(new QWidget(this)),
       t1_(cursorField(tr("t1"), QStringLiteral("s"), timeGroup_)),
       t2_(cursorField(tr("t2"), QStringLiteral("s"), timeGroup_)),
@@ -45,7 +45,7 @@ CursorCard::CursorCard(AppModel& model, QWidget* parent)
       showLevel_(new QCheckBox(tr("Level cursors (v1, v2)"), this)), levelGroup_(new QWidget(this)),
       measureRow_(new QWidget(levelGroup_)),
       measure_(addPicker(*measureRow_, tr("Measure"), {})), v1_(cursorField(tr("v1"), QString(), levelGroup_)),
-      v2_(cursorField(tr("v2"), QString(), levelGroup_)), help_(new TintLabel(secondaryTint(), this))
+      v2_(cursorField(tr("v2"), QString(), levelGroup_)), help_(new Desktop::TintLabel(Desktop::secondaryTint(), this))
 {
     help_->setText(tr("Drag the dashed lines on the display, or type exact values."));
     help_->setFont(Desktop::textFont(Desktop::TextStyle::caption, font()));

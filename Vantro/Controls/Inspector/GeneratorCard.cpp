@@ -9,9 +9,9 @@
 #include "Vantro/Controls/Inspector/SwitchToggle.h"
 #include "Vantro/Components/LabelledRow.h"
 #include "Vantro/Components/NumberField.h"
-#include "Vantro/Components/SymbolView.h"
+#include "Platform/Desktop/SymbolView.h"
 #include "Vantro/Components/Theme.h"
-#include "Vantro/Components/TintLabel.h"
+#include "Platform/Desktop/TintLabel.h"
 #include "Vantro/Components/ValueSlider.h"
 #include "Vantro/Model/AppModel.h"
 
@@ -64,9 +64,9 @@ NumberField* field(QLayout* layout, const QString& label, const QString& unit, d
     return number;
 }
 
-TintLabel* captionLabel(QWidget* parent)
+Desktop::TintLabel* captionLabel(QWidget* parent)
 {
-    auto* label = new TintLabel(secondaryTint(), parent);
+    auto* label = new Desktop::TintLabel(Desktop::secondaryTint(), parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(Desktop::textFont(Desktop::TextStyle::caption, label->font()));
@@ -76,7 +76,7 @@ TintLabel* captionLabel(QWidget* parent)
 } // namespace
 
 GeneratorCard::GeneratorCard(AppModel& model, QWidget* parent)
-    : Card(tr("Signal generator"), Desktop::Symbol::waveform, tint(Theme::teal()), parent), model_(model),
+    : Card(tr("Signal generator"), Desktop::Symbol::waveform, Desktop::tint(Theme::teal()), parent), model_(model),
       switch_(new SwitchToggle(tr("Generator on"), this))
 {
     // The switch is made first and with the card, so Tab reaches the heading before the controls.
@@ -157,8 +157,9 @@ GeneratorCard::GeneratorCard(AppModel& model, QWidget* parent)
 
     auto* outputRow = new QHBoxLayout;
     outputRow->setSpacing(6);
-    outputRow->addWidget(new SymbolView(Desktop::Symbol::speakerWave2, secondaryTint(), outputSymbolSide, this),
-                         0, Qt::AlignTop);
+    outputRow->addWidget(
+        new Desktop::SymbolView(Desktop::Symbol::speakerWave2, Desktop::secondaryTint(), outputSymbolSide, this), 0,
+        Qt::AlignTop);
     outputLine_ = captionLabel(this);
     outputRow->addWidget(outputLine_, 1);
     stack->addLayout(outputRow);

@@ -100,7 +100,7 @@ QAccessibleInterface* accessibleFactory(const QString&, QObject* object)
 
 } // namespace
 
-LevelMeter::LevelMeter(Tint tint, QWidget* parent) : QWidget(parent), tint_(std::move(tint))
+LevelMeter::LevelMeter(Desktop::Tint tint, QWidget* parent) : QWidget(parent), tint_(std::move(tint))
 {
     // Installed once per process; it answers for every meter.
     static const bool factoryInstalled = (QAccessible::installFactory(accessibleFactory), true);
@@ -124,7 +124,7 @@ void LevelMeter::setClipping(bool clipping)
     update();
 }
 
-void LevelMeter::setTint(Tint tint)
+void LevelMeter::setTint(Desktop::Tint tint)
 {
     tint_ = std::move(tint);
     update();

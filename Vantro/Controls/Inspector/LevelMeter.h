@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vantro/Components/Tint.h"
+#include "Platform/Desktop/Tint.h"
 
 #include <QWidget>
 
@@ -15,11 +15,11 @@ class LevelMeter : public QWidget {
     Q_OBJECT
 public:
     // `tint` colours the bar while the channel does not clip.
-    explicit LevelMeter(Tint tint, QWidget* parent = nullptr);
+    explicit LevelMeter(Desktop::Tint tint, QWidget* parent = nullptr);
 
     void setLevel(double dBFS);
     void setClipping(bool clipping);
-    void setTint(Tint tint);
+    void setTint(Desktop::Tint tint);
 
     double level() const { return level_; }
     bool clipping() const { return clipping_; }
@@ -37,7 +37,7 @@ protected:
 private:
     double level_ = -std::numeric_limits<double>::infinity();
     bool clipping_ = false;
-    Tint tint_;
+    Desktop::Tint tint_;
 };
 
 } // namespace Vantro

@@ -3,7 +3,7 @@
 #include "Platform/Desktop/TextStyle.h"
 #include "Vantro/Controls/Inspector/ReferenceRow.h"
 #include "Vantro/Components/RowsById.h"
-#include "Vantro/Components/TintLabel.h"
+#include "Platform/Desktop/TintLabel.h"
 #include "Vantro/Displays/DisplayPalette.h"
 #include "Vantro/Model/AppModel.h"
 
@@ -15,10 +15,11 @@
 namespace Vantro {
 
 ReferenceCard::ReferenceCard(AppModel& model, QWidget* parent)
-    : Card(tr("Reference traces"), Desktop::Symbol::squareOnSquareDashed, tint(DisplayPalette::reference()), parent),
+    : Card(tr("Reference traces"), Desktop::Symbol::squareOnSquareDashed, Desktop::tint(DisplayPalette::reference()),
+           parent),
       model_(model), keep1_(new QPushButton(tr("Keep Channel 1"), this)),
-      keep2_(new QPushButton(tr("Keep Channel 2"), this)), empty_(new TintLabel(secondaryTint(), this)),
-      rows_(new QVBoxLayout)
+      keep2_(new QPushButton(tr("Keep Channel 2"), this)),
+      empty_(new Desktop::TintLabel(Desktop::secondaryTint(), this)), rows_(new QVBoxLayout)
 {
     auto* keepRow = new QHBoxLayout;
     keepRow->addStretch();

@@ -7,11 +7,14 @@
 class QPushButton;
 class QVBoxLayout;
 
+namespace Desktop {
+class TintLabel;
+} // namespace Desktop
+
 namespace Vantro {
 
 class AppModel;
 class ReferenceRow;
-class TintLabel;
 
 // Kept traces to compare against later: two buttons keep channel 1 or 2, and a
 // row per kept trace shows, hides or deletes it. Rows follow the model's list
@@ -28,7 +31,7 @@ private:
     AppModel& model_;
     QPushButton* keep1_;
     QPushButton* keep2_;
-    TintLabel* empty_;
+    Desktop::TintLabel* empty_;
     QVBoxLayout* rows_;
     std::vector<ReferenceRow*> shown_;
 };

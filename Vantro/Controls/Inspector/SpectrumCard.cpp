@@ -5,7 +5,7 @@
 #include "Vantro/Components/Picker.h"
 #include "Vantro/Model/SetupEdit.h"
 #include "Vantro/Components/Theme.h"
-#include "Vantro/Components/TintLabel.h"
+#include "Platform/Desktop/TintLabel.h"
 #include "Vantro/Components/ValueSlider.h"
 #include "Vantro/Model/AppModel.h"
 
@@ -38,7 +38,7 @@ std::vector<std::pair<QString, int>> numbers(std::initializer_list<int> values)
 } // namespace
 
 SpectrumCard::SpectrumCard(AppModel& model, QWidget* parent)
-    : Card(tr("Spectrum (FFT)"), Desktop::Symbol::chartBarXaxis, tint(Theme::purple()), parent), model_(model)
+    : Card(tr("Spectrum (FFT)"), Desktop::Symbol::chartBarXaxis, Desktop::tint(Theme::purple()), parent), model_(model)
 {
     auto* sizeRow = new QWidget(this);
     std::vector<std::pair<QString, int>> sizes;
@@ -46,7 +46,7 @@ SpectrumCard::SpectrumCard(AppModel& model, QWidget* parent)
         sizes.emplace_back(QString::number(size), size);
     size_ = addPicker(*sizeRow, tr("FFT size"), sizes);
 
-    resolution_ = new TintLabel(secondaryTint(), this);
+    resolution_ = new Desktop::TintLabel(Desktop::secondaryTint(), this);
     resolution_->setFont(Desktop::textFont(Desktop::TextStyle::caption, font()));
 
     auto* windowRow = new QWidget(this);

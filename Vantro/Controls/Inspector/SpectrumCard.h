@@ -9,10 +9,13 @@
 class QCheckBox;
 class QComboBox;
 
+namespace Desktop {
+class TintLabel;
+} // namespace Desktop
+
 namespace Vantro {
 
 class AppModel;
-class TintLabel;
 class ValueSlider;
 
 // How the spectrum analyser computes and shows its spectra: FFT size with the
@@ -33,7 +36,7 @@ private:
 
     AppModel& model_;
     QComboBox* size_;
-    TintLabel* resolution_;
+    Desktop::TintLabel* resolution_;
     QComboBox* window_;
     QComboBox* averages_;
     QComboBox* peakLabels_;

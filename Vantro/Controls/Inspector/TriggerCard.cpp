@@ -48,7 +48,7 @@ double holdoffSeconds(double position)
 } // namespace
 
 TriggerCard::TriggerCard(AppModel& model, QWidget* parent)
-    : Card(tr("Trigger"), Desktop::Symbol::boltHorizontalFill, tint(DisplayPalette::trigger()), parent),
+    : Card(tr("Trigger"), Desktop::Symbol::boltHorizontalFill, Desktop::tint(DisplayPalette::trigger()), parent),
       model_(model)
 {
     // The controls are made in the order shown, the order the keyboard reaches them in.

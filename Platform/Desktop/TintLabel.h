@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Vantro/Components/Tint.h"
+#include "Platform/Desktop/Tint.h"
 
 #include <QLabel>
 
-namespace Vantro {
+namespace Desktop {
 
 // A plain-text label drawn in a tint resolved at paint time. One that elides
 // may be narrower than its text: the text then ends in "…", and its tooltip and
@@ -33,4 +33,4 @@ private:
     bool elides_ = false;
 };
 
-} // namespace Vantro
+} // namespace Desktop

@@ -4,7 +4,7 @@
 
 #include <QAbstractButton>
 
-namespace Vantro {
+namespace Desktop {
 
 // One choice of a sheet as a card that is a button over its whole area: a
 // symbol, then a title over a description in the secondary style, on a faint
@@ -12,10 +12,10 @@ namespace Vantro {
 class ChoiceCard : public QAbstractButton {
     Q_OBJECT
 public:
-    ChoiceCard(Desktop::Symbol symbol, const QString& title, const QString& description, QWidget* parent = nullptr);
+    ChoiceCard(Symbol symbol, const QString& title, const QString& description, QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-} // namespace Vantro
+} // namespace Desktop

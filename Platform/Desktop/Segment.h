@@ -2,7 +2,7 @@
 
 #include <QToolButton>
 
-namespace Vantro {
+namespace Desktop {
 
 // A segment of a picker; the chosen one is filled in the highlight colour,
 // since a checked tool button is barely darker than the others in a dark theme.
@@ -15,4 +15,4 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-} // namespace Vantro
+} // namespace Desktop

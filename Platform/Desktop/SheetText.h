@@ -8,15 +8,15 @@ class QLabel;
 class QString;
 class QWidget;
 
-namespace Vantro {
+namespace Desktop {
 
 class TintLabel;
 
 // Makes `label` a paragraph of a sheet: the text as plain text, since some of
 // it comes from outside, wrapped, in the text style given (else the body's).
-QLabel* paragraph(QLabel* label, const QString& text, std::optional<Desktop::TextStyle> style = std::nullopt);
+QLabel* paragraph(QLabel* label, const QString& text, std::optional<TextStyle> style = std::nullopt);
 // A paragraph of a sheet in the secondary style.
 TintLabel* secondaryParagraph(const QString& text, QWidget* parent,
-                              std::optional<Desktop::TextStyle> style = std::nullopt);
+                              std::optional<TextStyle> style = std::nullopt);
 
-} // namespace Vantro
+} // namespace Desktop

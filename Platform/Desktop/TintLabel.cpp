@@ -1,13 +1,13 @@
-#include "Vantro/Components/TintLabel.h"
+#include "Platform/Desktop/TintLabel.h"
 
-#include "Vantro/Components/WholeTextTip.h"
+#include "Platform/Desktop/WholeTextTip.h"
 
 #include <QPainter>
 #include <QStyle>
 
 #include <algorithm>
 
-namespace Vantro {
+namespace Desktop {
 
 TintLabel::TintLabel(Tint tint, QWidget* parent) : QLabel(parent), tint_(std::move(tint))
 {
@@ -60,4 +60,4 @@ void TintLabel::paintEvent(QPaintEvent*)
     style()->drawItemText(&painter, contentsRect(), flags, tinted, isEnabled(), shownText(), foregroundRole());
 }
 
-} // namespace Vantro
+} // namespace Desktop

@@ -1,17 +1,16 @@
-#include "Vantro/Sheets/ChoiceCard.h"
+#include "Platform/Desktop/ChoiceCard.h"
 
+#include "Platform/Desktop/SheetText.h"
+#include "Platform/Desktop/SymbolView.h"
 #include "Platform/Desktop/TextStyle.h"
-#include "Vantro/Components/SymbolView.h"
-#include "Vantro/Components/Theme.h"
-#include "Vantro/Components/TintLabel.h"
-#include "Vantro/Sheets/SheetText.h"
+#include "Platform/Desktop/TintLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
-namespace Vantro {
+namespace Desktop {
 
 namespace {
 
@@ -22,19 +21,19 @@ constexpr float fillOpacity = 0.5f;
 
 } // namespace
 
-ChoiceCard::ChoiceCard(Desktop::Symbol symbol, const QString& title, const QString& description, QWidget* parent)
+ChoiceCard::ChoiceCard(Symbol symbol, const QString& title, const QString& description, QWidget* parent)
     : QAbstractButton(parent)
 {
     setAccessibleName(title);
     setAccessibleDescription(description);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
-    const QFont titleFont = Desktop::textFont(Desktop::TextStyle::title2, font());
+    const QFont titleFont = textFont(TextStyle::title2, font());
     auto* picture = new SymbolView(symbol, primaryTint(), QFontMetrics(titleFont).height(), this);
     picture->setFixedWidth(symbolWidth);
 
-    QLabel* titleLabel = paragraph(new QLabel(this), title, Desktop::TextStyle::headline);
-    TintLabel* descriptionLabel = secondaryParagraph(description, this, Desktop::TextStyle::callout);
+    QLabel* titleLabel = paragraph(new QLabel(this), title, TextStyle::headline);
+    TintLabel* descriptionLabel = secondaryParagraph(description, this, TextStyle::callout);
     // Clicks anywhere on the card reach the button.
     for (QWidget* part : std::initializer_list<QWidget*>{picture, titleLabel, descriptionLabel})
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -54,7 +53,7 @@ void ChoiceCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor fill = Theme::quaternaryFill().in(palette());
+    QColor fill = quaternaryFill().in(palette());
     fill.setAlphaF(fill.alphaF() * (isDown() ? 2 * fillOpacity : fillOpacity));
     painter.setBrush(fill);
     // The ring shows where the keyboard is, not where the mouse clicked.
@@ -65,4 +64,4 @@ void ChoiceCard::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), cornerRadius, cornerRadius);
 }
 
-} // namespace Vantro
+} // namespace Desktop

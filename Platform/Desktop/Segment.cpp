@@ -1,9 +1,9 @@
-#include "Vantro/Components/Segment.h"
+#include "Platform/Desktop/Segment.h"
 
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 
-namespace Vantro {
+namespace Desktop {
 
 void Segment::paintEvent(QPaintEvent*)
 {
@@ -17,4 +17,4 @@ void Segment::paintEvent(QPaintEvent*)
     painter.drawComplexControl(QStyle::CC_ToolButton, option);
 }
 
-} // namespace Vantro
+} // namespace Desktop

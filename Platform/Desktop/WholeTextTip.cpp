@@ -1,10 +1,10 @@
-#include "Vantro/Components/WholeTextTip.h"
+#include "Platform/Desktop/WholeTextTip.h"
 
 #include <QHelpEvent>
 #include <QToolTip>
 #include <QWidget>
 
-namespace Vantro {
+namespace Desktop {
 
 bool showWholeTextTip(QWidget& widget, QEvent* event, bool cut, const QString& whole)
 {
@@ -14,4 +14,4 @@ bool showWholeTextTip(QWidget& widget, QEvent* event, bool cut, const QString& w
     return true;
 }
 
-} // namespace Vantro
+} // namespace Desktop
