@@ -1,27 +1,17 @@
 #include "Vantro/Components/Chip.h"
 
-#include "Platform/Desktop/TextStyle.h"
+#include "Vantro/Components/Capsule.h"
 
 #include <QPainter>
 
 namespace Vantro {
-
-namespace {
-
-constexpr int sideMargin = 8;
-constexpr int topMargin = 3;
-constexpr int symbolSpacing = 4;
-
-} // namespace
 
 Chip::Chip(const QString& text, std::optional<Desktop::Symbol> symbol, Desktop::Tint tint, bool filled, QWidget* parent)
     : QLabel(parent), symbol_(symbol), tint_(std::move(tint)), filled_(filled)
 {
     setTextFormat(Qt::PlainText);
     setWordWrap(false);
-    QFont caption = Desktop::textFont(Desktop::TextStyle::caption, font());
-    caption.setWeight(QFont::DemiBold);
-    setFont(caption);
+    setFont(Capsule::font(font()));
     setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setText(text);
@@ -51,16 +41,11 @@ void Chip::setFilled(bool filled)
     update();
 }
 
-int Chip::symbolSide() const
-{
-    return fontMetrics().ascent();
-}
-
 // The symbol sits in the left margin, so the label's own size hint holds both.
 void Chip::placeText()
 {
-    const int left = sideMargin + (symbol_ ? symbolSide() + symbolSpacing : 0);
-    setContentsMargins(left, topMargin, sideMargin, topMargin);
+    const int left = Capsule::marginX + (symbol_ ? Capsule::symbolSide(font()) + Capsule::spacing : 0);
+    setContentsMargins(left, Capsule::marginY, Capsule::marginX, Capsule::marginY);
 }
 
 void Chip::paintEvent(QPaintEvent*)
@@ -72,20 +57,7 @@ void Chip::paintEvent(QPaintEvent*)
     if (!filled_)
         fill.setAlphaF(0.13f);
     const QColor ink = filled_ ? QColor(Qt::white) : color;
-
-    const QRectF capsule = rect();
-    const double radius = capsule.height() / 2;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill);
-    painter.drawRoundedRect(capsule, radius, radius);
-
-    if (symbol_) {
-        const int side = symbolSide();
-        const QRectF square(sideMargin, (height() - side) / 2.0, side, side);
-        Desktop::paintSymbol(painter, square, *symbol_, ink);
-    }
-    painter.setPen(ink);
-    painter.drawText(contentsRect(), int(alignment()) | Qt::TextSingleLine, text());
+    Capsule::paint(painter, rect(), font(), symbol_, text(), fill, ink);
 }
 
 } // namespace Vantro

@@ -27,7 +27,6 @@ protected:
 
 private:
     void placeText();
-    int symbolSide() const;
 
     std::optional<Desktop::Symbol> symbol_;
     Desktop::Tint tint_;

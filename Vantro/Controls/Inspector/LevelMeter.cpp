@@ -1,7 +1,8 @@
 #include "Vantro/Controls/Inspector/LevelMeter.h"
 
-#include "Vantro/Components/Theme.h"
+#include "Vantro/Components/Capsule.h"
 #include "Vantro/Components/DisplayAccessible.h"
+#include "Vantro/Components/Theme.h"
 #include "Vantro/Displays/DisplayPalette.h"
 
 #include "Platform/Desktop/Symbol.h"
@@ -23,11 +24,6 @@ constexpr double barHeight = 6;
 constexpr double textWidth = 78;
 constexpr double minimumBarWidth = 24;
 constexpr double preferredBarWidth = 120;
-
-// The CLIP mark: a filled capsule, white symbol and text on red.
-constexpr double chipSpacing = 4;
-constexpr double chipMarginX = 8;
-constexpr double chipMarginY = 3;
 constexpr double emptyLevel = -60; // dBFS; the bar is full at 0
 
 // The share of the bar a level fills. A level that is not a number fills none:
@@ -45,42 +41,14 @@ QFont levelFont(const QFont& base)
     return Desktop::textFont(Desktop::TextStyle::caption, base);
 }
 
-QFont chipFont(const QFont& base)
-{
-    QFont font = Desktop::textFont(Desktop::TextStyle::caption, base);
-    font.setWeight(QFont::DemiBold);
-    return font;
-}
-
-// The CLIP mark's parts for a font: its symbol's side and its whole size.
-struct ChipMetrics {
-    double symbolSide;
-    QSizeF size;
-};
-
-ChipMetrics chipMetrics(const QFont& font)
-{
-    const QFontMetricsF metrics(font);
-    const double side = std::round(metrics.ascent());
-    const double text = metrics.horizontalAdvance(LevelMeter::tr("CLIP"));
-    return {side, QSizeF(chipMarginX + side + chipSpacing + text + chipMarginX, metrics.height() + 2 * chipMarginY)};
-}
-
-// The CLIP mark with its right end at `right`, centred on `middle`; returns its left end.
+// The CLIP mark, a filled capsule with white symbol and text on red, with its
+// right end at `right`, centred on `middle`; returns its left end.
 double paintClipMark(QPainter& painter, const QFont& font, double right, double middle)
 {
-    const ChipMetrics chip = chipMetrics(font);
-    const QRectF box(QPointF(right - chip.size.width(), middle - chip.size.height() / 2), chip.size);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Theme::clipRed());
-    painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
-    const QRectF symbol(box.left() + chipMarginX, middle - chip.symbolSide / 2, chip.symbolSide, chip.symbolSide);
-    Desktop::paintSymbol(painter, symbol, Desktop::Symbol::exclamationmarkTriangleFill, Qt::white);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    const QRectF text(QPointF(symbol.right() + chipSpacing, box.top()),
-                      QPointF(box.right() - chipMarginX, box.bottom()));
-    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, LevelMeter::tr("CLIP"));
+    const QSizeF size = Capsule::size(font, LevelMeter::tr("CLIP"), true);
+    const QRectF box(QPointF(right - size.width(), middle - size.height() / 2), size);
+    Capsule::paint(painter, box, font, Desktop::Symbol::exclamationmarkTriangleFill, LevelMeter::tr("CLIP"),
+                   Theme::clipRed(), Qt::white);
     return box.left();
 }
 
@@ -143,7 +111,7 @@ QString LevelMeter::accessibleValue() const
 QSize LevelMeter::minimumSizeHint() const
 {
     // The CLIP mark's room is always kept, so a clip never changes the height.
-    const QSizeF chip = chipMetrics(chipFont(font())).size;
+    const QSizeF chip = Capsule::size(Capsule::font(font()), tr("CLIP"), true);
     const double height = std::max({barHeight, QFontMetricsF(levelFont(font())).height(), chip.height()});
     const double width = minimumBarWidth + spacing + textWidth + spacing + chip.width();
     return QSize(int(std::ceil(width)), int(std::ceil(height)));
@@ -164,7 +132,7 @@ void LevelMeter::paintEvent(QPaintEvent*)
     // From the right: the CLIP mark while clipping, then the level text; the bar takes the rest.
     double right = width();
     if (clipping_)
-        right = paintClipMark(painter, chipFont(font()), right, middle) - spacing;
+        right = paintClipMark(painter, Capsule::font(font()), right, middle) - spacing;
 
     painter.setFont(levelFont(font()));
     painter.setPen(colors.color(QPalette::WindowText));
