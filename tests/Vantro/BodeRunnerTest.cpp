@@ -140,7 +140,7 @@ TEST_F(LiveModelTest, AbsurdPlansEndCleanly)
         double settle, minimumSeconds;
         std::optional<QString> error;
     } cases[] = {
-        {nan, 0.01, std::nullopt}, // a settle of 0.05 s
+        {nan, 0.01, std::nullopt}, // never taken into the setup: the plan keeps its settle
         {-inf, 0.01, std::nullopt},
         {1e300, 0.01, stopped},    // held to 10 s: stopped while it waits
         {0.01, 1e9, fellBehind},   // a block beyond the readable half, refused before waiting
@@ -149,9 +149,13 @@ TEST_F(LiveModelTest, AbsurdPlansEndCleanly)
         SCOPED_TRACE(c.settle);
         auto setup = model->setup();
         setup.bode.startHz = setup.bode.stopHz = 1000;
+        setup.bode.settleSeconds = 0.05;
+        setup.bode.minimumSeconds = 0.01;
+        model->setSetup(setup);
         setup.bode.settleSeconds = c.settle;
         setup.bode.minimumSeconds = c.minimumSeconds;
         model->setSetup(setup);
+        EXPECT_TRUE(std::isfinite(model->setup().bode.settleSeconds));
         model->startBodeSweep();
         if (c.error == stopped) {
             QTest::qWait(300);
