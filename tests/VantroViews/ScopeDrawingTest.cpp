@@ -452,8 +452,8 @@ TEST(ScopeDrawing, Screenshots)
     state.cursors.t1 = -0.0012;
     state.cursors.t2 = 0.0009;
     state.references.emplace_back("ref", 0, frame);
-    state.references.back().samples.erase(state.references.back().samples.begin(),
-                                          state.references.back().samples.begin() + 7);
+    const std::vector<float>& whole = state.references.back().samples;
+    state.references.back().samples = std::vector<float>(whole.begin() + 7, whole.end());
     for (double ratio : {1.0, 2.0}) {
         const QImage image = render(state, frame, QSize(800, 500), ratio);
         TestSupport::screenshot(image, "scope-drawing@" + std::to_string(int(ratio)));
