@@ -208,17 +208,17 @@ bool Connection::finish(pa_operation* op, const std::function<void()>& onSignal)
     return done;
 }
 
-std::vector<Device> Connection::devices()
+std::optional<std::vector<Device>> Connection::deviceList()
 {
     Lock lock(*this);
     std::vector<Device> list;
     auto add = [&](const auto& info) { list.push_back(deviceOf(info)); };
     Pending<pa_sink_info> sink{loop_};
     if (!receive(*this, sink, pa_context_get_sink_info_list(context_, &arrived<pa_sink_info>, &sink), add))
-        return {};
+        return std::nullopt;
     Pending<pa_source_info> source{loop_};
     if (!receive(*this, source, pa_context_get_source_info_list(context_, &arrived<pa_source_info>, &source), add))
-        return {};
+        return std::nullopt;
     return list;
 }
 

@@ -14,8 +14,9 @@ namespace AudioDevices {
 // One connection to the sound server (PULSE_SERVER or the user's own, never
 // spawned), run by a libpulse threaded main loop, with a subscription to its
 // sinks, sources and defaults. It may be made on a worker thread and handed to
-// the thread that uses it; calls are made on one thread at a time and wait at
-// most 2 s for the server.
+// the thread that uses it. Requests wait at most 2 s for the server, so the
+// window makes them on a thread of their own (Vantro's ServerQueue); what only
+// takes the loop lock (connected(), Lock) never waits on the server.
 class Connection {
 public:
     // Called on the server thread for every subscription event and once when an
@@ -49,9 +50,11 @@ public:
     // Whether the connection still stands.
     bool connected() const;
 
-    // Every sink, then every source, in the server's order; empty when the
+    // Every sink, then every source, in the server's order; none when the
     // server fails or is late with either list.
-    std::vector<Device> devices();
+    std::optional<std::vector<Device>> deviceList();
+    // The same, empty when the server fails or is late.
+    std::vector<Device> devices() { return deviceList().value_or(std::vector<Device>{}); }
     // One device; none when it is not there (error PA_ERR_NOENTITY), or the server
     // fails or is late (PA_ERR_TIMEOUT). error, when given, receives why.
     std::optional<Device> device(Kind kind, std::uint32_t index, int* error = nullptr);

@@ -30,6 +30,7 @@ Stream::Stream(Connection& connection, pa_stream_direction_t direction, const St
     if (!stream_)
         throw ServerError(contextError(context));
     pa_stream_set_state_callback(stream_, &Stream::stateChanged, this);
+    pa_stream_set_moved_callback(stream_, setup.movedCallback, setup.userdata);
     if (direction == PA_STREAM_RECORD)
         pa_stream_set_read_callback(stream_, setup.dataCallback, setup.userdata);
     else {
@@ -75,6 +76,7 @@ void Stream::release()
     pa_stream_set_read_callback(stream_, nullptr, nullptr);
     pa_stream_set_write_callback(stream_, nullptr, nullptr);
     pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
+    pa_stream_set_moved_callback(stream_, nullptr, nullptr);
     pa_stream_disconnect(stream_);
     pa_stream_unref(stream_);
     stream_ = nullptr;

@@ -25,6 +25,8 @@ struct StreamSetup {
     pa_stream_notify_cb_t stateCallback = nullptr;
     // A playback stream's: each time the server reports that it ran out of data.
     pa_stream_notify_cb_t underflowCallback = nullptr;
+    // Each time the server moves the stream to another device (pa_stream_get_device_name names it).
+    pa_stream_notify_cb_t movedCallback = nullptr;
     void* userdata = nullptr;
 };
 

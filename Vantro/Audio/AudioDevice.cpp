@@ -59,15 +59,23 @@ std::optional<AudioDevice> AudioDevice::from(const AudioDevices::Device& device)
     return record;
 }
 
-std::vector<AudioDevice> AudioDevice::all(AudioDevices::Connection& connection)
+std::optional<std::vector<AudioDevice>> AudioDevice::list(AudioDevices::Connection& connection)
 {
+    auto devices = connection.deviceList();
+    if (!devices)
+        return std::nullopt;
     std::vector<AudioDevice> list;
-    for (const auto& device : connection.devices()) {
+    for (const auto& device : *devices) {
         if (auto record = from(device))
             list.push_back(std::move(*record));
     }
     sortForDisplay(list);
     return list;
+}
+
+std::vector<AudioDevice> AudioDevice::all(AudioDevices::Connection& connection)
+{
+    return list(connection).value_or(std::vector<AudioDevice>{});
 }
 
 std::optional<AudioDevice> AudioDevice::read(AudioDevices::Connection& connection, std::uint32_t id)

@@ -33,7 +33,9 @@ struct AudioDevice {
 
     friend bool operator==(const AudioDevice&, const AudioDevice&) = default;
 
-    // Every sink and source, sorted for display; empty when the server fails or is late.
+    // Every sink and source, sorted for display; none when the server fails or is late.
+    static std::optional<std::vector<AudioDevice>> list(AudioDevices::Connection& connection);
+    // The same, empty when the server fails or is late.
     static std::vector<AudioDevice> all(AudioDevices::Connection& connection);
     // One device read as all() reads it; none when it is not there or cannot be read.
     static std::optional<AudioDevice> read(AudioDevices::Connection& connection, std::uint32_t id);

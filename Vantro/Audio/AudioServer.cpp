@@ -11,7 +11,8 @@ using AudioDevices::Event;
 
 AudioServer::AudioServer() : AudioServer(std::make_unique<AudioDevices::Connection>()) {}
 
-AudioServer::AudioServer(std::unique_ptr<AudioDevices::Connection> connection) : connection_(std::move(connection))
+AudioServer::AudioServer(std::unique_ptr<AudioDevices::Connection> connection)
+    : connection_(std::move(connection)), queue_(std::make_unique<ServerQueue>(*connection_))
 {
     connection_->setEventHandler([this](const Event& event) {
         // On the server thread: hand the event on to the main thread as it is.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/AudioDevices/Connection.h"
+#include "Vantro/Audio/ServerQueue.h"
 
 #include <QObject>
 #include <cstddef>
@@ -29,6 +30,8 @@ public:
     AudioServer& operator=(const AudioServer&) = delete;
 
     AudioDevices::Connection& connection() { return *connection_; }
+    // Where the main thread's requests to this server run.
+    ServerQueue& queue() { return *queue_; }
 
     // The handler runs when a device is added or removed, a default device
     // changes, or the connection is lost.
@@ -54,8 +57,10 @@ private:
     Listeners next_ = 1;
     // Posted events go to it; those still queued when it goes are dropped.
     QObject receiver_;
-    // Last, so it goes first: no event is posted once the rest is gone.
+    // After the rest, so it goes before them: no event is posted once they are gone.
     std::unique_ptr<AudioDevices::Connection> connection_;
+    // After the connection, so it goes before it: no request runs on a closed one.
+    std::unique_ptr<ServerQueue> queue_;
 };
 
 } // namespace Vantro

@@ -91,7 +91,7 @@ GeneratorOutput* AppModel::output()
         output_ = std::make_unique<GeneratorOutput>(
             server()->connection(), generatorRenderer_,
             // A generator that stops playing (its device went, the server died) is off, not shown on.
-            [this](const std::string& error) { generatorOutputFailed(QString::fromStdString(error)); });
+            [this](int error) { generatorStopped(error); }, [this] { emit outputDeviceNameChanged(); });
     return output_.get();
 }
 

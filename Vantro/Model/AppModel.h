@@ -28,6 +28,7 @@
 #include <QTimer>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -106,8 +107,10 @@ public:
     void setSource(const InputSource& source);
     const std::vector<AudioDevice>& devices() const { return devices_; }
     void setDevices(const std::vector<AudioDevice>& devices);
-    // Reads the device list anew from the sound server (empty without one).
-    void refreshDevices();
+    // Reads the device list anew from the sound server (empty without one); the
+    // read runs on the server's queue, and a failed or late one keeps the list.
+    // then, when given, runs on the main thread once the answer is in.
+    void refreshDevices(std::function<void()> then = {});
     const InputState& inputState() const { return inputState_; }
     void setInputState(const InputState& state);
     const Pair& inputChannels() const { return inputChannels_; }
@@ -262,6 +265,9 @@ signals:
     void inputStateChanged();
     void inputChannelsChanged();
     void outputDeviceUIDChanged();
+    // What outputDeviceName() gives may have changed: the server's default output
+    // or the device the generator's stream plays on.
+    void outputDeviceNameChanged();
     void setupsChanged();
     void referencesChanged();
     void profilesChanged();
@@ -289,6 +295,17 @@ private:
     void setupDidSet(const ScopeKit::ScopeSetup& previous);
     // The generator off, with the reason in the notice.
     void generatorOutputFailed(const QString& error);
+    // The generator that played has stopped (libpulse's error number): off, with why.
+    void generatorStopped(int error);
+    // Starts the output on the chosen device, or the default output.
+    void startGeneratorOutputOn(const std::optional<AudioDevice>& target);
+    // The sentence for a failure that is the server's (not running, not
+    // answering), or empty when the server stands and answered.
+    QString serverTrouble(int error) const;
+    // Part of the status tick: a running input from which no audio has arrived
+    // for as long as the Bode sweep waits says so in the notice, which goes
+    // again once audio arrives.
+    void watchArrivals();
     void restoreDefaults();
     // Runs an export's write to the path and reports it in the notice.
     void reportExport(const std::filesystem::path& path, const std::function<void()>& write);
@@ -331,12 +348,23 @@ private:
     std::optional<AudioServer::Listeners> deviceWatch_;
     std::optional<std::pair<std::uint32_t, AudioServer::Listeners>> inputWatch_;
     std::unique_ptr<GeneratorOutput> output_;
-    std::unique_ptr<LiveInput> live_;
+    std::shared_ptr<LiveInput> live_; // opened on the server's queue, then held here alone
     std::unique_ptr<DemoFeeder> demo_;
     std::unique_ptr<FilePlayer> player_;
     // Raised by every start, queued or run, and every stop: a queued start or an
     // input's event from an older number is stale and dropped.
     std::uint64_t startNumber_ = 0;
+    // Raised by every start of the output: an answer from an older one is dropped.
+    std::uint64_t outputStarts_ = 0;
+    // The server's default output, as its last answered read named it.
+    std::optional<std::string> defaultOutputName_;
+    // The input's ring total when it last grew, when, and whether its stall was told.
+    struct Arrivals {
+        std::int64_t total;
+        std::chrono::steady_clock::time_point since;
+        bool told = false;
+    };
+    std::optional<Arrivals> arrivals_;
 
     ScopeKit::ScopeSetup setup_;
     bool running_ = true;

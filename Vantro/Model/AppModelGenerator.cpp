@@ -1,6 +1,5 @@
 #include "Vantro/Model/AppModel.h"
 
-#include "Platform/AudioDevices/ServerError.h"
 #include "Vantro/Audio/GeneratorOutput.h"
 
 #include <pulse/error.h>
@@ -48,28 +47,77 @@ void AppModel::startGeneratorOutput()
         setSheet(Sheet::generatorWarning(false));
         return;
     }
-    std::optional<AudioDevice> target;
-    if (outputDeviceUID_) {
-        const auto found = std::ranges::find(devices_, *outputDeviceUID_, &AudioDevice::uid);
-        if (found != devices_.end())
-            target = *found;
-    }
-    try {
-        GeneratorOutput* out = output();
-        if (!out)
-            throw AudioDevices::ServerError(PA_ERR_CONNECTIONREFUSED);
-        out->start(target);
-    } catch (const std::exception& error) {
-        generatorOutputFailed(QString::fromStdString(error.what()));
+    const auto number = ++outputStarts_;
+    auto listed = [this] {
+        std::optional<AudioDevice> found;
+        if (outputDeviceUID_) {
+            const auto it = std::ranges::find(devices_, *outputDeviceUID_, &AudioDevice::uid);
+            if (it != devices_.end())
+                found = *it;
+        }
+        return found;
+    };
+    // A chosen device missing from the list is looked for again before the
+    // output falls back to the default: the list may be older than the device.
+    if (outputDeviceUID_ && !listed() && server()) {
+        refreshDevices([this, number, listed] {
+            if (number == outputStarts_ && generatorOn_)
+                startGeneratorOutputOn(listed());
+        });
         return;
     }
-    applyGenerator(false);
+    startGeneratorOutputOn(listed());
+}
+
+void AppModel::startGeneratorOutputOn(const std::optional<AudioDevice>& target)
+{
+    GeneratorOutput* out = output();
+    if (!out) {
+        generatorOutputFailed(tr("The sound server isn’t running."));
+        return;
+    }
+    const auto number = ++outputStarts_;
+    out->start(target, server()->queue(), [this, number](const std::optional<GeneratorOutput::StartError>& error) {
+        if (number != outputStarts_)
+            return;
+        if (error) {
+            const QString trouble = serverTrouble(error->code);
+            generatorOutputFailed(trouble.isEmpty() ? QString::fromStdString(error->text) : trouble);
+            return;
+        }
+        applyGenerator(false);
+        emit outputDeviceNameChanged();
+    });
 }
 
 void AppModel::generatorOutputFailed(const QString& error)
 {
     setGeneratorOn(false);
     setNotice(tr("The generator couldn’t start: %1").arg(error));
+}
+
+void AppModel::generatorStopped(int error)
+{
+    QString reason;
+    if (error == PA_ERR_KILLED || error == PA_ERR_NOENTITY) {
+        const auto& name = output_ ? output_->deviceName() : std::nullopt;
+        reason = tr("%1 isn’t connected.").arg(name ? QString::fromStdString(*name) : tr("Default output"));
+    } else {
+        reason = tr("The sound server isn’t running.");
+    }
+    setGeneratorOn(false);
+    applyGenerator(false);
+    setNotice(tr("The generator stopped: %1").arg(reason));
+}
+
+QString AppModel::serverTrouble(int error) const
+{
+    AudioServer* audio = server();
+    if (!audio || !audio->connection().connected())
+        return tr("The sound server isn’t running.");
+    if (error == PA_ERR_TIMEOUT)
+        return tr("The sound server isn’t answering.");
+    return {};
 }
 
 void AppModel::setOutputDevice(const std::optional<std::string>& uid)
@@ -99,10 +147,8 @@ QString AppModel::outputDeviceName()
     }
     if (output_ && output_->deviceName())
         return QString::fromStdString(*output_->deviceName());
-    if (AudioServer* server = this->server()) {
-        if (auto device = defaultOutputDevice(server->connection()))
-            return QString::fromStdString(device->name);
-    }
+    if (defaultOutputName_)
+        return QString::fromStdString(*defaultOutputName_);
     return tr("Default output");
 }
 

@@ -11,6 +11,7 @@
 #include "Vantro/Audio/FilePlayer.h"
 #include "Vantro/Audio/GeneratorOutput.h"
 #include "Vantro/Audio/LiveInput.h"
+#include "Vantro/Model/BodeSweepTask.h"
 
 #include <QMetaObject>
 
@@ -32,10 +33,40 @@ constexpr double highestFileRate = 768000;
 
 } // namespace
 
-void AppModel::refreshDevices()
+void AppModel::refreshDevices(std::function<void()> then)
 {
     auto* audio = server();
-    setDevices(audio ? AudioDevice::all(audio->connection()) : std::vector<AudioDevice>{});
+    if (!audio) {
+        setDevices({});
+        if (then)
+            then();
+        return;
+    }
+    struct Read {
+        std::optional<std::vector<AudioDevice>> devices;
+        std::optional<std::string> defaultOutput;
+    };
+    audio->queue().request(
+        [](AudioDevices::Connection& connection) {
+            Read read{AudioDevice::list(connection), std::nullopt};
+            if (read.devices) {
+                if (auto device = defaultOutputDevice(connection))
+                    read.defaultOutput = device->name;
+            }
+            return read;
+        },
+        [this, then = std::move(then)](Read read) {
+            // A read that failed or came too late says nothing of the devices.
+            if (read.devices) {
+                setDevices(*read.devices);
+                if (read.defaultOutput != defaultOutputName_) {
+                    defaultOutputName_ = read.defaultOutput;
+                    emit outputDeviceNameChanged();
+                }
+            }
+            if (then)
+                then();
+        });
 }
 
 void AppModel::queueStartInput()
@@ -69,42 +100,94 @@ void AppModel::startInput()
 
 void AppModel::startDevice(std::uint64_t number)
 {
-    refreshDevices();
     auto* audio = server();
-    const auto device = currentInputDevice();
-    if (!audio || !device || device->inputChannels < 1) {
-        setInputState(InputState::disconnected(sourceName().toStdString()));
+    if (!audio) {
+        setInputState(InputState::failed(tr("The sound server isn’t running.").toStdString()));
+        applyGenerator(false);
+        if (generatorOn_)
+            startGeneratorOutput();
         return;
     }
     // Linux asks no permission to record: a server that refuses says so when
     // the stream opens.
     // Events of an input that a later start or a stop has replaced are dropped.
     auto current = [this, number] { return number == startNumber_ && live_; };
-    try {
-        auto input = std::make_unique<LiveInput>(audio->connection(), *device, inputChannels_.first,
-                                                 inputChannels_.second, ringFor(device->sampleRate), [this, current] {
-                                                     if (!current())
-                                                         return;
-                                                     stopInput();
-                                                     setInputState(InputState::disconnected(sourceName().toStdString()));
-                                                 });
-        engine_.reset(input->ring(), input->sampleRate());
-        input->start();
-        live_ = std::move(input);
-        setInputState(InputState::running(device->name, live_->sampleRate(), live_->clientChannels()));
-        inputWatch_.emplace(device->id, audio->addInputDeviceListeners(device->id, [this, current] {
-            if (current())
-                deviceChanged();
-        }));
-    } catch (const CoreAudioError& error) {
-        setInputState(error.status() == PA_ERR_ACCESS ? InputState::permissionDenied()
-                                                      : InputState::failed(error.what()));
-    } catch (const LiveInput::InputError& error) {
-        setInputState(InputState::failed(error.what()));
-    }
-    applyGenerator(false);
-    if (generatorOn_)
-        startGeneratorOutput();
+    auto failed = [this, current] {
+        if (!current())
+            return;
+        stopInput();
+        if (!server()->connection().connected())
+            setInputState(InputState::failed(tr("The sound server isn’t running.").toStdString()));
+        else
+            setInputState(InputState::disconnected(sourceName().toStdString()));
+    };
+    struct Opened {
+        std::optional<std::vector<AudioDevice>> devices;
+        std::optional<AudioDevice> device;
+        std::shared_ptr<LiveInput> input;
+        std::optional<int> error; // libpulse's number, when the input failed
+        std::string sentence; // what the failure says
+    };
+    // The list is read, the device looked up and its stream opened and started
+    // on the server's queue; the answer is taken here unless a later start or a
+    // stop came first (the input then ends with it).
+    audio->queue().request(
+        [uid = source_.uid, known = devices_, channels = inputChannels_, failed](AudioDevices::Connection& connection) {
+            Opened opened;
+            opened.devices = AudioDevice::list(connection);
+            const auto& devices = opened.devices ? *opened.devices : known;
+            const auto found = std::ranges::find(devices, uid, &AudioDevice::uid);
+            if (found == devices.end() || found->inputChannels < 1) {
+                if (!opened.devices)
+                    opened.error = connection.connected() ? PA_ERR_TIMEOUT : PA_ERR_CONNECTIONTERMINATED;
+                return opened;
+            }
+            opened.device = *found;
+            try {
+                auto input = std::make_shared<LiveInput>(connection, *found, channels.first, channels.second,
+                                                         ringFor(found->sampleRate), failed);
+                input->start();
+                opened.input = std::move(input);
+            } catch (const CoreAudioError& error) {
+                opened.error = error.status();
+                opened.sentence = error.what();
+            } catch (const LiveInput::InputError& error) {
+                opened.error = PA_ERR_UNKNOWN;
+                opened.sentence = error.what();
+            }
+            return opened;
+        },
+        [this, number, current](Opened opened) {
+            if (number != startNumber_)
+                return;
+            if (opened.devices)
+                setDevices(*opened.devices);
+            const QString trouble = opened.error ? serverTrouble(*opened.error) : QString();
+            if (!trouble.isEmpty()) {
+                setInputState(InputState::failed(trouble.toStdString()));
+            } else if (!opened.device) {
+                setInputState(InputState::disconnected(sourceName().toStdString()));
+            } else if (!opened.input) {
+                setInputState(*opened.error == PA_ERR_ACCESS ? InputState::permissionDenied()
+                                                             : InputState::failed(opened.sentence));
+            } else if (!opened.input->alive()) {
+                // The stream ended before it came here; its report found no input.
+                setInputState(InputState::disconnected(sourceName().toStdString()));
+            } else {
+                live_ = std::move(opened.input);
+                arrivals_.reset();
+                engine_.reset(live_->ring(), live_->sampleRate());
+                const AudioDevice& device = *opened.device;
+                setInputState(InputState::running(device.name, live_->sampleRate(), live_->clientChannels()));
+                inputWatch_.emplace(device.id, server()->addInputDeviceListeners(device.id, [this, current] {
+                    if (current())
+                        deviceChanged();
+                }));
+            }
+            applyGenerator(false);
+            if (generatorOn_)
+                startGeneratorOutput();
+        });
 }
 
 void AppModel::startFile()
@@ -174,30 +257,74 @@ void AppModel::stopInput()
 
 void AppModel::deviceListChanged()
 {
-    refreshDevices();
-    if (source_.kind == InputSource::Kind::device && live_ && !currentInputDevice()) {
-        stopInput();
-        setInputState(InputState::disconnected(sourceName().toStdString()));
-    }
+    refreshDevices([this] {
+        if (source_.kind == InputSource::Kind::device && live_ && !currentInputDevice()) {
+            stopInput();
+            setInputState(InputState::disconnected(sourceName().toStdString()));
+        }
+    });
 }
 
 void AppModel::deviceChanged()
 {
     if (!live_)
         return;
-    auto& connection = server()->connection();
+    struct Facts {
+        bool gone = false;
+        std::optional<double> rate;
+    };
     const AudioDevice device = live_->device();
-    if (!AudioDevice::read(connection, device.id)) {
-        stopInput();
-        setInputState(InputState::disconnected(device.name));
+    const auto number = startNumber_;
+    server()->queue().request(
+        [id = device.id](AudioDevices::Connection& connection) {
+            int error = PA_OK;
+            Facts facts;
+            if (auto found = connection.device(kindOf(id), indexOf(id), &error)) {
+                if (found->rate > 0)
+                    facts.rate = found->rate;
+            } else {
+                // A late answer says nothing: the device may well be there.
+                facts.gone = error == PA_ERR_NOENTITY;
+            }
+            return facts;
+        },
+        [this, device, number](Facts facts) {
+            if (number != startNumber_ || !live_)
+                return;
+            if (facts.gone) {
+                stopInput();
+                setInputState(InputState::disconnected(device.name));
+                return;
+            }
+            if (facts.rate && *facts.rate != live_->sampleRate()) {
+                setNotice(tr("%1 changed to %2. The display restarted at the new rate.")
+                              .arg(QString::fromStdString(device.name),
+                                   QString::fromStdString(ScopeKit::Format::engineering(*facts.rate, "Hz", 3))));
+                queueStartInput();
+            }
+        });
+}
+
+void AppModel::watchArrivals()
+{
+    if (!live_ || !inputState_.isRunning()) {
+        arrivals_.reset();
         return;
     }
-    const auto rate = nominalSampleRate(connection, device.id);
-    if (rate && *rate != live_->sampleRate()) {
-        setNotice(tr("%1 changed to %2. The display restarted at the new rate.")
-                      .arg(QString::fromStdString(device.name),
-                           QString::fromStdString(ScopeKit::Format::engineering(*rate, "Hz", 3))));
-        queueStartInput();
+    const QString silent = tr("No audio is arriving from the input.");
+    const std::int64_t total = live_->ring()->total();
+    const auto now = std::chrono::steady_clock::now();
+    if (!arrivals_ || arrivals_->total != total) {
+        arrivals_ = Arrivals{total, now};
+        if (notice_ == silent)
+            setNotice(std::nullopt);
+        return;
+    }
+    // Said once a stall: a notice closed by the user stays closed.
+    const std::chrono::duration<double> quiet = now - arrivals_->since;
+    if (!arrivals_->told && quiet.count() > BodeSweepTask::stallSeconds) {
+        arrivals_->told = true;
+        setNotice(silent);
     }
 }
 

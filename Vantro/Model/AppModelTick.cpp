@@ -84,6 +84,7 @@ void AppModel::statusTick()
 
     updateLoudness();
     setDisplaySummary(makeDisplaySummary());
+    watchArrivals();
 }
 
 void AppModel::updateLoudness()

@@ -179,6 +179,7 @@ GeneratorCard::GeneratorCard(AppModel& model, QWidget* parent)
     });
     connect(&model_, &AppModel::outputDeviceUIDChanged, this, &GeneratorCard::syncOutputLine);
     connect(&model_, &AppModel::devicesChanged, this, &GeneratorCard::syncOutputLine);
+    connect(&model_, &AppModel::outputDeviceNameChanged, this, &GeneratorCard::syncOutputLine);
 
     syncSettings();
     syncSwitch();
