@@ -195,7 +195,8 @@ TEST_F(LiveModelTest, ASweepEndsWhenTheInputStopsOrChanges)
     {
         auto model = deviceModel("gen", monitorSource("gen"), BodeReference::channel1, 20, 20000);
         model->startBodeSweep();
-        ASSERT_TRUE(waitFor([&] { return !model->bodePoints().empty(); }));
+        ASSERT_TRUE(waitFor([&] { return !model->bodePoints().empty(); }))
+            << (model->bodeError() ? model->bodeError()->toStdString() : "");
         PulseServer::shared().pactl({"suspend-sink", "gen", "1"});
         ASSERT_TRUE(sweepEnds(*model, 5000));
         EXPECT_EQ(model->bodeError(), "No audio is arriving from the input.");

@@ -234,7 +234,7 @@ TEST(GeneratorOutput, AnUnloadedSinkEndsTheOutputAndReports)
     GeneratorRenderer renderer;
     renderer.post(tone(), true, false);
     std::vector<std::string> reports;
-    GeneratorOutput output(connection, renderer, [&](const std::string& text) { reports.push_back(text); });
+    GeneratorOutput output(connection, renderer, [&](int error) { reports.push_back(pa_strerror(error)); });
     const auto doomed = deviceNamed(connection, "doomed_output");
     output.start(doomed);
 
@@ -261,7 +261,7 @@ TEST(GeneratorOutput, AKilledServerEndsTheOutputWithoutACrash)
         GeneratorRenderer renderer;
         renderer.post(tone(), true, false);
         std::vector<std::string> reports;
-        GeneratorOutput output(connection, renderer, [&](const std::string& text) { reports.push_back(text); });
+        GeneratorOutput output(connection, renderer, [&](int error) { reports.push_back(pa_strerror(error)); });
         output.start(deviceNamed(connection, PulseServer::sink48));
 
         server.kill();

@@ -2,6 +2,7 @@
 #include "tests/Vantro/ModelServer.h"
 
 #include "ScopeKit/SampleRing.h"
+#include "Vantro/Audio/GeneratorOutput.h"
 #include "tests/support/Files.h"
 #include "tests/support/PulseServer.h"
 #include "tests/support/SinkFeed.h"
@@ -156,7 +157,9 @@ TEST_F(LiveModelTest, AnUnloadedSinkDisconnectsItsMonitorWithinASecond)
 
 // Nothing restarts by itself: the retry brings the new device list, and the
 // source runs again only when chosen again.
-TEST_F(LiveModelTest, AKilledServerDisconnectsAndARestartedOneBringsANewList)
+// A killed server is named as the cause, in the input's banner and in the
+// generator's notice; the list keeps what the server last told.
+TEST_F(LiveModelTest, AKilledServerIsSaidAndARestartedOneBringsANewList)
 {
     auto& server = PulseServer::shared();
     AppModel model(false);
@@ -165,20 +168,25 @@ TEST_F(LiveModelTest, AKilledServerDisconnectsAndARestartedOneBringsANewList)
     model.start();
     ASSERT_TRUE(waitFor([&] { return model.inputState().isRunning(); }));
     model.turnGenerator(true);
-    ASSERT_TRUE(model.generatorOn());
+    ASSERT_TRUE(waitFor([&] { return model.output() && model.output()->playing(); }));
+    const auto listed = model.devices();
 
     server.kill();
-    EXPECT_TRUE(waitFor([&] { return model.inputState().kind == Kind::disconnected; }));
+    EXPECT_TRUE(waitFor([&] { return model.inputState().kind == Kind::failed; }));
+    EXPECT_EQ(model.inputState().text, "The sound server isn’t running.");
     EXPECT_FALSE(model.live());
     EXPECT_TRUE(waitFor([&] { return !model.generatorOn(); })) << "not shown on while it plays nothing";
-    ASSERT_TRUE(model.notice());
-    EXPECT_TRUE(model.notice()->startsWith("The generator couldn’t start: ")) << model.notice()->toStdString();
-    ASSERT_TRUE(waitFor([&] { return model.devices().empty(); })) << "the stream's end may come first";
+    EXPECT_EQ(model.notice(), "The generator stopped: The sound server isn’t running.");
+    model.refreshDevices();
+    wait(200);
+    EXPECT_EQ(model.devices(), listed) << "a failed read keeps the list";
 
     server.restart();
-    ASSERT_TRUE(waitFor([&] { return !model.devices().empty(); }));
-    EXPECT_EQ(model.inputState().kind, Kind::disconnected);
+    const int module = server.loadNullSink("after_restart", 48000, 2);
+    EXPECT_TRUE(waitFor([&] { return hasDevice(model.devices(), "after_restart"); }));
+    EXPECT_EQ(model.inputState().kind, Kind::failed);
     EXPECT_EQ(model.server()->listenerCount(), 1u);
+    server.unloadModule(module);
 
     model.selectSource(monitorSource(PulseServer::sink48));
     EXPECT_TRUE(waitFor([&] { return model.inputState().isRunning(); }));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Vantro/Audio/AudioDevice.h"
 #include "Vantro/Model/InputSource.h"
 
 #include "Platform/AudioDevices/Connection.h"
@@ -7,8 +8,10 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 // What the model tests against the private sound server share.
 namespace ModelServer {
@@ -22,6 +25,11 @@ inline bool waitFor(const std::function<bool()>& condition, int milliseconds = 6
 inline Vantro::InputSource monitorSource(const std::string& sink)
 {
     return Vantro::InputSource::device(sink + ".monitor");
+}
+
+inline bool hasDevice(const std::vector<Vantro::AudioDevice>& devices, const std::string& uid)
+{
+    return std::ranges::any_of(devices, [&](const Vantro::AudioDevice& device) { return device.uid == uid; });
 }
 
 inline std::string monitorName(const std::string& sink)

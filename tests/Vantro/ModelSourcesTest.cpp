@@ -125,6 +125,8 @@ TEST_F(LiveModelTest, SourceNames)
     PulseServer::shared();
     AppModel model(false);
     model.start();
+    // The list is read on the server's queue.
+    ASSERT_TRUE(waitFor([&] { return !model.devices().empty(); }));
     const std::string monitor = std::string(PulseServer::sink48) + ".monitor";
     const struct {
         InputSource source;
