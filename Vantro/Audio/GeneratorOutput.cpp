@@ -74,7 +74,7 @@ void GeneratorOutput::start(const std::optional<AudioDevice>& device)
     if (keeps(device))
         return;
     const auto generation = ++generation_;
-    take(open(connection_, *own_, renderer_, device, generation, self_, underflows_));
+    take(open(connection_, *own_, renderer_, device, generation, self_, underflows_, true));
 }
 
 void GeneratorOutput::start(const std::optional<AudioDevice>& device, ServerQueue& queue, StartHandler done)
@@ -90,7 +90,7 @@ void GeneratorOutput::start(const std::optional<AudioDevice>& device, ServerQueu
         [own = own_, &renderer = renderer_, device, generation, owner = std::weak_ptr(self_),
          underflows = underflows_](AudioDevices::Connection& connection) -> Outcome {
             try {
-                return {open(connection, *own, renderer, device, generation, owner, underflows), std::nullopt};
+                return {open(connection, *own, renderer, device, generation, owner, underflows, false), std::nullopt};
             } catch (const CoreAudioError& error) {
                 return {Opened{}, StartError{error.status(), error.what()}};
             } catch (const AudioDevices::ServerError& error) {
@@ -113,7 +113,7 @@ GeneratorOutput::Opened GeneratorOutput::open(AudioDevices::Connection& connecti
                                               ScopeKit::GeneratorRenderer& renderer,
                                               const std::optional<AudioDevice>& device, std::uint64_t generation,
                                               std::weak_ptr<GeneratorOutput*> owner,
-                                              std::shared_ptr<std::atomic<std::uint64_t>> underflows)
+                                              std::shared_ptr<std::atomic<std::uint64_t>> underflows, bool taken)
 {
     std::optional<AudioDevice> target;
     if (device) {
@@ -135,6 +135,7 @@ GeneratorOutput::Opened GeneratorOutput::open(AudioDevices::Connection& connecti
         own.connection = std::make_shared<AudioDevices::Connection>();
     auto playback =
         std::make_shared<Playback>(renderer, rate, generation, std::move(owner), std::move(underflows), own.connection);
+    playback->taken.store(taken, std::memory_order_release);
     AudioDevices::StreamSetup setup;
     if (device)
         setup.device = device->uid;

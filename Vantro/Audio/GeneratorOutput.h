@@ -134,10 +134,12 @@ private:
         std::shared_ptr<AudioDevices::Connection> connection;
     };
 
-    // Opens the stream, waiting on the server; throws as start does.
+    // Opens the stream, waiting on the server; throws as start does. taken:
+    // whether the caller is the thread that takes it (it plays from the start).
     static Opened open(AudioDevices::Connection& connection, OwnConnection& own, ScopeKit::GeneratorRenderer& renderer,
                        const std::optional<AudioDevice>& device, std::uint64_t generation,
-                       std::weak_ptr<GeneratorOutput*> owner, std::shared_ptr<std::atomic<std::uint64_t>> underflows);
+                       std::weak_ptr<GeneratorOutput*> owner, std::shared_ptr<std::atomic<std::uint64_t>> underflows,
+                       bool taken);
     // Whether a start on this output keeps the stream that plays.
     bool keeps(const std::optional<AudioDevice>& device);
     void take(Opened opened);

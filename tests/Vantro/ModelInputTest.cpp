@@ -62,7 +62,7 @@ TEST_F(LiveModelTest, StartingTwiceWatchesOnceAndStoppingTwiceDoesNothing)
     model.start();
     ASSERT_TRUE(model.server());
     EXPECT_EQ(model.server()->listenerCount(), 1u);
-    EXPECT_FALSE(model.devices().empty());
+    EXPECT_TRUE(waitFor([&] { return !model.devices().empty(); })) << "read on the server's queue";
     ASSERT_TRUE(waitFor([&] { return model.inputState().isRunning(); }));
     EXPECT_EQ(model.inputState(), InputState::running("Demo signal", 48000, 2));
     EXPECT_TRUE(model.demo());
