@@ -221,13 +221,15 @@ void OnboardingView::finish(const std::optional<InputSource>& source)
         model.selectSource(*source);
         return;
     }
-    model.refreshDevices();
-    if (auto input = suitableInput(model)) {
-        model.selectSource(InputSource::device(input->uid));
-        return;
-    }
-    model.setNotice(tr("No audio inputs found. Showing the demo signal."));
-    model.selectSource(InputSource::demo());
+    // The list answers later: the input is chosen from the list it brings.
+    model.refreshDevices([&model] {
+        if (auto input = suitableInput(model)) {
+            model.selectSource(InputSource::device(input->uid));
+            return;
+        }
+        model.setNotice(tr("No audio inputs found. Showing the demo signal."));
+        model.selectSource(InputSource::demo());
+    });
 }
 
 } // namespace Vantro

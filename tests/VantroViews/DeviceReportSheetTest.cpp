@@ -165,7 +165,8 @@ TEST_F(DeviceReportTest, RefreshReadsTheDevicesAgain)
     QTest::qWait(100);
     EXPECT_FALSE(card("Monitor of Late bench"));
     button("Refresh")->click();
-    ASSERT_TRUE(card("Monitor of Late bench"));
+    // The list answers through the main loop, not within the click.
+    ASSERT_TRUE(waitFor([&] { return bool(card("Monitor of Late bench")); }));
     EXPECT_EQ(card("Late bench")->at(1), "Virtual · 0 in, 2 out · 44.1 kHz");
     EXPECT_TRUE(card("Monitor of Late bench")->contains("In use"));
     EXPECT_TRUE(settingsShown());
@@ -174,7 +175,7 @@ TEST_F(DeviceReportTest, RefreshReadsTheDevicesAgain)
     server.unloadModule(late);
     QTest::qWait(100);
     button("Refresh")->click();
-    EXPECT_FALSE(card("Monitor of Late bench"));
+    EXPECT_TRUE(waitFor([&] { return !card("Monitor of Late bench"); }));
     EXPECT_EQ(inUseCount(), 0) << "the source is gone from the list";
     EXPECT_FALSE(settingsShown());
     EXPECT_EQ(cards().size(), model().devices().size());
@@ -183,7 +184,7 @@ TEST_F(DeviceReportTest, RefreshReadsTheDevicesAgain)
     EXPECT_TRUE(cards().empty());
     EXPECT_TRUE(TestViews::shownTexts(sheet).contains("No audio devices found."));
     button("Refresh")->click();
-    EXPECT_FALSE(cards().empty());
+    EXPECT_TRUE(waitFor([&] { return !cards().empty(); }));
     EXPECT_FALSE(TestViews::shownTexts(sheet).contains("No audio devices found."));
     EXPECT_TRUE(sheet.isVisible());
 }

@@ -261,7 +261,9 @@ TEST_F(OnboardingInputTest, InputRulesPickAnInterfaceThenTheDefaultSource)
         QTest::mouseClick(sheet.view().inputCard(), Qt::LeftButton);
         EXPECT_FALSE(sheet.host.isVisible());
         EXPECT_TRUE(model().onboardingDone());
+        // The input is chosen once the device list the choice reads comes back.
         if (c.picked) {
+            EXPECT_TRUE(waitFor([&] { return model().source().uid == *c.picked; }));
             EXPECT_EQ(model().source().kind, InputSource::Kind::device);
             EXPECT_EQ(model().source().uid, *c.picked);
             EXPECT_EQ(storedSetting("live.source").toString().toStdString(), *c.picked);
@@ -271,6 +273,7 @@ TEST_F(OnboardingInputTest, InputRulesPickAnInterfaceThenTheDefaultSource)
                 return device && model().inputState() == Vantro::InputState::running(device->name, 48000, device->inputChannels);
             })) << "the input did not start";
         } else {
+            EXPECT_TRUE(waitFor([&] { return model().notice() == noInputs; }));
             EXPECT_EQ(model().source(), InputSource::demo());
             EXPECT_EQ(storedSetting("live.source").toString(), "demo");
             EXPECT_EQ(model().notice(), noInputs);
