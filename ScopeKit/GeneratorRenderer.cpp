@@ -5,26 +5,26 @@
 namespace ScopeKit {
 
 GeneratorRenderer::GeneratorRenderer(const GeneratorSettings& initial)
-    : m_mailbox(Command{initial, false, 0})
-    , m_command{initial, false, 0}
-    , m_scratch(scratchSize, 0.0f)
+    : mailbox_(Command{initial, false, 0})
+    , command_{initial, false, 0}
+    , scratch_(scratchSize, 0.0f)
 {
 }
 
 void GeneratorRenderer::post(const GeneratorSettings& settings, bool running, bool restart)
 {
-    const std::int64_t counter = m_mailbox.posted().restart;
-    m_mailbox.post(Command{settings, running, restart ? counter + 1 : counter});
+    const std::int64_t counter = mailbox_.posted().restart;
+    mailbox_.post(Command{settings, running, restart ? counter + 1 : counter});
 }
 
 void GeneratorRenderer::render(std::int64_t count, float* left, float* right, double sampleRate)
 {
     // A post under way keeps the previous command for this call.
-    if (auto newest = m_mailbox.tryRead())
-        m_command = *newest;
-    if (m_command.restart != m_lastRestart) {
-        m_lastRestart = m_command.restart;
-        m_core.reset();
+    if (auto newest = mailbox_.tryRead())
+        command_ = *newest;
+    if (command_.restart != lastRestart_) {
+        lastRestart_ = command_.restart;
+        core_.reset();
     }
     if (count <= 0)
         return;
@@ -33,13 +33,13 @@ void GeneratorRenderer::render(std::int64_t count, float* left, float* right, do
         const std::int64_t n = std::min(scratchSize, count - offset);
         if (!left && !right) {
             // Nobody listens, but the generator advances as if heard.
-            m_core.render(m_command.settings, m_command.running, n, m_scratch.data(), nullptr, sampleRate);
+            core_.render(command_.settings, command_.running, n, scratch_.data(), nullptr, sampleRate);
         } else {
-            m_core.render(m_command.settings, m_command.running, n,
+            core_.render(command_.settings, command_.running, n,
                           left ? left + offset : nullptr, right ? right + offset : nullptr, sampleRate);
         }
     }
-    m_gain.store(m_core.gain, std::memory_order_relaxed);
+    gain_.store(core_.gain, std::memory_order_relaxed);
 }
 
 } // namespace ScopeKit

@@ -32,22 +32,22 @@ public:
     // Posting thread. Settings are posted as given: callers sanitise them first.
     void post(const GeneratorSettings& settings, bool running, bool restart);
     // Posting thread: the command now in the mailbox.
-    Command postedCommand() const { return m_mailbox.posted(); }
+    Command postedCommand() const { return mailbox_.posted(); }
 
     // Rendering thread: fills exactly count frames of each buffer given (either may
     // be null). Takes no lock, allocates nothing, makes no system call.
     void render(std::int64_t count, float* left, float* right, double sampleRate);
 
     // The gain at the end of the latest render call; any thread may ask.
-    double currentGain() const { return m_gain.load(std::memory_order_relaxed); }
+    double currentGain() const { return gain_.load(std::memory_order_relaxed); }
 
 private:
-    Mailbox<Command> m_mailbox;
-    Command m_command;
-    GeneratorCore m_core;
-    std::int64_t m_lastRestart = 0;
-    std::vector<float> m_scratch;
-    std::atomic<double> m_gain{0};
+    Mailbox<Command> mailbox_;
+    Command command_;
+    GeneratorCore core_;
+    std::int64_t lastRestart_ = 0;
+    std::vector<float> scratch_;
+    std::atomic<double> gain_{0};
 };
 
 } // namespace ScopeKit

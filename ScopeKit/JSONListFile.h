@@ -22,14 +22,14 @@ namespace ScopeKit {
 class ListFileError : public std::runtime_error {
 public:
     explicit ListFileError(const std::string& what, bool repeated = false)
-        : std::runtime_error(what), m_repeated(repeated) {}
+        : std::runtime_error(what), repeated_(repeated) {}
 
     // The list's previous save failed for the same reason, with the same text:
     // the caller has told the user why and need not tell it again.
-    bool repeated() const { return m_repeated; }
+    bool repeated() const { return repeated_; }
 
 private:
-    bool m_repeated;
+    bool repeated_;
 };
 
 // The untyped work of a list file, shared by every element type.

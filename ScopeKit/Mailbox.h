@@ -31,25 +31,25 @@ public:
     // Posting thread only.
     void post(const Value& value)
     {
-        const std::int64_t s = m_sequence.load(std::memory_order_relaxed);
-        m_sequence.store(s + 1, std::memory_order_relaxed);
+        const std::int64_t s = sequence_.load(std::memory_order_relaxed);
+        sequence_.store(s + 1, std::memory_order_relaxed);
         // Orders the odd sequence before the slot's new bytes.
         std::atomic_thread_fence(std::memory_order_release);
         storeSlot(value);
-        m_sequence.store(s + 2, std::memory_order_release);
+        sequence_.store(s + 2, std::memory_order_release);
     }
 
     // Reading thread only: the latest posted value, or none while a post is under way
     // or when one overlapped the copy.
     std::optional<Value> tryRead() const
     {
-        const std::int64_t s = m_sequence.load(std::memory_order_acquire);
+        const std::int64_t s = sequence_.load(std::memory_order_acquire);
         if (s & 1)
             return std::nullopt;
         Value copy = loadSlot();
         // Orders the copy before the second look at the sequence.
         std::atomic_thread_fence(std::memory_order_acquire);
-        if (m_sequence.load(std::memory_order_relaxed) != s)
+        if (sequence_.load(std::memory_order_relaxed) != s)
             return std::nullopt;
         return copy;
     }
@@ -68,21 +68,21 @@ private:
         std::uint64_t words[wordCount] = {};
         std::memcpy(words, &value, sizeof(Value));
         for (std::size_t i = 0; i < wordCount; ++i)
-            m_slot[i].store(words[i], std::memory_order_relaxed);
+            slot_[i].store(words[i], std::memory_order_relaxed);
     }
 
     Value loadSlot() const
     {
         std::uint64_t words[wordCount];
         for (std::size_t i = 0; i < wordCount; ++i)
-            words[i] = m_slot[i].load(std::memory_order_relaxed);
+            words[i] = slot_[i].load(std::memory_order_relaxed);
         std::array<std::byte, sizeof(Value)> bytes;
         std::memcpy(bytes.data(), words, sizeof(Value));
         return std::bit_cast<Value>(bytes);
     }
 
-    std::atomic<std::int64_t> m_sequence{0};
-    std::atomic<std::uint64_t> m_slot[wordCount];
+    std::atomic<std::int64_t> sequence_{0};
+    std::atomic<std::uint64_t> slot_[wordCount];
 };
 
 } // namespace ScopeKit

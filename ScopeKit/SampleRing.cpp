@@ -35,9 +35,9 @@ std::int64_t SampleRing::capacityFor(std::int64_t request)
 }
 
 SampleRing::SampleRing(std::int64_t channels, std::int64_t requestedCapacity)
-    : m_channels(channels)
-    , m_capacity(capacityFor(requestedCapacity))
-    , m_storage(zeroedSamples(channels, m_capacity))
+    : channels_(channels)
+    , capacity_(capacityFor(requestedCapacity))
+    , storage_(zeroedSamples(channels, capacity_))
 {
 }
 
@@ -62,17 +62,17 @@ void SampleRing::Unmap::operator()(float* samples) const
 
 void SampleRing::write(std::int64_t channel, const float* source, std::int64_t count, std::int64_t offset)
 {
-    if (channel < 0 || channel >= m_channels || count <= 0)
+    if (channel < 0 || channel >= channels_ || count <= 0)
         return;
-    const std::int64_t position = m_total.load(std::memory_order_relaxed) + offset;
-    if (position + count > m_writeEnd.load(std::memory_order_relaxed))
-        m_writeEnd.store(position + count, std::memory_order_relaxed);
+    const std::int64_t position = total_.load(std::memory_order_relaxed) + offset;
+    if (position + count > writeEnd_.load(std::memory_order_relaxed))
+        writeEnd_.store(position + count, std::memory_order_relaxed);
     // Pairs with the acquire fence at the end of read(): a reader that copied one of
     // the samples stored below then also sees the end stored above, and so knows
     // which frames its copy may hold overwritten.
     std::atomic_thread_fence(std::memory_order_release);
     float* samples = buffer(channel);
-    forEachPiece(m_capacity, position, count, [&](std::int64_t index, std::int64_t from, std::int64_t length) {
+    forEachPiece(capacity_, position, count, [&](std::int64_t index, std::int64_t from, std::int64_t length) {
         for (std::int64_t i = 0; i < length; ++i)
             std::atomic_ref(samples[index + i]).store(source ? source[from + i] : 0.0f, std::memory_order_relaxed);
     });
@@ -82,20 +82,20 @@ void SampleRing::advance(std::int64_t count)
 {
     if (count <= 0)
         return;
-    m_total.store(m_total.load(std::memory_order_relaxed) + count, std::memory_order_release);
+    total_.store(total_.load(std::memory_order_relaxed) + count, std::memory_order_release);
 }
 
 std::optional<std::vector<float>> SampleRing::read(std::int64_t channel, std::int64_t start, std::int64_t count) const
 {
-    return readAt(m_total.load(std::memory_order_acquire), channel, start, count);
+    return readAt(total_.load(std::memory_order_acquire), channel, start, count);
 }
 
 std::vector<float> SampleRing::latest(std::int64_t channel, std::int64_t count) const
 {
     // The window is judged by the same total that chose the frames: a block
     // published in between must not make the newest frames unreadable.
-    const std::int64_t total = m_total.load(std::memory_order_acquire);
-    const std::int64_t n = std::min({count, m_capacity / 2, total});
+    const std::int64_t total = total_.load(std::memory_order_acquire);
+    const std::int64_t n = std::min({count, capacity_ / 2, total});
     return readAt(total, channel, total - n, n).value_or(std::vector<float>{});
 }
 
@@ -104,15 +104,15 @@ std::optional<std::vector<float>> SampleRing::readAt(std::int64_t total, std::in
 {
     if (count == 0)
         return std::vector<float>{};
-    const std::int64_t half = m_capacity / 2;
-    if (count < 0 || count > half || channel < 0 || channel >= m_channels)
+    const std::int64_t half = capacity_ / 2;
+    if (count < 0 || count > half || channel < 0 || channel >= channels_)
         return std::nullopt;
     if (start < std::max<std::int64_t>(0, total - half) || start > total - count)
         return std::nullopt;
 
     std::vector<float> result(static_cast<std::size_t>(count));
     float* samples = buffer(channel);
-    forEachPiece(m_capacity, start, count, [&](std::int64_t index, std::int64_t to, std::int64_t length) {
+    forEachPiece(capacity_, start, count, [&](std::int64_t index, std::int64_t to, std::int64_t length) {
         for (std::int64_t i = 0; i < length; ++i)
             result[static_cast<std::size_t>(to + i)] = std::atomic_ref(samples[index + i]).load(std::memory_order_relaxed);
     });
@@ -121,7 +121,7 @@ std::optional<std::vector<float>> SampleRing::readAt(std::int64_t total, std::in
     // writer has begun on a frame that overwrites one of those copied; a writer that
     // merely moved the readable window on during the copy left them intact.
     std::atomic_thread_fence(std::memory_order_acquire);
-    if (start < m_writeEnd.load(std::memory_order_relaxed) - m_capacity)
+    if (start < writeEnd_.load(std::memory_order_relaxed) - capacity_)
         return std::nullopt;
     return result;
 }

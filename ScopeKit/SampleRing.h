@@ -22,12 +22,12 @@ public:
 
     static std::int64_t capacityFor(std::int64_t request);
 
-    std::int64_t channels() const { return m_channels; }
-    std::int64_t capacity() const { return m_capacity; }
-    std::int64_t mask() const { return m_capacity - 1; }
+    std::int64_t channels() const { return channels_; }
+    std::int64_t capacity() const { return capacity_; }
+    std::int64_t mask() const { return capacity_ - 1; }
 
     // Frames written and published so far.
-    std::int64_t total() const { return m_total.load(std::memory_order_acquire); }
+    std::int64_t total() const { return total_.load(std::memory_order_acquire); }
 
     // Writer only. Copies count samples (zeros when source is null) to the frames
     // from total + offset on; does not publish them. Ignores a bad channel or count ≤ 0.
@@ -45,7 +45,7 @@ private:
     // read() against a total loaded (acquire) by the caller.
     std::optional<std::vector<float>> readAt(std::int64_t total, std::int64_t channel, std::int64_t start,
                                              std::int64_t count) const;
-    float* buffer(std::int64_t channel) const { return m_storage.get() + channel * m_capacity; }
+    float* buffer(std::int64_t channel) const { return storage_.get() + channel * capacity_; }
 
     // Gives the pages back to the system.
     struct Unmap {
@@ -55,8 +55,8 @@ private:
     // channels × capacity samples, all 0; stops the program for no channel.
     static std::unique_ptr<float, Unmap> zeroedSamples(std::int64_t channels, std::int64_t capacity);
 
-    const std::int64_t m_channels;
-    const std::int64_t m_capacity;
+    const std::int64_t channels_;
+    const std::int64_t capacity_;
     // Every sample is accessed atomically (std::atomic_ref) with relaxed order. A
     // reader may copy a frame that a lapping writer is overwriting at the same moment;
     // with plain accesses that would be a data race (undefined behaviour), with relaxed
@@ -65,11 +65,11 @@ private:
     // so this costs nothing. The memory is mapped zeroed and never written before
     // use: a ring of a hundred megabytes costs its maker nothing, and its pages are
     // filled in by the writer's thread as it first reaches them.
-    std::unique_ptr<float, Unmap> m_storage;
-    std::atomic<std::int64_t> m_total{0};
+    std::unique_ptr<float, Unmap> storage_;
+    std::atomic<std::int64_t> total_{0};
     // One past the furthest frame the writer has begun to store: what a reader
     // checks after its copy to learn whether any copied frame was overwritten.
-    std::atomic<std::int64_t> m_writeEnd{0};
+    std::atomic<std::int64_t> writeEnd_{0};
     static_assert(std::atomic_ref<float>::is_always_lock_free);
     static_assert(std::atomic<std::int64_t>::is_always_lock_free);
 };

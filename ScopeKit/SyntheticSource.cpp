@@ -25,42 +25,42 @@ GeneratorSettings squareSettings(double sampleRate)
 } // namespace
 
 SyntheticSource::SyntheticSource(DemoSignal signal, DemoCircuit circuit, double sampleRate)
-    : m_signal(signal)
-    , m_circuit(circuit)
-    , m_sampleRate(sampleRate)
-    , m_filter(biquad(circuit, sampleRate))
-    , m_rc(Biquad::firstOrderLowPass(1500, sampleRate))
+    : signal_(signal)
+    , circuit_(circuit)
+    , sampleRate_(sampleRate)
+    , filter_(biquad(circuit, sampleRate))
+    , rc_(Biquad::firstOrderLowPass(1500, sampleRate))
 {
 }
 
 void SyntheticSource::setCircuit(DemoCircuit circuit)
 {
-    m_circuit = circuit;
-    m_filter = biquad(circuit, m_sampleRate);
+    circuit_ = circuit;
+    filter_ = biquad(circuit, sampleRate_);
 }
 
 void SyntheticSource::render(std::int64_t count, const float* input, float* left, float* right)
 {
     if (count <= 0)
         return;
-    if (m_signal == DemoSignal::square)
-        m_square.render(squareSettings(m_sampleRate), true, count, left, nullptr, m_sampleRate);
+    if (signal_ == DemoSignal::square)
+        square_.render(squareSettings(sampleRate_), true, count, left, nullptr, sampleRate_);
 
     for (std::int64_t i = 0; i < count; ++i) {
-        const double t = static_cast<double>(m_frame + i) / m_sampleRate;
+        const double t = static_cast<double>(frame_ + i) / sampleRate_;
         double c1 = 0, c2 = 0;
-        switch (m_signal) {
+        switch (signal_) {
         case DemoSignal::sine:
             c1 = 0.5 * std::sin(2 * pi * 1000 * t);
             c2 = 0.3 * std::sin(2 * pi * 1000 * t - pi / 3);
             break;
         case DemoSignal::square:
             c1 = left[i];
-            c2 = m_rc.process(c1);
+            c2 = rc_.process(c1);
             break;
         case DemoSignal::noise:
-            c1 = 0.08 * m_noiseA.nextPink() + 0.2 * std::sin(2 * pi * 440 * t) + 0.05 * std::sin(2 * pi * 1320 * t);
-            c2 = 0.1 * m_noiseB.nextWhite();
+            c1 = 0.08 * noiseA_.nextPink() + 0.2 * std::sin(2 * pi * 440 * t) + 0.05 * std::sin(2 * pi * 1320 * t);
+            c2 = 0.1 * noiseB_.nextWhite();
             break;
         case DemoSignal::lissajous:
             // 450.2 Hz rather than 450 Hz, so that the 2:3 figure turns slowly.
@@ -84,13 +84,13 @@ void SyntheticSource::render(std::int64_t count, const float* input, float* left
         }
         case DemoSignal::loopback:
             c1 = input ? input[i] : 0;
-            c2 = m_filter.process(c1);
+            c2 = filter_.process(c1);
             break;
         }
-        left[i] = static_cast<float>(c1 + noiseFloor * m_noiseA.nextWhite());
-        right[i] = static_cast<float>(c2 + noiseFloor * m_noiseB.nextWhite());
+        left[i] = static_cast<float>(c1 + noiseFloor * noiseA_.nextWhite());
+        right[i] = static_cast<float>(c2 + noiseFloor * noiseB_.nextWhite());
     }
-    m_frame += count;
+    frame_ += count;
 }
 
 std::pair<std::vector<float>, std::vector<float>> SyntheticSource::renderArrays(std::int64_t count, const std::vector<float>& input)

@@ -18,15 +18,15 @@ class SyntheticSource {
 public:
     SyntheticSource(DemoSignal signal, DemoCircuit circuit, double sampleRate);
 
-    DemoSignal signal() const { return m_signal; }
+    DemoSignal signal() const { return signal_; }
     // Every formula runs on from the frame count, so a new signal continues in phase.
-    void setSignal(DemoSignal signal) { m_signal = signal; }
-    DemoCircuit circuit() const { return m_circuit; }
+    void setSignal(DemoSignal signal) { signal_ = signal; }
+    DemoCircuit circuit() const { return circuit_; }
     // A new circuit starts with an empty filter memory.
     void setCircuit(DemoCircuit circuit);
 
-    double sampleRate() const { return m_sampleRate; }
-    std::int64_t frame() const { return m_frame; }
+    double sampleRate() const { return sampleRate_; }
+    std::int64_t frame() const { return frame_; }
 
     // Writes count frames to left and right (both required). input (may be null)
     // holds count samples that the loopback signal feeds through the circuit.
@@ -38,15 +38,15 @@ public:
     static constexpr double noiseFloor = 0.0004;
 
 private:
-    DemoSignal m_signal;
-    DemoCircuit m_circuit;
-    double m_sampleRate;
-    std::int64_t m_frame = 0;
-    NoiseSource m_noiseA{659918};
-    NoiseSource m_noiseB{2827};
-    Biquad m_filter;          // the circuit of the loopback signal
-    Biquad m_rc;              // the RC network of the square signal
-    GeneratorCore m_square;   // the square signal's oscillator
+    DemoSignal signal_;
+    DemoCircuit circuit_;
+    double sampleRate_;
+    std::int64_t frame_ = 0;
+    NoiseSource noiseA_{659918};
+    NoiseSource noiseB_{2827};
+    Biquad filter_;          // the circuit of the loopback signal
+    Biquad rc_;              // the RC network of the square signal
+    GeneratorCore square_;   // the square signal's oscillator
 };
 
 } // namespace ScopeKit

@@ -49,9 +49,9 @@ public:
     void stop();
 
     // Main thread: the signal and circuit from the next tick on.
-    void post(const Command& command) { m_commands.post(command); }
+    void post(const Command& command) { commands_.post(command); }
     // Main thread: the command now in the mailbox.
-    Command postedCommand() const { return m_commands.posted(); }
+    Command postedCommand() const { return commands_.posted(); }
 
     // One tick's work: takes the newest command, then writes the frames due
     // since start. The feeder's own thread calls it once started; a test may
@@ -59,15 +59,15 @@ public:
     void tick();
 
 private:
-    std::shared_ptr<ScopeKit::SampleRing> m_ring;
-    ScopeKit::GeneratorRenderer& m_generator;
-    ScopeKit::Mailbox<Command> m_commands;
-    ScopeKit::SyntheticSource m_source;
-    Command m_command;
-    std::vector<float> m_a;
-    std::vector<float> m_b;
-    std::vector<float> m_g;   // the generator's output, the loopback circuit's input
-    FeederTimer m_timer;
+    std::shared_ptr<ScopeKit::SampleRing> ring_;
+    ScopeKit::GeneratorRenderer& generator_;
+    ScopeKit::Mailbox<Command> commands_;
+    ScopeKit::SyntheticSource source_;
+    Command command_;
+    std::vector<float> a_;
+    std::vector<float> b_;
+    std::vector<float> g_;   // the generator's output, the loopback circuit's input
+    FeederTimer timer_;
 };
 
 } // namespace Vantro

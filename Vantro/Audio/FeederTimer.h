@@ -40,19 +40,19 @@ public:
     template <typename Write>
     void writeDue(std::int64_t maxChunk, Write&& write)
     {
-        m_schedule.writeDue(m_clock.now(), maxChunk, std::forward<Write>(write));
+        schedule_.writeDue(clock_.now(), maxChunk, std::forward<Write>(write));
     }
 
 private:
     void run(const char* name);
 
-    FeederClock& m_clock;
-    FrameSchedule m_schedule;
-    std::function<void()> m_tick;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_stopping = false;   // written under m_mutex by the owner's thread only
-    std::thread m_thread;
+    FeederClock& clock_;
+    FrameSchedule schedule_;
+    std::function<void()> tick_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;   // written under mutex_ by the owner's thread only
+    std::thread thread_;
 };
 
 } // namespace Vantro

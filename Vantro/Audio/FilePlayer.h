@@ -44,11 +44,11 @@ public:
     void tick();
 
 private:
-    std::unique_ptr<SonivetKit::AudioFileStream> m_stream;
-    std::shared_ptr<ScopeKit::SampleRing> m_ring;
-    std::vector<float> m_a;
-    std::vector<float> m_b;
-    FeederTimer m_timer;
+    std::unique_ptr<SonivetKit::AudioFileStream> stream_;
+    std::shared_ptr<ScopeKit::SampleRing> ring_;
+    std::vector<float> a_;
+    std::vector<float> b_;
+    FeederTimer timer_;
 };
 
 } // namespace Vantro

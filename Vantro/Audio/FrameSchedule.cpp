@@ -5,26 +5,26 @@
 namespace Vantro {
 
 FrameSchedule::FrameSchedule(double rate)
-    : m_rate(rate)
+    : rate_(rate)
 {
 }
 
 void FrameSchedule::start(std::chrono::nanoseconds now)
 {
-    m_startedAt = now;
-    m_rendered = 0;
+    startedAt_ = now;
+    rendered_ = 0;
 }
 
 std::int64_t FrameSchedule::catchUp(std::chrono::nanoseconds now)
 {
-    const double elapsed = double((now - m_startedAt).count()) / 1e9;
-    const auto due = std::int64_t(elapsed * m_rate);
+    const double elapsed = double((now - startedAt_).count()) / 1e9;
+    const auto due = std::int64_t(elapsed * rate_);
     // At least a frame each: below 10 Hz the truncated tenth is none, and every
     // frame would be skipped as it fell due, so such a file would never play.
-    const std::int64_t backlog = std::max<std::int64_t>(1, std::int64_t(0.5 * m_rate));
-    const std::int64_t kept = std::max<std::int64_t>(1, std::int64_t(m_rate / 10));
-    if (due - m_rendered > backlog)
-        m_rendered = due - kept;
+    const std::int64_t backlog = std::max<std::int64_t>(1, std::int64_t(0.5 * rate_));
+    const std::int64_t kept = std::max<std::int64_t>(1, std::int64_t(rate_ / 10));
+    if (due - rendered_ > backlog)
+        rendered_ = due - kept;
     return due;
 }
 

@@ -24,11 +24,11 @@ public:
     void writeDue(std::chrono::nanoseconds now, std::int64_t maxChunk, Write&& write)
     {
         const std::int64_t due = catchUp(now);
-        while (m_rendered < due) {
-            const std::int64_t got = write(std::min(due - m_rendered, maxChunk));
+        while (rendered_ < due) {
+            const std::int64_t got = write(std::min(due - rendered_, maxChunk));
             if (got <= 0)
                 return;
-            m_rendered += got;
+            rendered_ += got;
         }
     }
 
@@ -37,9 +37,9 @@ private:
     // backlog longer than half a second.
     std::int64_t catchUp(std::chrono::nanoseconds now);
 
-    double m_rate;
-    std::chrono::nanoseconds m_startedAt{0};
-    std::int64_t m_rendered = 0;
+    double rate_;
+    std::chrono::nanoseconds startedAt_{0};
+    std::int64_t rendered_ = 0;
 };
 
 } // namespace Vantro

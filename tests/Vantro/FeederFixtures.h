@@ -17,11 +17,11 @@ namespace FeederFixtures {
 // A feeder clock that stands still until a test moves it.
 class ManualClock final : public Vantro::FeederClock {
 public:
-    std::chrono::nanoseconds now() override { return std::chrono::nanoseconds(m_now.load()); }
-    void set(std::chrono::nanoseconds time) { m_now.store(time.count()); }
+    std::chrono::nanoseconds now() override { return std::chrono::nanoseconds(now_.load()); }
+    void set(std::chrono::nanoseconds time) { now_.store(time.count()); }
 
 private:
-    std::atomic<std::int64_t> m_now{0};
+    std::atomic<std::int64_t> now_{0};
 };
 
 // The earliest time after a start at 0 at which `frames` frames are due at `rate`.

@@ -28,32 +28,32 @@ class HeldClock final : public Vantro::FeederClock {
 public:
     std::chrono::nanoseconds now() override
     {
-        std::unique_lock lock(m_mutex);
-        if (m_calls++ == 0)
+        std::unique_lock lock(mutex_);
+        if (calls_++ == 0)
             return 0ns;
-        m_entered = true;
-        m_changed.notify_all();
-        m_changed.wait(lock, [this] { return m_open; });
+        entered_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return open_; });
         return 100ms;
     }
     void waitUntilATickIsHeld()
     {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_entered; });
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return entered_; });
     }
     void open()
     {
-        std::lock_guard lock(m_mutex);
-        m_open = true;
-        m_changed.notify_all();
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
     }
 
 private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    int m_calls = 0;
-    bool m_entered = false;
-    bool m_open = false;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int calls_ = 0;
+    bool entered_ = false;
+    bool open_ = false;
 };
 
 // The steady clock, counting the allocations made on the feeder's thread
@@ -62,23 +62,23 @@ class CountingClock final : public Vantro::FeederClock {
 public:
     std::chrono::nanoseconds now() override
     {
-        if (std::this_thread::get_id() != m_owner) {
-            m_last = allocationsOnThisThread();
-            if (m_first < 0)
-                m_first = m_last;
-            ++m_ticks;
+        if (std::this_thread::get_id() != owner_) {
+            last_ = allocationsOnThisThread();
+            if (first_ < 0)
+                first_ = last_;
+            ++ticks_;
         }
         return Vantro::FeederClock::steady().now();
     }
     // Read once the feeder's thread has ended.
-    std::int64_t allocations() const { return m_last - m_first; }
-    int ticks() const { return m_ticks; }
+    std::int64_t allocations() const { return last_ - first_; }
+    int ticks() const { return ticks_; }
 
 private:
-    std::thread::id m_owner = std::this_thread::get_id();
-    std::int64_t m_first = -1;
-    std::int64_t m_last = 0;
-    int m_ticks = 0;
+    std::thread::id owner_ = std::this_thread::get_id();
+    std::int64_t first_ = -1;
+    std::int64_t last_ = 0;
+    int ticks_ = 0;
 };
 
 } // namespace
