@@ -69,7 +69,12 @@ protected:
         return names;
     }
 
-    static std::vector<ReferenceTrace> stored() { return DemoModelTest::stored<ReferenceTrace>("references.json"); }
+    // The list as saved, once the model's writes have landed.
+    std::vector<ReferenceTrace> stored()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !model().referencesPending(); }, 60'000));
+        return DemoModelTest::stored<ReferenceTrace>("references.json");
+    }
 
 private:
     std::unique_ptr<ReferenceCard> card_;
