@@ -152,7 +152,8 @@ const Duty duties[] = {
      [](Bench& b) {
          EXPECT_TRUE(b.model.generatorOn());
          ASSERT_TRUE(b.model.output());
-         EXPECT_TRUE(b.model.output()->playing());
+         // The output's stream opens on the server's queue and answers later.
+         EXPECT_TRUE(settles([&] { return b.model.output()->playing(); }));
          EXPECT_TRUE(settles([] { return playbackSinks() == Sinks{PulseServer::sink48}; }));
      }},
     {"AFileTurnsTheGeneratorOffAndEndsItsOutput", Bench::From::device, true,
@@ -180,6 +181,7 @@ const Duty duties[] = {
      [](Bench& b) { b.model.setOutputDevice(PulseServer::sink44); },
      [](Bench& b) {
          EXPECT_TRUE(b.model.generatorOn());
+         EXPECT_TRUE(settles([&] { return b.model.output()->deviceUID() == PulseServer::sink44; }));
          EXPECT_EQ(b.model.output()->deviceUID(), PulseServer::sink44);
          EXPECT_TRUE(settles([] { return playbackSinks() == Sinks{PulseServer::sink44}; }));
      }},

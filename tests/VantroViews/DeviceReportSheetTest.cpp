@@ -195,6 +195,8 @@ TEST_F(DeviceReportTest, ARefusedRateLeavesItsTextInTheNotice)
 {
     model().selectSource(monitor(stereoSink));
     model().stop();
+    const std::string stereoUID = std::string(stereoSink) + ".monitor";
+    ASSERT_TRUE(waitFor([&] { return std::ranges::count(model().devices(), stereoUID, &AudioDevice::uid) > 0; }));
     std::vector<AudioDevice> devices = model().devices();
     auto stereo = std::ranges::find(devices, std::string(stereoSink) + ".monitor", &AudioDevice::uid);
     ASSERT_NE(stereo, devices.end());

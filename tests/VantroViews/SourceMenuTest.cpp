@@ -197,12 +197,13 @@ TEST_F(SourceMenuDevicesTest, SameNamedInputsEachCarryTheirOwnMark)
         EXPECT_EQ(button.accessibleName(), "Input: Monitor of Bench&<b>Scope</b>");
     }
 
-    // A stale list, read afresh; no event loop runs between, so the server's own news cannot refill it.
+    // A stale list, read afresh; the server has no news, so only the refresh's answer can refill it.
     model().setDevices({});
     EXPECT_EQ(inputLines(button), QStringList{"No audio inputs found (off)"});
     trigger(button, "Refresh Device List");
     QStringList refreshed = inputs;
     refreshed[inputs.indexOf(monoItem)] = "✓ " + monoItem;
+    EXPECT_TRUE(waitFor([&] { return inputLines(button) == refreshed; }));
     EXPECT_EQ(inputLines(button), refreshed);
 }
 
