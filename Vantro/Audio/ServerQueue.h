@@ -4,9 +4,12 @@
 
 #include <QMetaObject>
 #include <QObject>
-#include <QThreadPool>
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace Vantro {
 
@@ -34,11 +37,18 @@ public:
     }
 
 private:
-    void run(std::function<void(AudioDevices::Connection&)> job);
+    using Job = std::function<void(AudioDevices::Connection&)>;
+    void run(Job job);
+    void serve();
 
     AudioDevices::Connection& connection_;
     QObject receiver_; // answers still queued when it goes are dropped
-    QThreadPool thread_;
+    // A plain thread and lock, which the thread sanitizer can follow.
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> jobs_;
+    bool stopping_ = false;
+    std::thread thread_; // last: it starts once the rest is made
 };
 
 } // namespace Vantro
