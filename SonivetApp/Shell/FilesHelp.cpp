@@ -53,8 +53,8 @@ QStringList filesHelpParagraphs(FilesTopic topic)
     case FilesTopic::presets:
         return {tr("EBU R 128, Apple Podcasts, Spotify, YouTube and ATSC A/85, each with its target, tolerance, "
                    "true-peak ceiling and where it comes from (under the table)."),
-                tr("Where a spec doesn’t publish a tolerance, or Sonivet doesn’t measure the spec’s way (YouTube, ATSC "
-                   "A/85’s dialogue gating), it says to check before relying on it."),
+                tr("Where a delivery standard doesn’t publish a tolerance, or Sonivet doesn’t measure the standard’s "
+                   "way (YouTube, ATSC A/85’s dialogue gating), it says to check before relying on it."),
                 tr("Sonivet measures to ITU-R BS.1770-5 and was checked with the EBU Tech 3341 and 3342 test signals. "
                    "It’s a quality-control tool, not a certified compliance meter.")};
     case FilesTopic::fix:

@@ -25,8 +25,8 @@ const std::vector<ExpectedPage> pages{
      {{"EBU R 128, Apple Podcasts, Spotify, YouTube and ATSC A/85, each with its target, tolerance, true-peak ceiling "
        "and where it comes from (under the table).",
        "(under the table)."},
-      {"Where a spec doesn’t publish a tolerance, or Sonivet doesn’t measure the spec’s way (YouTube, ATSC A/85’s "
-       "dialogue gating), it says to check before relying on it.",
+      {"Where a delivery standard doesn’t publish a tolerance, or Sonivet doesn’t measure the standard’s way "
+       "(YouTube, ATSC A/85’s dialogue gating), it says to check before relying on it.",
        "it says to check before relying on it."},
       {"Sonivet measures to ITU-R BS.1770-5 and was checked with the EBU Tech 3341 and 3342 test signals.",
        "It’s a quality-control tool, not a certified compliance meter."}}},
