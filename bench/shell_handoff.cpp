@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "bench/support/Spawn.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -21,33 +23,15 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-pid_t start(std::vector<std::string> arguments)
-{
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        pid = 0;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
 
 // Milliseconds from starting the program to its exit; negative when it failed.
 double timed(const std::vector<std::string>& arguments)
 {
     const auto begin = Clock::now();
-    const pid_t pid = start(arguments);
+    const pid_t pid = Bench::spawn(arguments, Bench::inherited, Bench::nowhere);
     int status = 0;
     if (pid == 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return -1;
@@ -83,7 +67,7 @@ int main(int argc, char** argv)
     const std::filesystem::path document = folder / "take.wav";
     std::ofstream(document).put('\0');
 
-    const pid_t first = start({SONIVET_BIN});
+    const pid_t first = Bench::spawn({SONIVET_BIN}, Bench::inherited, Bench::nowhere);
     while (!std::filesystem::exists(folder / "sonivet-instance"))
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
 

@@ -6,6 +6,8 @@
 // first flush is read from Qt's widget painting log on standard error.
 // Reports the medians, their ratios and the load average.
 // Usage: bench_shell_startup [runs]
+#include "bench/support/Spawn.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -22,8 +24,6 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -33,34 +33,11 @@ double millisecondsSince(Clock::time_point begin)
     return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
 }
 
-// Starts the program with standard output and error into `output` (or nowhere).
-pid_t start(const std::vector<std::string>& arguments, int output)
-{
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (output >= 0) {
-        posix_spawn_file_actions_adddup2(&actions, output, 1);
-        posix_spawn_file_actions_adddup2(&actions, output, 2);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    }
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        pid = 0;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
 // Milliseconds from start to a successful exit; negative when it failed.
 double toExit(const std::vector<std::string>& arguments)
 {
     const auto begin = Clock::now();
-    const pid_t pid = start(arguments, -1);
+    const pid_t pid = Bench::spawn(arguments, Bench::nowhere, Bench::nowhere);
     int status = 0;
     if (pid == 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return -1;
@@ -75,7 +52,7 @@ double toFirstPaint(const std::vector<std::string>& arguments)
     if (pipe2(ends, O_CLOEXEC) != 0)
         return -1;
     const auto begin = Clock::now();
-    const pid_t pid = start(arguments, ends[1]);
+    const pid_t pid = Bench::spawn(arguments, ends[1], ends[1]);
     close(ends[1]);
     double painted = -1;
     std::string log;
