@@ -4,8 +4,10 @@
 // 1 ms/div with both cursor kinds; the same with 8 references; busy (noise at
 // 20 ms/div on both channels and 8 references); and channel 2 at 1 mFS/div,
 // hundreds of plot heights off, against the same picture at 0.2 FS/div. The
-// second argument is the device pixel ratio.
-#include "Vantro/Displays/DisplayPalette.h"
+// second argument is the device pixel ratio; the third whether the display's
+// layer of grid and references is kept from the frame before, as while nothing
+// but the live channels changes, or drawn afresh, as after a change of setup.
+#include "Vantro/Displays/ReferenceLayer.h"
 #include "Vantro/Displays/ScopeDrawing.h"
 
 #include "bench/support/Noise.h"
@@ -47,6 +49,7 @@ void redraw(benchmark::State& state)
 {
     const auto kind = Case(state.range(0));
     const double ratio = double(state.range(1));
+    const bool kept = state.range(2) != 0;
     const double secondsPerDivision = kind == busy ? 0.02 : 0.001;
     ScopeState scope;
     scope.timebase.secondsPerDivision = secondsPerDivision;
@@ -62,10 +65,13 @@ void redraw(benchmark::State& state)
     const QSizeF size(1600, 1000);
     QImage image((size * ratio).toSize(), QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
+    Vantro::ReferenceLayer layer;
     for (auto _ : state) {
+        if (!kept)
+            layer = {};
         QPainter painter(&image);
-        painter.fillRect(QRectF(QPointF(), size), Vantro::DisplayPalette::background());
-        Vantro::drawScope(painter, scope, frame, size);
+        layer.paint(painter, scope, size.toSize());
+        Vantro::drawScopeAbove(painter, scope, frame, size);
         painter.end();
         benchmark::DoNotOptimize(image.constBits());
     }
@@ -74,6 +80,6 @@ void redraw(benchmark::State& state)
 } // namespace
 
 BENCHMARK(redraw)
-    ->ArgNames({"case", "ratio"})
-    ->ArgsProduct({{sine, sineReferences, busy, farOff, farOffPeer}, {1, 2}})
+    ->ArgNames({"case", "ratio", "kept"})
+    ->ArgsProduct({{sine, sineReferences, busy, farOff, farOffPeer}, {1, 2}, {1, 0}})
     ->Unit(benchmark::kMillisecond);

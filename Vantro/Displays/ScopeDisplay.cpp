@@ -1,7 +1,6 @@
 #include "Vantro/Displays/ScopeDisplay.h"
 
 #include "Vantro/Components/DisplayAccessible.h"
-#include "Vantro/Displays/DisplayPalette.h"
 #include "Vantro/Displays/ScopeDrawing.h"
 #include "Vantro/Model/AppModel.h"
 
@@ -85,8 +84,8 @@ void ScopeDisplay::paintEvent(QPaintEvent*)
     if (model_.running())
         pull();
     QPainter painter(this);
-    painter.fillRect(rect(), DisplayPalette::background());
-    drawScope(painter, state, model_.engine().acquirer.frame(), size());
+    references_.paint(painter, state, size());
+    drawScopeAbove(painter, state, model_.engine().acquirer.frame(), size());
 }
 
 void ScopeDisplay::pull()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Vantro/Displays/DisplayTimeline.h"
+#include "Vantro/Displays/ReferenceLayer.h"
 #include "Vantro/Displays/ScopeState.h"
 
 #include <QPointF>
@@ -48,6 +49,7 @@ private:
 
     AppModel& model_;
     DisplayTimeline timeline_;
+    ReferenceLayer references_;
     // The press point, while the left button is down.
     std::optional<QPointF> start_;
     // Past the drag's minimum distance: every move is a step.

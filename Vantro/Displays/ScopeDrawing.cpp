@@ -52,31 +52,51 @@ void drawShape(QPainter& painter, const ScopeKit::TraceShape& shape, const Scope
     TracePainter::strokePolyline(painter, lower, plot);
 }
 
+// A trace reduced to the plot's columns over the scope's window.
+ScopeKit::TraceShape reduced(const ScopeState& state, const QRectF& plot, const std::vector<float>& samples,
+                             double firstSampleTime, double sampleRate)
+{
+    const int width = std::max(2, int(plot.width()));
+    const double start = -state.trigger.position * state.window();
+    return ScopeKit::Decimator::shape(samples, width, firstSampleTime, sampleRate, start, state.window());
+}
+
 } // namespace
 
 void drawScope(QPainter& painter, const ScopeState& state, const std::optional<ScopeKit::ScopeFrame>& frame,
                QSizeF size)
+{
+    drawScopeBelow(painter, state, size);
+    drawScopeAbove(painter, state, frame, size);
+}
+
+void drawScopeBelow(QPainter& painter, const ScopeState& state, QSizeF size)
 {
     const QRectF plot = ScopeState::plot(size);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     drawGrid(painter, 10, 8, plot);
 
-    painter.save();
     painter.setClipRect(plot, Qt::IntersectClip);
-    const int width = std::max(2, int(plot.width()));
-    const double start = -state.trigger.position * state.window();
-    const auto reduce = [&](const std::vector<float>& samples, double firstSampleTime, double sampleRate) {
-        return ScopeKit::Decimator::shape(samples, width, firstSampleTime, sampleRate, start, state.window());
-    };
-
     const QPen referencePen = picturePen(DisplayPalette::reference(), 1.3, Qt::MiterJoin, {2, 3});
     for (const auto& reference : state.references) {
         if (reference.channel == 0 || reference.channel == 1)
-            drawShape(painter, reduce(reference.samples, reference.firstSampleTime, reference.sampleRate), state,
-                      reference.channel, plot, referencePen);
+            drawShape(painter,
+                      reduced(state, plot, reference.samples, reference.firstSampleTime, reference.sampleRate),
+                      state, reference.channel, plot, referencePen);
     }
+    painter.restore();
+}
 
+void drawScopeAbove(QPainter& painter, const ScopeState& state, const std::optional<ScopeKit::ScopeFrame>& frame,
+                    QSizeF size)
+{
+    const QRectF plot = ScopeState::plot(size);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    painter.save();
+    painter.setClipRect(plot, Qt::IntersectClip);
     if (frame) {
         // Channel 2 first, so that channel 1 lies on top.
         for (int c : {1, 0}) {
@@ -84,7 +104,9 @@ void drawScope(QPainter& painter, const ScopeState& state, const std::optional<S
                 continue;
             const QPen pen = c == 0 ? picturePen(DisplayPalette::channel1(), 1.6, Qt::RoundJoin)
                                     : picturePen(DisplayPalette::channel2(), 1.6, Qt::RoundJoin, {7, 4});
-            drawShape(painter, reduce(frame->channels[std::size_t(c)], frame->firstSampleTime, frame->sampleRate),
+            drawShape(painter,
+                      reduced(state, plot, frame->channels[std::size_t(c)], frame->firstSampleTime,
+                              frame->sampleRate),
                       state, c, plot, pen);
         }
     }

@@ -20,6 +20,12 @@ namespace Vantro {
 void drawScope(QPainter& painter, const ScopeState& state, const std::optional<ScopeKit::ScopeFrame>& frame,
                QSizeF size);
 
+// drawScope in two layers: the grid and the references, which change only with
+// the setup, and above them the channels, cursors and markers.
+void drawScopeBelow(QPainter& painter, const ScopeState& state, QSizeF size);
+void drawScopeAbove(QPainter& painter, const ScopeState& state, const std::optional<ScopeKit::ScopeFrame>& frame,
+                    QSizeF size);
+
 // columns × rows dotted divisions, ticks on the centre lines, and a border.
 void drawGrid(QPainter& painter, int columns, int rows, const QRectF& rect);
 

@@ -1,6 +1,7 @@
 #include "Vantro/Displays/DisplayPalette.h"
 #include "Vantro/Displays/DisplayTimeline.h"
 #include "Vantro/Displays/ScopeDisplay.h"
+#include "Vantro/Displays/ScopeDrawing.h"
 #include "Vantro/Model/AppModel.h"
 
 #include "ScopeKit/SampleRing.h"
@@ -9,10 +10,12 @@
 
 #include <QAccessible>
 #include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -255,6 +258,66 @@ TEST(ScopeDisplay, WhileStoppedTheSnapshotsChangesStillRedraw)
         EXPECT_GT(paints, before);
     }
     EXPECT_EQ(view.model.engine().lastTick, 0);
+}
+
+// What a redraw of the display must show: the whole picture drawn afresh.
+QImage drawnAfresh(ScopeDisplay& display, double ratio)
+{
+    QImage image(display.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    QPainter painter(&image);
+    painter.fillRect(QRect(QPoint(), display.size()), Vantro::DisplayPalette::background());
+    drawScope(painter, Vantro::ScopeState(display.model()), display.model().engine().acquirer.frame(),
+              display.size());
+    return image;
+}
+
+// A ragged trace on a channel, so that envelopes, fills and dashes all show.
+ScopeKit::ReferenceTrace raggedReference(int channel, double seed)
+{
+    ScopeKit::ScopeFrame frame;
+    frame.sampleRate = rate;
+    frame.firstSampleTime = -0.01;
+    frame.channels.resize(2);
+    for (int i = 0; i < 960; ++i)
+        frame.channels[std::size_t(channel)].push_back(float(0.6 * std::sin(i * seed) * std::cos(i * 0.37)));
+    return {QStringLiteral("ref"), channel, frame};
+}
+
+TEST(ScopeDisplay, KeptReferencesShowWhatAFreshRedrawShowsThroughEveryChange)
+{
+    Shown view;
+    feedDemoSine(view.model);
+    view.model.setRunning(true);
+    QTest::qWait(40); // a frame of the live channels to draw over the references
+    view.model.setRunning(false);
+    view.model.setReferences({raggedReference(0, 0.9), raggedReference(1, 2.3), raggedReference(0, 5.1)});
+
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"nothing: the kept layer", [] {}},
+        {"channel 1's scale", [&] { change(view.model, [](ScopeSetup& s) { s.channels[0].scale = 0.5; }); }},
+        {"channel 2's position", [&] { change(view.model, [](ScopeSetup& s) { s.channels[1].position = 1.5; }); }},
+        {"the timebase",
+         [&] { change(view.model, [](ScopeSetup& s) { s.timebase.secondsPerDivision = 0.002; }); }},
+        {"the trigger position", [&] { change(view.model, [](ScopeSetup& s) { s.trigger.position = 0.3; }); }},
+        {"the cursors, above the layer",
+         [&] { change(view.model, [](ScopeSetup& s) { s.cursors.showTime = s.cursors.showLevel = true; }); }},
+        {"a calibration", [&] { view.model.storeCalibration(0, {2.0, 10}); }},
+        {"a reference hidden",
+         [&] {
+             auto references = view.model.references();
+             references[1].visible = false;
+             view.model.setReferences(references);
+         }},
+        {"the size", [&] { view.display.resize(600, 380); }},
+    };
+    for (const auto& [name, act] : changes) {
+        SCOPED_TRACE(name);
+        act();
+        EXPECT_TRUE(rendered(view.display) == drawnAfresh(view.display, 1));
+    }
+    for (int twice = 0; twice < 2; ++twice)
+        EXPECT_TRUE(rendered(view.display, 2) == drawnAfresh(view.display, 2)) << "at ratio 2";
 }
 
 TEST(ScopeDisplay, ARedrawWithinFourMillisecondsOfTheLastAcquisitionAcquiresNothing)
