@@ -11,6 +11,7 @@
 #include "Vantro/Displays/ScopeDrawing.h"
 
 #include "bench/support/Noise.h"
+#include "bench/support/PictureFloor.h"
 
 #include <QImage>
 #include <QPainter>
@@ -83,3 +84,4 @@ BENCHMARK(redraw)
     ->ArgNames({"case", "ratio", "kept"})
     ->ArgsProduct({{sine, sineReferences, busy, farOff, farOffPeer}, {1, 2}, {1, 0}})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(Bench::pictureFill)->ArgName("ratio")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);

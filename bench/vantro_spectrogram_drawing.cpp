@@ -11,6 +11,7 @@
 
 #include "ScopeKit/Colormap.h"
 
+#include "bench/support/PictureFloor.h"
 #include "bench/support/ToneSecond.h"
 
 #include <QImage>
@@ -89,3 +90,4 @@ void rgbPerCell(benchmark::State& state)
 BENCHMARK(drawing)->ArgNames({"ratio", "background"})->ArgsProduct({{1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(colormapImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(rgbPerCell)->Unit(benchmark::kMillisecond);
+BENCHMARK(Bench::pictureFill)->ArgName("ratio")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);

@@ -226,3 +226,29 @@ TEST(Colormap, Image)
     for (size_t p = 0; p < dark.size(); p += 4)
         EXPECT_EQ(dark[p + 2], 5) << p / 4;
 }
+
+TEST(Colormap, ImageColoursEveryCellAsItsTableEntry)
+{
+    // 19 columns and 7 rows: bands of columns and groups of rows, each with a remainder.
+    SpectrogramBuffer buffer(19, 7);
+    const float inf = std::numeric_limits<float>::infinity();
+    const float specials[] = {std::nanf(""), inf, -inf, -500, -120, -119.99f, -60, 0, 0.01f, 40};
+    for (size_t k = 0; k < buffer.cells.size(); ++k)
+        buffer.cells[k] = k % 3 == 0 ? specials[k / 3 % std::size(specials)] : -120 + float(k % 97) * 1.3f;
+    buffer.head = 5;
+
+    const auto pixels = Colormap::image(buffer, -120, 0);
+    for (int i = 0; i < 19; ++i)
+        for (int j = 0; j < 7; ++j) {
+            const float level = buffer.cells[size_t((5 + i) % 19) * 7 + size_t(j)];
+            const float fraction = (level + 120) / 120;
+            const size_t k = std::isfinite(fraction) && fraction > 0
+                               ? size_t(std::min(fraction, 1.0f) * Colormap::tableIntervals + 0.5f)
+                               : 0;
+            const auto* p = &pixels[size_t((6 - j) * 19 + i) * 4];
+            const std::uint32_t colour = Colormap::table()[k];
+            EXPECT_EQ(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16, colour)
+                << "column " << i << ", row " << j << ", level " << level;
+            EXPECT_EQ(p[3], 255);
+        }
+}
