@@ -4,26 +4,46 @@
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <span>
 
 namespace ScopeKit {
 
 namespace {
 
-// w at phase a = 2π·i/N.
-double windowValue(WindowFunction window, double a)
+// Every window here is a sum of cosines: w(a) = Σ terms[m]·cos(m·a).
+std::span<const double> cosineTerms(WindowFunction window)
 {
+    static constexpr double hann[] = {0.5, -0.5};
+    static constexpr double blackmanHarris[] = {0.35875, -0.48829, 0.14128, -0.01168};
+    static constexpr double flatTop[] = {0.21557895, -0.41663158, 0.277263158, -0.083578947, 0.006947368};
+    static constexpr double rectangular[] = {1};
     switch (window) {
     case WindowFunction::hann:
-        return 0.5 - 0.5 * std::cos(a);
+        return hann;
     case WindowFunction::blackmanHarris:
-        return 0.35875 - 0.48829 * std::cos(a) + 0.14128 * std::cos(2 * a) - 0.01168 * std::cos(3 * a);
+        return blackmanHarris;
     case WindowFunction::flatTop:
-        return 0.21557895 - 0.41663158 * std::cos(a) + 0.277263158 * std::cos(2 * a)
-             - 0.083578947 * std::cos(3 * a) + 0.006947368 * std::cos(4 * a);
+        return flatTop;
     case WindowFunction::rectangular:
-        return 1;
+        return rectangular;
     }
-    return 1;
+    return rectangular;
+}
+
+// w at phase a = 2π·i/N, summed in the order of the terms.
+double windowValue(WindowFunction window, double a)
+{
+    const std::span<const double> terms = cosineTerms(window);
+    double w = terms[0];
+    for (size_t m = 1; m < terms.size(); ++m)
+        w += terms[m] * std::cos(double(m) * a);
+    return w;
+}
+
+// Σ e^(−2πi·y·k/n) over k < n without its phase: sin(πy)/sin(πy/n), n at y = 0.
+double dirichlet(double y, int n)
+{
+    return y == 0 ? n : std::sin(std::numbers::pi * y) / std::sin(std::numbers::pi * y / n);
 }
 
 } // namespace
@@ -79,26 +99,19 @@ double gainAtOffset(WindowFunction window, double offset)
         const double px = std::numbers::pi * x;
         return std::abs(std::sin(px) / px / (1 - x * x));
     }
-    // The 1024-point windows in double, built once (thread-safe static).
+    // The response of the 1024-point window in closed form: each cosine term
+    // cos(m·a) adds two Dirichlet kernels at x ∓ m, turned against each other
+    // by 2πm/n; the phase they share drops out of the magnitude.
     constexpr int n = 1024;
-    static const auto tables = [] {
-        std::array<std::array<double, n>, Platform::RawValues<WindowFunction>::texts.size()> t{};
-        for (auto w : Platform::allCases<WindowFunction>())
-            for (int i = 0; i < n; ++i)
-                t[size_t(w)][size_t(i)] = windowValue(w, 2 * std::numbers::pi * i / n);
-        return t;
-    }();
-    const auto& w = tables[size_t(window)];
-    // e^(−2πi·x·i/n) by repeated rotation: exact enough in double over 1024 steps.
-    const std::complex<double> rotation = std::polar(1.0, -2 * std::numbers::pi * x / n);
-    std::complex<double> phasor = 1, response = 0;
-    double sum = 0;
-    for (double wi : w) {
-        response += wi * phasor;
-        phasor *= rotation;
-        sum += wi;
+    const std::span<const double> terms = cosineTerms(window);
+    std::complex<double> response = 0;
+    for (size_t m = 0; m < terms.size(); ++m) {
+        const std::complex<double> turn = std::polar(1.0, std::numbers::pi * double(m) / n);
+        const double sign = m % 2 ? -0.5 : 0.5;
+        response +=
+            terms[m] * sign * (dirichlet(x - double(m), n) * std::conj(turn) + dirichlet(x + double(m), n) * turn);
     }
-    return std::abs(response) / sum;
+    return std::abs(response) / (n * terms[0]);
 }
 
 } // namespace ScopeKit
