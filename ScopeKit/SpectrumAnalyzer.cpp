@@ -58,6 +58,12 @@ SpectrumAnalyzer::~SpectrumAnalyzer() = default;
 
 std::vector<float> SpectrumAnalyzer::magnitudes(std::span<const float> samples)
 {
+    const std::span<const float> amplitudes = magnitudesView(samples);
+    return {amplitudes.begin(), amplitudes.end()};
+}
+
+std::span<const float> SpectrumAnalyzer::magnitudesView(std::span<const float> samples)
+{
     const size_t n = size_t(size_);
     const size_t taken = std::min(n, samples.size());
     const size_t lead = n - taken;
@@ -72,7 +78,8 @@ std::vector<float> SpectrumAnalyzer::magnitudes(std::span<const float> samples)
     // FFTW returns the unnormalised sum X_k; one-sided amplitudes double every
     // bin but DC and Nyquist.
     const float scale = 1.0f / (float(size_) * coherentGain_);
-    std::vector<float> amplitudes(static_cast<size_t>(binCount()));
+    std::vector<float>& amplitudes = amplitudes_;
+    amplitudes.resize(static_cast<size_t>(binCount()));
     SpectrumKernels::amplitudes(&transform_->output[0][0], 2.0f * scale, amplitudes.data(), amplitudes.size());
     amplitudes.front() *= 0.5f;
     amplitudes.back() *= 0.5f;

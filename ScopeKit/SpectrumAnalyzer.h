@@ -30,6 +30,9 @@ public:
 
     // N/2 + 1 amplitudes; a short input is zero-filled at the front.
     std::vector<float> magnitudes(std::span<const float> samples);
+    // The same in storage the analyzer keeps, valid until its next call: no
+    // allocation per update.
+    std::span<const float> magnitudesView(std::span<const float> samples);
     // The same spectrum in dB.
     std::vector<float> levels(std::span<const float> samples);
     // 20·log10(max(a, 1e−12)) per element, in float, within 4 units in the last place.
@@ -44,6 +47,7 @@ private:
     const std::vector<float> coefficients_;
     const float coherentGain_;
     std::unique_ptr<Transform> transform_;
+    std::vector<float> amplitudes_;
 };
 
 } // namespace ScopeKit

@@ -23,28 +23,25 @@ void SpectrumAverager::add(std::span<const float> spectrum, std::int64_t average
     if (spectrum.size() != average.size())
         reset();
     const size_t n = spectrum.size();
-    if (averages > 1 && count > 0) {
-        const float c = 1.0f / float(std::min(averages, count + 1));
-        for (size_t k = 0; k < n; ++k)
-            average[k] += (spectrum[k] * spectrum[k] - average[k]) * c;
-    } else {
-        average.resize(n);
-        for (size_t k = 0; k < n; ++k)
-            average[k] = spectrum[k] * spectrum[k];
-    }
+    SpectrumKernels::Accumulation step;
+    step.replace = averages <= 1 || count == 0;
+    step.weight = 1.0f / float(std::min(averages, count + 1));
+    step.hold = count > 0;
+    average.resize(n);
+    peak.resize(n);
+    levels.resize(n);
+    peakLevels.resize(n);
+    SpectrumKernels::accumulate(spectrum.data(), n, step, average.data(), peak.data(), levels.data(),
+                                peakLevels.data());
     ++count;
-    if (peak.empty()) {
-        peak = average;
-    } else {
-        for (size_t k = 0; k < n; ++k)
-            peak[k] = std::max(peak[k], average[k]);
-    }
 }
 
 void SpectrumAverager::reset()
 {
     average.clear();
     peak.clear();
+    levels.clear();
+    peakLevels.clear();
     count = 0;
 }
 

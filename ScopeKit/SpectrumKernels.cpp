@@ -56,8 +56,8 @@ void squareRoots(const float* powers, float* roots, size_t n)
     level = special ? amplitude : decibels;
 }
 
-SONIVET_HOT_KERNEL
-void decibels(const float* amplitudes, float* levels, size_t n)
+// The block loop of decibels(), inlined into each kernel that needs it.
+[[gnu::always_inline]] static inline void decibelsOf(const float* amplitudes, float* levels, size_t n)
 {
     Floats amplitude, level;
     size_t i = 0;
@@ -71,6 +71,54 @@ void decibels(const float* amplitudes, float* levels, size_t n)
         std::memcpy(&amplitude, amplitudes + i, (n - i) * sizeof(float));
         levelsOf(amplitude, level);
         std::memcpy(levels + i, &level, (n - i) * sizeof(float));
+    }
+}
+
+SONIVET_HOT_KERNEL
+void decibels(const float* amplitudes, float* levels, size_t n)
+{
+    decibelsOf(amplitudes, levels, n);
+}
+
+SONIVET_HOT_KERNEL
+void accumulate(const float* amplitudes, size_t n, const Accumulation& step, float* average, float* peak, float* levels,
+                float* peakLevels)
+{
+    // Pieces small enough for the first-level cache, so that each array is
+    // walked once from memory however many steps read it.
+    constexpr size_t piece = 512;
+    float roots[piece];
+    const bool replace = step.replace, hold = step.hold;
+    const float weight = step.weight;
+    for (size_t start = 0; start < n; start += piece) {
+        const size_t m = n - start < piece ? n - start : piece;
+        const float* a = amplitudes + start;
+        float* mean = average + start;
+        float* held = peak + start;
+        float* level = levels + start;
+        float* heldLevel = peakLevels + start;
+        if (replace) {
+            for (size_t k = 0; k < m; ++k)
+                mean[k] = a[k] * a[k];
+        } else {
+            for (size_t k = 0; k < m; ++k)
+                mean[k] += (a[k] * a[k] - mean[k]) * weight;
+        }
+        for (size_t k = 0; k < m; ++k)
+            roots[k] = std::sqrt(mean[k]);
+        decibelsOf(roots, level, m);
+        if (hold) {
+            // A held level changes only where the peak does, and then to the
+            // level just computed from the same power: no second logarithm.
+            for (size_t k = 0; k < m; ++k) {
+                const bool rises = held[k] < mean[k];
+                held[k] = rises ? mean[k] : held[k];
+                heldLevel[k] = rises ? level[k] : heldLevel[k];
+            }
+        } else {
+            std::memcpy(held, mean, m * sizeof(float));
+            std::memcpy(heldLevel, level, m * sizeof(float));
+        }
     }
 }
 
