@@ -11,6 +11,23 @@
 
 namespace ScopeKit::PeakFinder {
 
+namespace {
+
+// Whether level > m + offset in float, m the upper median of the levels,
+// without finding m: v + offset rises with v, so the levels whose sum lies
+// below `level` are the smallest ones, and they reach past m exactly when m's
+// sum lies below it too. One counting pass instead of a selection.
+SONIVET_HOT_KERNEL
+bool aboveMedian(std::span<const float> levels, float level, float offset)
+{
+    std::uint32_t below = 0;
+    for (float v : levels)
+        below += v + offset < level;
+    return below > levels.size() / 2;
+}
+
+} // namespace
+
 SONIVET_HOT_KERNEL
 std::vector<SpectralPeak> peaks(std::span<const float> levels, int size, int maxCount, int minSeparation,
                                 WindowFunction window, double sampleRate, float floor)
@@ -34,31 +51,34 @@ std::vector<SpectralPeak> peaks(std::span<const float> levels, int size, int max
     // `kept` candidates are all that the choice below can ever reach.
     const size_t perSide = size_t(std::max(minSeparation, 0) / 2);
     const size_t kept = size_t(maxCount) * (1 + 2 * perSide);
-    std::vector<Candidate> strongest;  // a heap whose front is the weakest kept
-    strongest.reserve(kept);
-    auto consider = [&](Candidate candidate) __attribute__((always_inline)) {
-        if (strongest.size() < kept) {
-            strongest.push_back(candidate);
-            std::push_heap(strongest.begin(), strongest.end(), stronger);
-        } else if (stronger(candidate, strongest.front())) {
-            std::pop_heap(strongest.begin(), strongest.end(), stronger);
-            strongest.back() = candidate;
-            std::push_heap(strongest.begin(), strongest.end(), stronger);
-        }
-    };
-    // Eight bins are tested at once against the floor, their neighbours and,
-    // once `kept` candidates are held, the weakest of them; in noise a third
-    // of all bins are maxima, and few of them beat what is held.
+    // Candidates at least as strong as `threshold` gather here; when twice
+    // `kept` have gathered, the strongest `kept` are selected and the weakest
+    // of them becomes the threshold. Cheaper than a heap kept in order at
+    // every candidate, as noise offers hundreds of them; the weaker ones left
+    // over at the end lie past anything the choice reaches.
+    std::vector<Candidate> strongest;
+    strongest.reserve(2 * kept);
+    // Eight bins are tested at once against the floor, their neighbours and
+    // the threshold; in noise a third of all bins are maxima, and few of them
+    // reach the threshold.
     typedef float Floats __attribute__((vector_size(32)));
     typedef std::int32_t Ints __attribute__((vector_size(32)));
     constexpr int lanes = 8;
     float threshold = -std::numeric_limits<float>::infinity();
-    auto test = [&](int k) __attribute__((always_inline)) {
-        if (levels[k] > floor && levels[k] >= levels[k - 1] && levels[k] > levels[k + 1] && levels[k] >= threshold) {
-            consider({levels[k], k});
-            if (strongest.size() == kept)
-                threshold = strongest.front().level;
+    auto hold = [&](int k) __attribute__((always_inline))
+    {
+        strongest.push_back({levels[size_t(k)], k});
+        if (strongest.size() == 2 * kept) {
+            std::nth_element(strongest.begin(), strongest.begin() + std::ptrdiff_t(kept - 1), strongest.end(),
+                             stronger);
+            strongest.resize(kept);
+            threshold = strongest.back().level;
         }
+    };
+    auto test = [&](int k) __attribute__((always_inline))
+    {
+        if (levels[k] > floor && levels[k] >= levels[k - 1] && levels[k] > levels[k + 1] && levels[k] >= threshold)
+            hold(k);
     };
     int k = 2;
     for (; k + lanes <= n - 1; k += lanes) {
@@ -71,8 +91,12 @@ std::vector<SpectralPeak> peaks(std::span<const float> levels, int size, int max
         std::memcpy(words, &maxima, sizeof words);
         if ((words[0] | words[1] | words[2] | words[3]) == 0)
             continue;
+        // Only the lanes that passed, each against the threshold as it stands.
+        std::int32_t passed[lanes];
+        std::memcpy(passed, &maxima, sizeof passed);
         for (int lane = 0; lane < lanes; ++lane)
-            test(k + lane);
+            if (passed[lane] && levels[size_t(k + lane)] >= threshold)
+                hold(k + lane);
     }
     for (; k <= n - 2; ++k)
         test(k);
@@ -95,6 +119,20 @@ std::vector<SpectralPeak> peaks(std::span<const float> levels, int size, int max
         result.push_back({(k + fit.offset) * sampleRate / size, fit.level, k});
     }
     return result;
+}
+
+std::vector<SpectralPeak> labels(std::span<const float> levels, int size, int maxCount, int minSeparation,
+                                 WindowFunction window, double sampleRate, double floorDB)
+{
+    // A higher floor only drops the weakest of the peaks found above the lower
+    // one, which come strongest first: the median decides where the list ends.
+    std::vector<SpectralPeak> found =
+        peaks(levels, size, maxCount, minSeparation, window, sampleRate, float(floorDB + 20));
+    auto stands = [&](const SpectralPeak& peak) { return aboveMedian(levels, levels[size_t(peak.bin)], 15.0f); };
+    // Tones usually stand well clear of the noise: when the weakest stands, all do.
+    if (!found.empty() && !stands(found.back()))
+        found.erase(std::partition_point(found.begin(), found.end() - 1, stands), found.end());
+    return found;
 }
 
 Interpolation interpolate(std::span<const float> levels, int k, WindowFunction window)

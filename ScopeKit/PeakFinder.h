@@ -22,6 +22,12 @@ namespace PeakFinder {
 std::vector<SpectralPeak> peaks(std::span<const float> levels, int size, int maxCount, int minSeparation,
                                 WindowFunction window, double sampleRate, float floor);
 
+// Live's peak labels: peaks() above both floorDB + 20 and the upper median of
+// the levels (the one a sort puts at index size/2) + 15 dB, so that neither a
+// raised noise floor nor the bottom of the axis gets labelled.
+std::vector<SpectralPeak> labels(std::span<const float> levels, int size, int maxCount, int minSeparation,
+                                 WindowFunction window, double sampleRate, double floorDB);
+
 struct Interpolation {
     double offset; // bins from k towards the true tone, −0.5 … 0.5
     double level;  // dB, raised by the window's loss at that offset

@@ -39,15 +39,6 @@ int peakSeparation(WindowFunction window)
     return 4;
 }
 
-// The upper median (element count/2 in ascending order) of a copy of the levels.
-float medianLevel(const std::vector<float>& levels)
-{
-    std::vector<float> copy = levels;
-    const auto middle = copy.begin() + std::ptrdiff_t(copy.size() / 2);
-    std::nth_element(copy.begin(), middle, copy.end());
-    return *middle;
-}
-
 } // namespace
 
 ScopeEngine::ScopeEngine(double sampleRate)
@@ -135,22 +126,21 @@ void ScopeEngine::updateSpectrum(const SpectrumSettings& settings)
     if (ring_->total() < std::min<std::int64_t>(size, spectrumStartFrames))
         return;
 
-    std::vector<std::vector<float>> spectra, peakHold;
-    std::vector<std::vector<SpectralPeak>> peaks;
+    // The previous update's arrays are refilled, not reallocated.
+    spectra_.resize(scopeChannels);
+    peakHold_.resize(scopeChannels);
     for (int c = 0; c < scopeChannels; ++c) {
         SpectrumAverager& averager = averagers_[size_t(c)];
-        averager.add(analyzer_->magnitudes(ring_->latest(c, size)), settings.averages);
-        std::vector<float> levels = SpectrumAnalyzer::decibels(averager.averageMagnitudes());
-        peakHold.push_back(settings.peakHold ? SpectrumAnalyzer::decibels(averager.peakMagnitudes())
-                                             : std::vector<float>());
-        const float floor = std::max(float(settings.floorDB + 20), medianLevel(levels) + 15.0f);
-        peaks.push_back(PeakFinder::peaks(levels, size, settings.peakLabels, peakSeparation(settings.window),
-                                          settings.window, sampleRate_, floor));
-        spectra.push_back(std::move(levels));
+        averager.add(analyzer_->magnitudesView(ring_->latest(c, size)), settings.averages);
+        spectra_[size_t(c)].swap(averager.levels);
+        if (settings.peakHold)
+            peakHold_[size_t(c)] = averager.peakLevels;
+        else
+            peakHold_[size_t(c)].clear();
+        peaks_[size_t(c)] =
+            PeakFinder::labels(spectra_[size_t(c)], size, settings.peakLabels, peakSeparation(settings.window),
+                               settings.window, sampleRate_, settings.floorDB);
     }
-    spectra_ = std::move(spectra);
-    peakHold_ = std::move(peakHold);
-    peaks_ = std::move(peaks);
 }
 
 } // namespace Vantro

@@ -370,3 +370,32 @@ TEST(PeakFinder, TakesTheMaximaThatSortingThemAllWouldTake)
         ASSERT_EQ(bins, reference(levels, maxCount, minSeparation, floor)) << "trial " << trial;
     }
 }
+
+TEST(PeakFinder, LabelsStandAboveTheAxisBottomAndTheMedianAsASortWouldSay)
+{
+    // The reference sorts a copy for the upper median and hands peaks() the higher floor.
+    auto reference = [](const std::vector<float>& levels, int maxCount, int minSeparation, double floorDB) {
+        std::vector<float> sorted = levels;
+        std::sort(sorted.begin(), sorted.end());
+        const float floor = std::max(float(floorDB + 20), sorted[sorted.size() / 2] + 15.0f);
+        return PeakFinder::peaks(levels, 2 * (int(levels.size()) - 1), maxCount, minSeparation, WindowFunction::hann,
+                                 48000, floor);
+    };
+    std::mt19937 random(9);
+    for (int trial = 0; trial < 300; ++trial) {
+        // Whole-dB levels make labels sit exactly at the median + 15 dB; odd
+        // and even counts move the upper median; a high axis bottom decides alone.
+        const int n = 5 + int(random() % 3000);
+        const int spread = 10 + int(random() % 40);
+        std::vector<float> levels(static_cast<size_t>(n));
+        for (auto& level : levels)
+            level = trial % 2 ? -100.0f + float(random() % unsigned(spread))
+                              : std::normal_distribution<float>(-90, float(spread) / 4)(random);
+        const int maxCount = 1 + int(random() % 8), minSeparation = 1 + int(random() % 10);
+        const double floorDB = trial % 5 == 0 ? -95 : -200;
+        SCOPED_TRACE(::testing::Message() << "trial " << trial);
+        ASSERT_EQ(
+            PeakFinder::labels(levels, 2 * (n - 1), maxCount, minSeparation, WindowFunction::hann, 48000, floorDB),
+            reference(levels, maxCount, minSeparation, floorDB));
+    }
+}
