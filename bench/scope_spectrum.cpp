@@ -1,8 +1,9 @@
 // The Live spectrum update: two channels through one analyser, each averaged
-// with peak hold, then the peak labels. Reports the time per update and the
-// share of one core it takes at the Live rates of 45 and 20 updates a second,
-// with the measured transform Live uses once it is planned (the first run
-// measures it, later ones read the wisdom kept in the temporary folder).
+// with peak hold, then the peak labels above Live's floors (the axis bottom
+// and the median level). Reports the time per update and the share of one
+// core it takes at the Live rates of 45 and 20 updates a second, with the
+// measured transform Live uses once it is planned (the first run measures it,
+// later ones read the wisdom kept in the temporary folder).
 #include "ScopeKit/FFTPlans.h"
 #include "ScopeKit/PeakFinder.h"
 #include "ScopeKit/SpectrumAnalyzer.h"
@@ -36,16 +37,19 @@ static void spectrumUpdate(benchmark::State& state)
     while (!FFTPlans::isMeasured(size))
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::vector<SpectrumAverager> averagers(2);
+    // What Live keeps of each update: the levels and held levels it shows.
+    std::vector<std::vector<float>> shown(2), held(2);
+    const double axisBottom = -120;
     const std::clock_t start = std::clock();
     for (auto _ : state) {
         for (size_t c = 0; c < channels.size(); ++c) {
-            averagers[c].add(analyzer->magnitudes(channels[c]), 8);
-            const auto levels = SpectrumAnalyzer::decibels(averagers[c].averageMagnitudes());
-            const auto held = SpectrumAnalyzer::decibels(averagers[c].peakMagnitudes());
-            auto peaks = PeakFinder::peaks(levels, size, 8, 2 * halfWidth(analyzer->window()), analyzer->window(),
-                                           rate, -120);
+            averagers[c].add(analyzer->magnitudesView(channels[c]), 8);
+            shown[c].swap(averagers[c].levels);
+            held[c] = averagers[c].peakLevels;
+            auto peaks = PeakFinder::labels(shown[c], size, 8, 2 * halfWidth(analyzer->window()), analyzer->window(),
+                                            rate, axisBottom);
             benchmark::DoNotOptimize(peaks);
-            benchmark::DoNotOptimize(held);
+            benchmark::DoNotOptimize(held[c].data());
         }
     }
     // Per cent of one core: CPU seconds per update times updates per second.
