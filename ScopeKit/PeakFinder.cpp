@@ -3,6 +3,7 @@
 #include "Platform/HotKernel.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -124,10 +125,22 @@ std::vector<SpectralPeak> peaks(std::span<const float> levels, int size, int max
 std::vector<SpectralPeak> labels(std::span<const float> levels, int size, int maxCount, int minSeparation,
                                  WindowFunction window, double sampleRate, double floorDB)
 {
-    // A higher floor only drops the weakest of the peaks found above the lower
+    // A higher floor only drops the weakest of the peaks found above a lower
     // one, which come strongest first: the median decides where the list ends.
-    std::vector<SpectralPeak> found =
-        peaks(levels, size, maxCount, minSeparation, window, sampleRate, float(floorDB + 20));
+    // The search starts from the median + 15 dB as far as it is known: a
+    // level below the median, from a sample of the levels and checked by one
+    // count, keeps most noise maxima out of it.
+    float floor = float(floorDB + 20);
+    std::array<float, 128> sample;
+    if (levels.size() >= 4 * sample.size()) {
+        for (size_t i = 0; i < sample.size(); ++i)
+            sample[i] = levels[i * levels.size() / sample.size()];
+        const auto low = sample.begin() + std::ptrdiff_t(sample.size() * 2 / 5);
+        std::nth_element(sample.begin(), low, sample.end());
+        if (!aboveMedian(levels, *low, 0))
+            floor = std::max(floor, *low + 15.0f);
+    }
+    std::vector<SpectralPeak> found = peaks(levels, size, maxCount, minSeparation, window, sampleRate, floor);
     auto stands = [&](const SpectralPeak& peak) { return aboveMedian(levels, levels[size_t(peak.bin)], 15.0f); };
     // Tones usually stand well clear of the noise: when the weakest stands, all do.
     if (!found.empty() && !stands(found.back()))

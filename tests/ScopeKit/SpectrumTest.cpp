@@ -398,4 +398,12 @@ TEST(PeakFinder, LabelsStandAboveTheAxisBottomAndTheMedianAsASortWouldSay)
             PeakFinder::labels(levels, 2 * (n - 1), maxCount, minSeparation, WindowFunction::hann, 48000, floorDB),
             reference(levels, maxCount, minSeparation, floorDB));
     }
+
+    // Loud bins at every 16th place, a tone among them, over a quiet ramp: a
+    // sample taken at even steps may see only the loud ones, never the median.
+    std::vector<float> comb(4096);
+    for (size_t i = 0; i < comb.size(); ++i)
+        comb[i] = i % 16 == 0 ? -40.0f - float(i % 7) : -100.0f + float(i) / 1000;
+    comb[2048] = -10;
+    EXPECT_EQ(PeakFinder::labels(comb, 8190, 8, 4, WindowFunction::hann, 48000, -200), reference(comb, 8, 4, -200));
 }
