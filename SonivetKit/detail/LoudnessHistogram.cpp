@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <type_traits>
 
 namespace SonivetKit {
 
@@ -38,18 +40,23 @@ double meanLoudness(std::int64_t count, double meanSquares)
 
 } // namespace
 
+// calloc's storage holds Sums without constructing them, and an empty Sum is
+// all zero bits, which calloc gives without writing them.
+static_assert(std::is_trivially_copyable_v<LoudnessHistogram::Sum>);
+
 LoudnessHistogram::LoudnessHistogram(Gate absolute)
-    : absolute_(absolute)
-    , bins_(binCount)
-    , groups_(groupCount)
+    : absolute_(absolute), bins_(static_cast<Sum*>(std::calloc(binCount, sizeof(Sum)))),
+      groups_(static_cast<Sum*>(std::calloc(groupCount, sizeof(Sum))))
 {
+    if (!bins_ || !groups_)
+        throw std::bad_alloc();
 }
 
 void LoudnessHistogram::clear()
 {
     kept_ = {};
-    std::fill(bins_.begin(), bins_.end(), Sum{});
-    std::fill(groups_.begin(), groups_.end(), Sum{});
+    std::fill_n(bins_.get(), binCount, Sum{});
+    std::fill_n(groups_.get(), groupCount, Sum{});
 }
 
 void LoudnessHistogram::add(double meanSquare)

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <memory>
 
 namespace SonivetKit {
 
@@ -19,8 +20,9 @@ namespace SonivetKit {
 // shifts the percentiles by a rank, by several hundredths of an LU where
 // short-term values are sparse (0.005 LU bins did on stepped programme).
 //
-// Built once (6.4 MB for the two of a Live meter); adding and clearing
-// allocate nothing.
+// Built once (6.4 MB for the two of a Live meter) from zeroed pages the
+// system hands out untouched, so a meter that is made but never fed costs no
+// time; adding and clearing allocate nothing.
 class LoudnessHistogram {
 public:
     enum class Gate { above, atOrAbove };
@@ -53,10 +55,15 @@ private:
     // The first bin whose values count as passing the bound.
     std::size_t firstPassing(double bound, Gate gate) const;
 
+    struct Free {
+        void operator()(Sum* sums) const { std::free(sums); }
+    };
+    using Sums = std::unique_ptr<Sum[], Free>;
+
     Gate absolute_;
     Sum kept_;
-    std::vector<Sum> bins_;
-    std::vector<Sum> groups_;
+    Sums bins_;
+    Sums groups_;
 };
 
 } // namespace SonivetKit
