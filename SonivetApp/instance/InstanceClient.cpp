@@ -8,7 +8,12 @@
 #include <QLocalSocket>
 #include <QThread>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstring>
 
 namespace SonivetApp::InstanceClient {
 
@@ -52,6 +57,22 @@ Outcome handOff(const std::filesystem::path& socketPath, const std::vector<std::
             return Outcome::noAnswer;
     }
     return Outcome::answered;
+}
+
+bool anyoneListens(const std::filesystem::path& socketPath)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string& name = socketPath.native();
+    if (name.size() >= sizeof address.sun_path)
+        return true; // only Qt's own connection can tell
+    std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
+    const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe < 0)
+        return true;
+    const bool connected = connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    close(probe);
+    return connected;
 }
 
 int exitStatus(Outcome outcome)

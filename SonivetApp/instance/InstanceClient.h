@@ -22,6 +22,10 @@ constexpr std::chrono::seconds startWait{5};
 Outcome handOff(const std::filesystem::path& socket, const std::vector<std::filesystem::path>& documents,
                 std::chrono::milliseconds connectWait);
 
+// Whether anything accepts a connection on the socket now: a cheap test, with
+// no Qt event dispatcher, before a launch that finds nobody starts one.
+bool anyoneListens(const std::filesystem::path& socket);
+
 // The launch's exit status after a hand-off: 0 once answered, else 1 with a
 // line on standard error.
 int exitStatus(Outcome outcome);

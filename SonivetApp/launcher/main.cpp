@@ -23,16 +23,18 @@ int main(int argc, char** argv)
 {
     // Qt's own options are for the application object to take out.
     const bool onlyDocuments = std::none_of(argv + 1, argv + argc, [](const char* a) { return a[0] == '-'; });
-    if (onlyDocuments) {
+    const auto folder = InstanceLock::userFolder();
+    // Nobody listening is the usual start: it goes on at once, without Qt's
+    // application object, which only the hand-off needs.
+    if (onlyDocuments && !folder.empty() && InstanceClient::anyoneListens(instanceSocket(folder))) {
         const auto documents = commandLineDocuments(argc, argv);
         QCoreApplication launcher(argc, argv);  // the socket's event dispatcher
-        if (const auto folder = InstanceLock::userFolder(); !folder.empty()) {
-            // One attempt: a holder that is still starting is the application's to wait for.
-            using InstanceClient::Outcome;
-            const Outcome outcome = InstanceClient::handOff(instanceSocket(folder), documents, std::chrono::milliseconds(0));
-            if (outcome != Outcome::nobodyListens)
-                return InstanceClient::exitStatus(outcome);
-        }
+        // One attempt: a holder that is still starting is the application's to wait for.
+        using InstanceClient::Outcome;
+        const Outcome outcome =
+            InstanceClient::handOff(instanceSocket(folder), documents, std::chrono::milliseconds(0));
+        if (outcome != Outcome::nobodyListens)
+            return InstanceClient::exitStatus(outcome);
     }
     const auto application = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "sonivet-app";
     execv(application.c_str(), argv);
