@@ -60,7 +60,7 @@ void InstanceServer::accept()
 {
     while (QLocalSocket* peer = server_->nextPendingConnection()) {
         connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-        if (!peerIsThisUser(peer->socketDescriptor())) {
+        if (!peerIsThisUser(int(peer->socketDescriptor()))) {
             drop(peer);
             continue;
         }
@@ -77,7 +77,8 @@ void InstanceServer::accept()
 
 void InstanceServer::read(QLocalSocket* peer, QTimer* deadline)
 {
-    const auto length = InstanceMessage::announcedLength(peer->peek(InstanceMessage::headerSize));
+    const QByteArray header = peer->peek(InstanceMessage::headerSize);
+    const auto length = InstanceMessage::announcedLength({header.constData(), size_t(header.size())});
     if (!length)
         return;
     if (*length > InstanceMessage::maxLength)
@@ -85,7 +86,8 @@ void InstanceServer::read(QLocalSocket* peer, QTimer* deadline)
     const qint64 whole = InstanceMessage::headerSize + qint64(*length);
     if (peer->bytesAvailable() < whole)
         return;
-    const auto documents = InstanceMessage::decode(peer->read(whole));
+    const QByteArray message = peer->read(whole);
+    const auto documents = InstanceMessage::decode({message.constData(), size_t(message.size())});
     if (!documents || peer->bytesAvailable() > 0)
         return drop(peer);
     disconnect(peer, &QLocalSocket::readyRead, this, nullptr);

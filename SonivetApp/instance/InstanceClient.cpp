@@ -3,76 +3,144 @@
 #include "SonivetApp/instance/InstanceMessage.h"
 #include "SonivetApp/instance/InstancePeer.h"
 
-#include <QDeadlineTimer>
-#include <QFile>
-#include <QLocalSocket>
-#include <QThread>
-
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <thread>
+
+namespace SonivetApp {
+
+std::filesystem::path instanceSocket(const std::filesystem::path& folder)
+{
+    return folder / "sonivet-instance";
+}
+
+} // namespace SonivetApp
 
 namespace SonivetApp::InstanceClient {
 
 namespace {
 
-constexpr int retryStep = 50;  // ms between attempts to connect
-// ms for the answer, which the running instance gives as soon as it has the
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr milliseconds retryStep{50}; // between attempts to connect
+// For the answer, which the running instance gives as soon as it has the
 // message, even while a modal panel holds the documents back.
-constexpr int answerTimeout = 10'000;
+constexpr milliseconds answerTimeout{10'000};
 
-bool connectWithin(QLocalSocket& socket, const QString& name, QDeadlineTimer deadline)
-{
-    for (;;) {
-        socket.connectToServer(name);
-        if (socket.waitForConnected(int(deadline.remainingTime())))
-            return true;
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(std::min<qint64>(retryStep, deadline.remainingTime()));
+// Closes the socket however the hand-off ends.
+class Connection {
+public:
+    explicit Connection(int descriptor) : descriptor_(descriptor) { }
+    ~Connection()
+    {
+        if (descriptor_ >= 0)
+            close(descriptor_);
     }
-}
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
 
-} // namespace
+    int descriptor() const { return descriptor_; }
 
-Outcome handOff(const std::filesystem::path& socketPath, const std::vector<std::filesystem::path>& documents,
-                std::chrono::milliseconds connectWait)
-{
-    QLocalSocket socket;
-    if (!connectWithin(socket, QFile::decodeName(socketPath.c_str()), QDeadlineTimer(connectWait)))
-        return Outcome::nobodyListens;
-    if (!peerIsThisUser(socket.socketDescriptor()))
-        return Outcome::noAnswer;
-    socket.write(InstanceMessage::encode(documents));
-    const QDeadlineTimer answer(answerTimeout);
-    while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(int(answer.remainingTime())))
-            return Outcome::noAnswer;
-    }
-    while (socket.bytesAvailable() < 1) {
-        if (!socket.waitForReadyRead(int(answer.remainingTime())))
-            return Outcome::noAnswer;
-    }
-    return Outcome::answered;
-}
+private:
+    int descriptor_;
+};
 
-bool anyoneListens(const std::filesystem::path& socketPath)
+// Non-blocking, so a server whose queue is full is tried again, not waited on.
+int connectOnce(const std::filesystem::path& socketPath)
 {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const std::string& name = socketPath.native();
     if (name.size() >= sizeof address.sun_path)
-        return true; // only Qt's own connection can tell
+        return -1;
     std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
-    const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (probe < 0)
-        return true;
-    const bool connected = connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    close(probe);
-    return connected;
+    const int descriptor = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (descriptor >= 0 && connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+        return descriptor;
+    if (descriptor >= 0)
+        close(descriptor);
+    return -1;
+}
+
+int connectWithin(const std::filesystem::path& socketPath, Clock::time_point deadline)
+{
+    for (;;) {
+        if (const int descriptor = connectOnce(socketPath); descriptor >= 0)
+            return descriptor;
+        const auto now = Clock::now();
+        if (now >= deadline)
+            return -1;
+        std::this_thread::sleep_for(std::min<Clock::duration>(retryStep, deadline - now));
+    }
+}
+
+// Waits until the socket is ready for `events`; false once the deadline passed.
+bool ready(int descriptor, short events, Clock::time_point deadline)
+{
+    for (;;) {
+        const auto left = std::chrono::ceil<milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd wanted{descriptor, events, 0};
+        const int n = poll(&wanted, 1, int(left.count()));
+        if (n > 0)
+            return true;
+        if (n < 0 && errno != EINTR)
+            return false;
+    }
+}
+
+bool sendAll(int descriptor, const std::string& bytes, Clock::time_point deadline)
+{
+    for (size_t sent = 0; sent < bytes.size();) {
+        if (!ready(descriptor, POLLOUT, deadline))
+            return false;
+        // MSG_NOSIGNAL: an instance that went away is an answer missing, not a SIGPIPE.
+        const ssize_t n = send(descriptor, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && errno != EINTR && errno != EAGAIN)
+            return false;
+        sent += size_t(std::max<ssize_t>(n, 0));
+    }
+    return true;
+}
+
+bool answered(int descriptor, Clock::time_point deadline)
+{
+    char answer;
+    while (ready(descriptor, POLLIN, deadline)) {
+        const ssize_t n = recv(descriptor, &answer, 1, MSG_DONTWAIT);
+        if (n == 1)
+            return true;
+        if (n == 0 || (errno != EINTR && errno != EAGAIN))
+            return false;
+    }
+    return false;
+}
+
+} // namespace
+
+Outcome handOff(const std::filesystem::path& socketPath, const std::vector<std::filesystem::path>& documents,
+                milliseconds connectWait)
+{
+    const Connection connection(connectWithin(socketPath, Clock::now() + connectWait));
+    if (connection.descriptor() < 0)
+        return Outcome::nobodyListens;
+    if (!peerIsThisUser(connection.descriptor()))
+        return Outcome::noAnswer;
+    const auto deadline = Clock::now() + answerTimeout;
+    if (!sendAll(connection.descriptor(), InstanceMessage::encode(documents), deadline) ||
+        !answered(connection.descriptor(), deadline))
+        return Outcome::noAnswer;
+    return Outcome::answered;
 }
 
 int exitStatus(Outcome outcome)

@@ -4,6 +4,13 @@
 #include <filesystem>
 #include <vector>
 
+namespace SonivetApp {
+
+// Where the running instance listens, in the folder of its lock.
+std::filesystem::path instanceSocket(const std::filesystem::path& folder);
+
+} // namespace SonivetApp
+
 namespace SonivetApp::InstanceClient {
 
 enum class Outcome {
@@ -18,13 +25,10 @@ constexpr std::chrono::seconds startWait{5};
 // A later launch's end of a hand-off: connects to the running instance's
 // socket, retrying for `connectWait` while it may still be starting, makes
 // sure it belongs to this user, sends the documents' absolute paths and
-// waits for the one-byte answer.
+// waits for the one-byte answer. Plain sockets, no Qt: the sonivet command
+// hands over without loading it.
 Outcome handOff(const std::filesystem::path& socket, const std::vector<std::filesystem::path>& documents,
                 std::chrono::milliseconds connectWait);
-
-// Whether anything accepts a connection on the socket now: a cheap test, with
-// no Qt event dispatcher, before a launch that finds nobody starts one.
-bool anyoneListens(const std::filesystem::path& socket);
 
 // The launch's exit status after a hand-off: 0 once answered, else 1 with a
 // line on standard error.

@@ -3,13 +3,13 @@
 // main window, documents named on the command line or handed over by later
 // launches, and Live shut down however the process quits.
 
+#include "Platform/Language/Language.h"
+#include "Platform/Updates/Relaunch.h"
 #include "SonivetApp/Files/AppModel.h"
+#include "SonivetApp/Shell/InstanceLock.h"
 #include "SonivetApp/Shell/Launch.h"
 #include "SonivetApp/Shell/QuitSignals.h"
 #include "SonivetApp/instance/InstanceClient.h"
-#include "SonivetApp/instance/InstanceLock.h"
-#include "Platform/Language/Language.h"
-#include "Platform/Updates/Relaunch.h"
 #include "Vantro/Model/LiveController.h"
 
 #include <QApplication>

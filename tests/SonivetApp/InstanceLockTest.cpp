@@ -1,4 +1,4 @@
-#include "SonivetApp/instance/InstanceLock.h"
+#include "SonivetApp/Shell/InstanceLock.h"
 
 #include "tests/support/TempDir.h"
 

@@ -39,7 +39,7 @@ TEST(InstanceMessageTest, PathsRoundTripAsTheirBytes)
         {"/a", "/srv/Masters/", "/x/ \n\t.wav", "/m\xc3\xbasica/\xe2\x80\x94.flac"},
     };
     for (const Paths& paths : cases) {
-        const QByteArray message = InstanceMessage::encode(paths);
+        const std::string message = InstanceMessage::encode(paths);
         EXPECT_EQ(InstanceMessage::announcedLength(message), message.size() - InstanceMessage::headerSize);
         EXPECT_EQ(InstanceMessage::decode(message), paths);
     }
@@ -48,7 +48,7 @@ TEST(InstanceMessageTest, PathsRoundTripAsTheirBytes)
 TEST(InstanceMessageTest, TheLayoutIsLengthVersionAndSizedPaths)
 {
     const std::string expected = framed(number(1) + path("/a.wav") + path("/b"));
-    EXPECT_EQ(InstanceMessage::encode({"/a.wav", "/b"}).toStdString(), expected);
+    EXPECT_EQ(InstanceMessage::encode({"/a.wav", "/b"}), expected);
 }
 
 TEST(InstanceMessageTest, MalformedMessagesAreRefused)
@@ -74,15 +74,14 @@ TEST(InstanceMessageTest, MalformedMessagesAreRefused)
         {"over 4 MiB", framed(v1 + path("/" + std::string(InstanceMessage::maxLength, 'x')))},
     };
     for (const Case& c : cases) {
-        const QByteArray bytes = QByteArray::fromStdString(c.bytes);
-        EXPECT_EQ(InstanceMessage::decode(bytes), std::nullopt) << c.what;
+        EXPECT_EQ(InstanceMessage::decode(c.bytes), std::nullopt) << c.what;
     }
 }
 
 TEST(InstanceMessageTest, TheHeaderIsReadOnceWhole)
 {
-    EXPECT_EQ(InstanceMessage::announcedLength(QByteArray("\0\0\1", 3)), std::nullopt);
-    EXPECT_EQ(InstanceMessage::announcedLength(QByteArray("\0\x50\0\0", 4)), 5u * 1024 * 1024);
+    EXPECT_EQ(InstanceMessage::announcedLength(std::string_view("\0\0\1", 3)), std::nullopt);
+    EXPECT_EQ(InstanceMessage::announcedLength(std::string_view("\0\x50\0\0", 4)), 5u * 1024 * 1024);
 }
 
 } // namespace

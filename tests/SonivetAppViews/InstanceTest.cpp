@@ -1,6 +1,6 @@
-#include "SonivetApp/instance/InstanceLock.h"
-#include "SonivetApp/instance/InstanceMessage.h"
+#include "SonivetApp/Shell/InstanceLock.h"
 #include "SonivetApp/Shell/InstanceServer.h"
+#include "SonivetApp/instance/InstanceMessage.h"
 
 #include "Platform/Desktop/PathText.h"
 
@@ -182,7 +182,7 @@ TEST_F(InstanceTest, APeerOfAnotherUserIsDropped)
     std::filesystem::permissions(runtime.path(), perms::others_exec, perm_options::add);
     std::filesystem::permissions(socket(), perms::all, perm_options::replace);
     // Made before the fork: the child of a threaded process only makes system calls.
-    const QByteArray message = InstanceMessage::encode({folder / "a.wav"});
+    const std::string message = InstanceMessage::encode({folder / "a.wav"});
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, socket().c_str(), sizeof address.sun_path - 1);
@@ -195,7 +195,7 @@ TEST_F(InstanceTest, APeerOfAnotherUserIsDropped)
         if (!connected)
             _exit(2);
         // The holder may drop the stranger before the message is all written.
-        if (send(peer, message.data(), size_t(message.size()), MSG_NOSIGNAL) != message.size())
+        if (send(peer, message.data(), message.size(), MSG_NOSIGNAL) != ssize_t(message.size()))
             _exit(errno == EPIPE || errno == ECONNRESET ? 0 : 2);
         char answer;
         _exit(read(peer, &answer, 1) <= 0 ? 0 : 1);  // 0: closed without an answer

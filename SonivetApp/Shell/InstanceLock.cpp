@@ -1,4 +1,6 @@
-#include "SonivetApp/instance/InstanceLock.h"
+#include "SonivetApp/Shell/InstanceLock.h"
+
+#include "SonivetApp/instance/InstanceClient.h"
 
 #include <QStandardPaths>
 
@@ -11,11 +13,6 @@
 #include <string>
 
 namespace SonivetApp {
-
-std::filesystem::path instanceSocket(const std::filesystem::path& folder)
-{
-    return folder / "sonivet-instance";
-}
 
 std::filesystem::path InstanceLock::userFolder()
 {

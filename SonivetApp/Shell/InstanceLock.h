@@ -4,9 +4,6 @@
 
 namespace SonivetApp {
 
-// Where the running instance listens, in the folder of its lock.
-std::filesystem::path instanceSocket(const std::filesystem::path& folder);
-
 // Decides, before anything else starts, whether this launch is the user's one
 // running instance: the holder of "sonivet-instance.lock", which listens on
 // the socket "sonivet-instance" beside it. The lock is the system's own on the
