@@ -1,7 +1,8 @@
 // Times the measuring of a 1-hour 48 kHz stereo 24-bit WAV (every reading) against
 // libsndfile just reading it, and against libebur128 measuring it, all on one
 // core in the same run, and reports the peak resident memory of our reading.
-// Usage: bench_measuring [--dense | --two-tone] [folder for the temporary file]
+// Usage: bench_measuring [--no-peer] [--dense | --two-tone] [folder for the temporary file]
+// --no-peer leaves libebur128 out, for quick runs: it takes about a minute a round.
 // --dense drives the programme hard into its limiter, like a loudness-war
 // master: nearly every stretch then comes close to the peak. --two-tone
 // measures a steady two-tone, whose crests come close to it every second.
@@ -125,6 +126,12 @@ std::pair<double, double> peakMemoryOfOurs(const std::filesystem::path& path)
 
 int main(int argc, char** argv)
 {
+    const bool withPeer = !(argc > 1 && std::string(argv[1]) == "--no-peer");
+    if (!withPeer) {
+        argv[1] = argv[0];
+        --argc;
+        ++argv;
+    }
     const auto [material, folder] = Bench::startRun(argc, argv);
     const auto path = folder / ("sonivet-bench-" + std::to_string(getpid()) + ".wav");
     const std::int64_t frames = std::int64_t(rate) * 3600;
@@ -142,9 +149,10 @@ int main(int argc, char** argv)
     for (int round = 0; round < 3; ++round) {
         read = std::min(read, Bench::seconds([&] { readOnly(path); }));
         full = std::min(full, Bench::seconds([&] { result = ours(path); }));
-        if (round < 2)
+        if (withPeer && round < 2)
             peer = std::min(peer, Bench::seconds([&] { peerResult = libebur128(path); }));
-        std::printf("round %d: read %.2f s, ours %.2f s, libebur128 %.2f s\n", round + 1, read, full, peer);
+        std::printf("round %d: read %.2f s, ours %.2f s", round + 1, read, full);
+        std::printf(withPeer ? ", libebur128 %.2f s\n" : "\n", peer);
     }
     const auto [peakMB, startMB] = peakMemoryOfOurs(path);
     std::filesystem::remove(path);
@@ -153,13 +161,15 @@ int main(int argc, char** argv)
                 "true peak %.2f dBTP\n",
                 *result.integrated, *result.loudnessRange, *result.maxMomentary, *result.maxShortTerm,
                 *result.samplePeak, *result.truePeak);
-    std::printf("libebur128: I %.2f LUFS, LRA %.2f LU, true peak %.2f dBTP\n", peerResult.integrated,
-                peerResult.range, peerResult.truePeak);
+    if (withPeer)
+        std::printf("libebur128: I %.2f LUFS, LRA %.2f LU, true peak %.2f dBTP\n", peerResult.integrated,
+                    peerResult.range, peerResult.truePeak);
     std::printf("\nread only (libsndfile, 65536-frame blocks): %.3f s\n", read);
     std::printf("our full reading:                           %.3f s = %.2f x read   (goal: at most 4 x)\n", full,
                 full / read);
-    std::printf("libebur128 I|LRA|M|S|sample|true peak:      %.3f s = %.2f x read, %.2f x ours   (goal: at least 5 x)\n",
-                peer, peer / read, peer / full);
+    if (withPeer)
+        std::printf("libebur128 I|LRA|M|S|sample|true peak:      %.3f s = %.2f x read, %.2f x ours   (goal: at least 5 x)\n",
+                    peer, peer / read, peer / full);
     std::printf("peak resident memory of our reading: %.1f MB (%.1f MB before it started)   (goal: under 64 MB)\n",
                 peakMB, startMB);
     return 0;
