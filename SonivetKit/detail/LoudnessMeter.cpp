@@ -102,8 +102,9 @@ private:
 
 } // namespace
 
-LoudnessMeter::LoudnessMeter(std::vector<double> weights, double sampleRate)
+LoudnessMeter::LoudnessMeter(std::vector<double> weights, double sampleRate, Part part)
     : sampleRate_(checkedSampleRate(weights, sampleRate))
+    , part_(part)
     , weights_(std::move(weights))
     , history_(sampleRate)
     , setup_(KWeighting::coefficients(sampleRate))
@@ -117,8 +118,8 @@ LoudnessMeter::LoudnessMeter(std::vector<double> weights, double sampleRate)
             weighted_.push_back(c);
 }
 
-LoudnessMeter::LoudnessMeter(const std::vector<ChannelRole>& roles, double sampleRate)
-    : LoudnessMeter(weightsOf(roles), sampleRate)
+LoudnessMeter::LoudnessMeter(const std::vector<ChannelRole>& roles, double sampleRate, Part part)
+    : LoudnessMeter(weightsOf(roles), sampleRate, part)
 {
 }
 
@@ -126,11 +127,14 @@ void LoudnessMeter::process(const float* const* channels, std::int64_t frames)
 {
     // A piece at a time, so that its samples stay in the cache through every
     // pass over them. Each weighted channel is converted straight into the
-    // buffer it is K-weighted in.
+    // buffer it is K-weighted in; the loudness alone needs no other channel.
     for (std::int64_t done = 0; done < frames;) {
         const std::int64_t n = pieceLength(frames - done);
         for (int c = 0; c < channelCount(); ++c) {
-            std::vector<double>& converted = weights_[std::size_t(c)] > 0 ? filtered_[std::size_t(c)] : input_;
+            const bool weighted = weights_[std::size_t(c)] > 0;
+            if (!weighted && !measures(Part::peaks))
+                continue;
+            std::vector<double>& converted = weighted && measures(Part::loudness) ? filtered_[std::size_t(c)] : input_;
             growTo(converted, n);
             std::copy(channels[c] + done, channels[c] + done + n, converted.begin());
             filterChannel(c, converted.data(), n);
@@ -177,10 +181,12 @@ void LoudnessMeter::filterChannel(int channel, const double* samples, std::int64
         peak = maxMagnitude(samples, frames);
     }
     const auto c = std::size_t(channel);
-    samplePeak_ = std::max(samplePeak_, peak);
-    truePeaks_[c].process(samples, frames);
+    if (measures(Part::peaks)) {
+        samplePeak_ = std::max(samplePeak_, peak);
+        truePeaks_[c].process(samples, frames);
+    }
     // Kept for accumulate, which K-weights the channels two at a time.
-    if (weights_[c] > 0 && samples != filtered_[c].data()) {
+    if (measures(Part::loudness) && weights_[c] > 0 && samples != filtered_[c].data()) {
         growTo(filtered_[c], frames);
         std::copy(samples, samples + frames, filtered_[c].begin());
     }
@@ -204,7 +210,7 @@ void LoudnessMeter::kWeight(std::int64_t frames)
 
 void LoudnessMeter::accumulate(std::int64_t frames)
 {
-    if (frames <= 0)
+    if (frames <= 0 || !measures(Part::loudness))
         return;
     for (std::size_t c : weighted_)
         require(std::int64_t(filtered_[c].size()) >= frames, "accumulate needs every channel filtered first");

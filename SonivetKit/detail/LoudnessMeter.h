@@ -23,12 +23,17 @@ namespace SonivetKit {
 // have grown to the largest block. Breaking a precondition stops the process.
 class LoudnessMeter {
 public:
+    // What a meter forms: the whole reading, or only one of its two halves,
+    // which share no state, so that two meters fed the same blocks on two
+    // threads split the work. The readings a half leaves out stay absent.
+    enum class Part { everything, peaks, loudness };
+
     // One channel per weight. Requires at least one weight, every weight finite,
     // and a sample rate above 0. A weight of 0 (or below) keeps the channel out
     // of the loudness sum; its peaks still count.
-    LoudnessMeter(std::vector<double> weights, double sampleRate);
+    LoudnessMeter(std::vector<double> weights, double sampleRate, Part part = Part::everything);
     // The same with the weight of each role.
-    LoudnessMeter(const std::vector<ChannelRole>& roles, double sampleRate);
+    LoudnessMeter(const std::vector<ChannelRole>& roles, double sampleRate, Part part = Part::everything);
 
     // One block as one pointer per channel (exactly channelCount() of them) to
     // `frames` samples. frames ≤ 0 does nothing.
@@ -40,7 +45,8 @@ public:
     // The two halves of a block, for callers that convert samples themselves:
     // filterChannel for every channel in turn (peaks, and the block kept for
     // weighting), then accumulate with the same frame count (K-weighting and
-    // the energy sum). NaN and infinite samples count as 0.
+    // the energy sum; nothing for a meter of the peaks alone). NaN and
+    // infinite samples count as 0.
     void filterChannel(int channel, const double* samples, std::int64_t frames);
     void accumulate(std::int64_t frames);
 
@@ -105,7 +111,10 @@ private:
     // Frames a block is worked in at most, unless a single step is longer.
     static constexpr std::int64_t piece = 4096;
 
+    bool measures(Part part) const { return part_ == Part::everything || part_ == part; }
+
     double sampleRate_;
+    Part part_;
     std::vector<double> weights_;
     EnergyHistory history_;
     AbsoluteGates gates_;
