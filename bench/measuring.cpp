@@ -1,6 +1,9 @@
 // Times the measuring of a 1-hour 48 kHz stereo 24-bit WAV (every reading) against
-// libsndfile just reading it, and against libebur128 measuring it, all on one
-// core in the same run, and reports the peak resident memory of our reading.
+// libsndfile just reading it, and against libebur128 measuring it, in the same
+// run, and reports the peak resident memory of our reading. The process keeps
+// to three cores: our reading decodes, finds the peaks and measures the
+// loudness on three threads; the others use one. Our processor time, all
+// threads together, is reported beside the wall clock.
 // Usage: bench_measuring [--no-peer] [--dense | --two-tone] [folder for the temporary file]
 // --no-peer leaves libebur128 out, for quick runs: it takes about a minute a round.
 // --dense drives the programme hard into its limiter, like a loudness-war
@@ -85,6 +88,15 @@ PeerResult libebur128(const std::filesystem::path& path)
     return r;
 }
 
+// User and system time of the whole process so far, every thread's.
+double processorSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 double residentMegabytes()
 {
     long pages = 0, resident = 0;
@@ -132,7 +144,7 @@ int main(int argc, char** argv)
         --argc;
         ++argv;
     }
-    const auto [material, folder] = Bench::startRun(argc, argv);
+    const auto [material, folder] = Bench::startRun(argc, argv, 3);
     const auto path = folder / ("sonivet-bench-" + std::to_string(getpid()) + ".wav");
     const std::int64_t frames = std::int64_t(rate) * 3600;
     std::printf("writing 1 hour of 48 kHz stereo 24-bit %s to %s ...\n", Bench::materialName(material),
@@ -143,12 +155,14 @@ int main(int argc, char** argv)
 
     // Alternate the runs and keep each one's best time, so a busy moment on the
     // machine does not land on one side only.
-    double read = 1e9, full = 1e9, peer = 1e9;
+    double read = 1e9, full = 1e9, peer = 1e9, fullProcessor = 1e9;
     LoudnessResult result;
     PeerResult peerResult;
     for (int round = 0; round < 3; ++round) {
         read = std::min(read, Bench::seconds([&] { readOnly(path); }));
+        const double processorBefore = processorSeconds();
         full = std::min(full, Bench::seconds([&] { result = ours(path); }));
+        fullProcessor = std::min(fullProcessor, processorSeconds() - processorBefore);
         if (withPeer && round < 2)
             peer = std::min(peer, Bench::seconds([&] { peerResult = libebur128(path); }));
         std::printf("round %d: read %.2f s, ours %.2f s", round + 1, read, full);
@@ -167,6 +181,8 @@ int main(int argc, char** argv)
     std::printf("\nread only (libsndfile, 65536-frame blocks): %.3f s\n", read);
     std::printf("our full reading:                           %.3f s = %.2f x read   (goal: at most 4 x)\n", full,
                 full / read);
+    std::printf("  its processor time, all threads:          %.3f s = %.2f x read\n", fullProcessor,
+                fullProcessor / read);
     if (withPeer)
         std::printf("libebur128 I|LRA|M|S|sample|true peak:      %.3f s = %.2f x read, %.2f x ours   (goal: at least 5 x)\n",
                     peer, peer / read, peer / full);

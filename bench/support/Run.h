@@ -13,9 +13,10 @@ struct RunOptions {
     std::filesystem::path folder;  // for the temporary files; the system's temporary folder by default
 };
 
-// Reads the options and pins the process to the core it runs on: every step
-// timed is single-threaded, and pinning keeps the scheduler from moving it mid-run.
-RunOptions startRun(int argc, char** argv);
+// Reads the options and pins the process to `cores` processors, from the one it
+// runs on: as many as the steps timed use threads, and pinning keeps the
+// scheduler from moving them mid-run.
+RunOptions startRun(int argc, char** argv, int cores = 1);
 
 // Wall-clock seconds that `work` takes.
 double seconds(const std::function<void()>& work);

@@ -1,12 +1,14 @@
 #include "SonivetKit/AudioFileError.h"
 #include "SonivetKit/AudioFileMeter.h"
 #include "SonivetKit/AudioTypes.h"
+#include "SonivetKit/detail/LoudnessMeter.h"
 
 #include "tests/SonivetKit/Libebur128Peer.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/AudioTools.h"
 #include "tests/support/Files.h"
 #include "tests/support/Process.h"
+#include "tests/support/Signals.h"
 #include "tests/support/ReadAll.h"
 #include "tests/support/TempDir.h"
 
@@ -305,6 +307,45 @@ TEST(AudioFileMeter, FilesThatCannotBeMeasuredGiveTheirSentence)
     EXPECT_EQ(sentenceOf(dir / "one-hertz.wav"), tooSlow);
     EXPECT_EQ(sentenceOf(dir / "99-hertz.wav"), tooSlow);
     EXPECT_EQ(sentenceOf(dir / "100-hertz.wav"), "measured");
+}
+
+// The file is decoded, its peaks found and its loudness measured on three
+// threads; the reading is the one a single meter gives, fed the same blocks
+// on one thread, to the bit: short files of one block, and files longer than
+// the blocks in flight at once.
+TEST(AudioFileMeter, ReadingMatchesOneMeterOnOneThread)
+{
+    TempDir dir;
+    const struct {
+        const char* name;
+        int channels;
+        double seconds;
+        std::vector<std::string> options;
+    } cases[] = {
+        {"short.wav", 2, 0.013, {"-b", "24"}},
+        {"stereo.wav", 2, 6.1234, {"-b", "24"}},
+        {"three.flac", 3, 5.3, {"-b", "16"}},
+        {"mono.wav", 1, 4.4444, {"-e", "floating-point", "-b", "32"}},
+    };
+    for (const auto& c : cases) {
+        Planar source;
+        for (int ch = 0; ch < c.channels; ++ch) {
+            const TestSupport::Samples music = TestSupport::musicLike(c.seconds, 48000, unsigned(ch + 1));
+            source.emplace_back(music.begin(), music.end());
+        }
+        TestSupport::soxEncode(source, 48000, c.options, dir / c.name);
+
+        const auto file = AudioFile::Reader::open(dir / c.name);
+        LoudnessMeter meter(AudioTypes::channelRoles(*file), file->format().sampleRate);
+        std::vector<std::vector<float>> floats(std::size_t(c.channels), std::vector<float>(65536));
+        std::vector<float*> planes;
+        for (auto& plane : floats)
+            planes.push_back(plane.data());
+        while (const std::int64_t frames = file->read(planes.data(), 65536))
+            meter.process(planes.data(), frames);
+
+        EXPECT_EQ(AudioFileMeter::measure(dir / c.name, false).result, meter.result()) << c.name;
+    }
 }
 
 // The measuring queue runs several measurements at once.
