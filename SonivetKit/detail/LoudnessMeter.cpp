@@ -36,13 +36,15 @@ void growTo(std::vector<T>& buffer, std::int64_t size)
         buffer.resize(std::size_t(size));
 }
 
-// Runs the two sections in direct form I over two channels at once, in place.
-// The cascade is a serial recursion per channel; two of them side by side fill
-// vector lanes that one would leave idle. Each section adds the feedback of
-// its previous output last, so its recursion costs one multiply-add of latency.
-SONIVET_HOT_KERNEL
-void filterPair(const Biquad& first, const Biquad& second, std::array<double, 6>& delayA,
-                std::array<double, 6>& delayB, double* __restrict a, double* __restrict b, std::int64_t n)
+// Runs the two sections in direct form I over two channels at once, from a
+// and b into outA and outB, which may be a and b themselves. The cascade is a
+// serial recursion per channel; two of them side by side fill vector lanes
+// that one would leave idle. Each section adds the feedback of its previous
+// output last, so its recursion costs one multiply-add of latency.
+template <typename Sample>
+inline void filterPair(const Biquad& first, const Biquad& second, std::array<double, 6>& delayA,
+                       std::array<double, 6>& delayB, const Sample* a, const Sample* b, double* outA, double* outB,
+                       std::int64_t n)
 {
     typedef double Pair __attribute__((vector_size(2 * sizeof(double))));
     const Biquad s = first, h = second;
@@ -50,7 +52,7 @@ void filterPair(const Biquad& first, const Biquad& second, std::array<double, 6>
     Pair u1{delayA[2], delayB[2]}, u2{delayA[3], delayB[3]};
     Pair y1{delayA[4], delayB[4]}, y2{delayA[5], delayB[5]};
     for (std::int64_t i = 0; i < n; ++i) {
-        const Pair x{a[i], b[i]};
+        const Pair x{double(a[i]), double(b[i])};
         const Pair u = (s.b0 * x + s.b1 * x1 + s.b2 * x2 - s.a2 * u2) - s.a1 * u1;
         const Pair y = (h.b0 * u + h.b1 * u1 + h.b2 * u2 - h.a2 * y2) - h.a1 * y1;
         x2 = x1;
@@ -59,11 +61,32 @@ void filterPair(const Biquad& first, const Biquad& second, std::array<double, 6>
         u1 = u;
         y2 = y1;
         y1 = y;
-        a[i] = y[0];
-        b[i] = y[1];
+        outA[i] = y[0];
+        outB[i] = y[1];
     }
     delayA = {x1[0], x2[0], u1[0], u2[0], y1[0], y2[0]};
     delayB = {x1[1], x2[1], u1[1], u2[1], y1[1], y2[1]};
+}
+
+SONIVET_HOT_KERNEL
+void filterPairInPlace(const Biquad& first, const Biquad& second, std::array<double, 6>& delayA,
+                       std::array<double, 6>& delayB, double* a, double* b, std::int64_t n)
+{
+    filterPair(first, second, delayA, delayB, a, b, a, b, n);
+}
+
+// Converting each sample as it is loaded spares a pass over the piece.
+SONIVET_HOT_KERNEL
+void filterPairFromFloats(const Biquad& first, const Biquad& second, std::array<double, 6>& delayA,
+                          std::array<double, 6>& delayB, const float* a, const float* b, double* outA, double* outB,
+                          std::int64_t n)
+{
+    filterPair(first, second, delayA, delayB, a, b, outA, outB, n);
+}
+
+bool allFinite(const std::array<double, 6>& values)
+{
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
 }
 
 // Whether a window of mean square z is louder than a bound in LUFS (or as
@@ -126,20 +149,24 @@ LoudnessMeter::LoudnessMeter(const std::vector<ChannelRole>& roles, double sampl
 void LoudnessMeter::process(const float* const* channels, std::int64_t frames)
 {
     // A piece at a time, so that its samples stay in the cache through every
-    // pass over them. Each weighted channel is converted straight into the
-    // buffer it is K-weighted in; the loudness alone needs no other channel.
+    // pass over them. The peaks need each channel converted; the K-weighting
+    // converts the weighted ones as it loads them.
     for (std::int64_t done = 0; done < frames;) {
         const std::int64_t n = pieceLength(frames - done);
-        for (int c = 0; c < channelCount(); ++c) {
-            const bool weighted = weights_[std::size_t(c)] > 0;
-            if (!weighted && !measures(Part::peaks))
-                continue;
-            std::vector<double>& converted = weighted && measures(Part::loudness) ? filtered_[std::size_t(c)] : input_;
-            growTo(converted, n);
-            std::copy(channels[c] + done, channels[c] + done + n, converted.begin());
-            filterChannel(c, converted.data(), n);
+        if (measures(Part::peaks))
+            for (int c = 0; c < channelCount(); ++c) {
+                growTo(input_, n);
+                std::copy(channels[c] + done, channels[c] + done + n, input_.begin());
+                const auto [samples, peak] = cleaned(input_.data(), n);
+                notePeaks(std::size_t(c), samples, peak, n);
+            }
+        if (measures(Part::loudness)) {
+            pieceChannels_.assign(channels, channels + channelCount());
+            for (const float*& channel : pieceChannels_)
+                channel += done;
+            kWeight(pieceChannels_.data(), n);
+            addEnergy(n);
         }
-        accumulate(n);
         done += n;
     }
 }
@@ -172,6 +199,19 @@ void LoudnessMeter::filterChannel(int channel, const double* samples, std::int64
     require(channel >= 0 && channel < channelCount(), "no such meter channel");
     if (frames <= 0)
         return;
+    const auto [clean, peak] = cleaned(samples, frames);
+    const auto c = std::size_t(channel);
+    if (measures(Part::peaks))
+        notePeaks(c, clean, peak, frames);
+    // Kept for accumulate, which K-weights the channels two at a time.
+    if (measures(Part::loudness) && weights_[c] > 0 && clean != filtered_[c].data()) {
+        growTo(filtered_[c], frames);
+        std::copy(clean, clean + frames, filtered_[c].begin());
+    }
+}
+
+std::pair<const double*, double> LoudnessMeter::cleaned(const double* samples, std::int64_t frames)
+{
     double peak = maxMagnitude(samples, frames);
     // One NaN would poison the filter state and silently end every reading.
     if (!std::isfinite(peak)) {
@@ -180,31 +220,52 @@ void LoudnessMeter::filterChannel(int channel, const double* samples, std::int64
         samples = input_.data();
         peak = maxMagnitude(samples, frames);
     }
-    const auto c = std::size_t(channel);
-    if (measures(Part::peaks)) {
-        samplePeak_ = std::max(samplePeak_, peak);
-        truePeaks_[c].process(samples, frames);
-    }
-    // Kept for accumulate, which K-weights the channels two at a time.
-    if (measures(Part::loudness) && weights_[c] > 0 && samples != filtered_[c].data()) {
-        growTo(filtered_[c], frames);
-        std::copy(samples, samples + frames, filtered_[c].begin());
-    }
+    return {samples, peak};
 }
 
-void LoudnessMeter::kWeight(std::int64_t frames)
+void LoudnessMeter::notePeaks(std::size_t channel, const double* samples, double peak, std::int64_t frames)
+{
+    samplePeak_ = std::max(samplePeak_, peak);
+    truePeaks_[channel].process(samples, frames);
+}
+
+void LoudnessMeter::kWeight(const float* const* channels, std::int64_t frames)
 {
     const auto& [shelf, highPass] = setup_;
-    std::size_t i = 0;
-    for (; i + 1 < weighted_.size(); i += 2) {
-        const std::size_t a = weighted_[i], b = weighted_[i + 1];
-        filterPair(shelf, highPass, delays_[a], delays_[b], filtered_[a].data(), filtered_[b].data(), frames);
+    growTo(silence_, frames);
+    if (channels) {
+        growTo(quiet_, frames);
+        for (std::size_t c : weighted_)
+            growTo(filtered_[c], frames);
     }
-    if (i < weighted_.size()) {
+    for (std::size_t i = 0; i < weighted_.size(); i += 2) {
         // The odd channel out runs beside silence, which stays silent.
-        const std::size_t a = weighted_[i];
-        growTo(silence_, frames);
-        filterPair(shelf, highPass, delays_[a], silenceDelay_, filtered_[a].data(), silence_.data(), frames);
+        const bool paired = i + 1 < weighted_.size();
+        const std::size_t a = weighted_[i], b = paired ? weighted_[i + 1] : a;
+        std::array<double, 6>& delayB = paired ? delays_[b] : silenceDelay_;
+        double* outA = filtered_[a].data();
+        double* outB = paired ? filtered_[b].data() : silence_.data();
+        if (!channels) {
+            filterPairInPlace(shelf, highPass, delays_[a], delayB, outA, outB, frames);
+            continue;
+        }
+        const float* inA = channels[a];
+        const float* inB = paired ? channels[b] : quiet_.data();
+        // Finite floats keep the filter finite, and a NaN or infinity leaves
+        // its state so to the end: the state after the piece tells, without a
+        // pass over the samples, whether it has to be weighed again cleaned.
+        const std::array<double, 6> startA = delays_[a], startB = delayB;
+        filterPairFromFloats(shelf, highPass, delays_[a], delayB, inA, inB, outA, outB, frames);
+        if (allFinite(delays_[a]) && allFinite(delayB))
+            continue;
+        delays_[a] = startA;
+        delayB = startB;
+        // One NaN would poison the filter state and silently end every reading.
+        std::copy(inA, inA + frames, outA);
+        std::copy(inB, inB + frames, outB);
+        replaceNonFinite(outA, outA, frames);
+        replaceNonFinite(outB, outB, frames);
+        filterPairInPlace(shelf, highPass, delays_[a], delayB, outA, outB, frames);
     }
 }
 
@@ -214,7 +275,12 @@ void LoudnessMeter::accumulate(std::int64_t frames)
         return;
     for (std::size_t c : weighted_)
         require(std::int64_t(filtered_[c].size()) >= frames, "accumulate needs every channel filtered first");
-    kWeight(frames);
+    kWeight(nullptr, frames);
+    addEnergy(frames);
+}
+
+void LoudnessMeter::addEnergy(std::int64_t frames)
+{
     std::int64_t offset = 0;
     while (true) {
         const std::int64_t segmentEnd = std::min(stepEnd_ - framesSeen_ + offset, frames);

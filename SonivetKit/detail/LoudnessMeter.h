@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace SonivetKit {
@@ -104,7 +105,15 @@ private:
     static std::optional<double> integrated(const EnergyHistory& history, const AbsoluteGates& gates);
     static std::optional<double> loudnessRange(const EnergyHistory& history, const AbsoluteGates& gates);
 
-    void kWeight(std::int64_t frames);
+    // The samples with NaN and infinities as 0 (in input_ when any had to
+    // go), and their largest magnitude.
+    std::pair<const double*, double> cleaned(const double* samples, std::int64_t frames);
+    void notePeaks(std::size_t channel, const double* samples, double peak, std::int64_t frames);
+    // K-weights the weighted channels into filtered_, from `channels` (one
+    // pointer per meter channel), or in place when that is null.
+    void kWeight(const float* const* channels, std::int64_t frames);
+    // Adds the energy of the K-weighted frames to the steps.
+    void addEnergy(std::int64_t frames);
     // The frames of the next piece of a block of which `remaining` are left.
     std::int64_t pieceLength(std::int64_t remaining) const;
 
@@ -129,6 +138,8 @@ private:
     std::vector<double> input_;                          // one channel converted or cleaned
     std::vector<std::vector<double>> filtered_;          // per weighted channel, the block, then K-weighted
     std::vector<double> silence_;                        // the partner of an odd weighted channel
+    std::vector<float> quiet_;                           // its input, when weighing from floats
+    std::vector<const float*> pieceChannels_;            // the channels of a piece of floats
     std::array<double, 6> silenceDelay_{};
 };
 

@@ -429,6 +429,21 @@ TEST(LoudnessMeter, NonFiniteSamplesCountAsSilence)
     damaged[7] = -std::numeric_limits<double>::infinity();
     clean[7] = 0;
     EXPECT_EQ(measure({damaged}, rate), measure({clean}, rate));
+
+    // Blocks of floats are K-weighted as they are converted: a damaged
+    // channel, alone or beside a sound one, reads as its clean copy.
+    const Samples other = TestSupport::speechLike(4, rate, 6);
+    auto fromFloats = [&](const std::vector<Samples>& channels) {
+        std::vector<std::vector<float>> floats;
+        std::vector<const float*> planes;
+        for (const Samples& channel : channels)
+            planes.push_back(floats.emplace_back(channel.begin(), channel.end()).data());
+        LoudnessMeter meter(std::vector<double>(channels.size(), 1.0), rate);
+        meter.process(planes.data(), std::int64_t(clean.size()));
+        return meter.result();
+    };
+    EXPECT_EQ(fromFloats({damaged}), fromFloats({clean}));
+    EXPECT_EQ(fromFloats({other, damaged}), fromFloats({other, clean}));
 }
 
 TEST(LoudnessMeterDeathTest, PreconditionsStopTheProcess)
