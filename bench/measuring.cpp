@@ -1,9 +1,9 @@
 // Times the measuring of a 1-hour 48 kHz stereo 24-bit WAV (every reading) against
 // libsndfile just reading it, and against libebur128 measuring it, in the same
-// run, and reports the peak resident memory of our reading. The process keeps
-// to three cores: our reading decodes, finds the peaks and measures the
-// loudness on three threads; the others use one. Our processor time, all
-// threads together, is reported beside the wall clock.
+// run, and reports the peak resident memory of our reading. Our reading
+// decodes, finds the peaks and measures the loudness on three threads, so the
+// process is left to the scheduler; its processor time, all threads
+// together, is reported beside the wall clock.
 // Usage: bench_measuring [--no-peer] [--dense | --two-tone] [folder for the temporary file]
 // --no-peer leaves libebur128 out, for quick runs: it takes about a minute a round.
 // --dense drives the programme hard into its limiter, like a loudness-war
@@ -144,7 +144,7 @@ int main(int argc, char** argv)
         --argc;
         ++argv;
     }
-    const auto [material, folder] = Bench::startRun(argc, argv, 3);
+    const auto [material, folder] = Bench::startRun(argc, argv, false);
     const auto path = folder / ("sonivet-bench-" + std::to_string(getpid()) + ".wav");
     const std::int64_t frames = std::int64_t(rate) * 3600;
     std::printf("writing 1 hour of 48 kHz stereo 24-bit %s to %s ...\n", Bench::materialName(material),

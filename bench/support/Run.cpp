@@ -2,23 +2,20 @@
 
 #include <sched.h>
 
-#include <algorithm>
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace Bench {
 
-RunOptions startRun(int argc, char** argv, int cores)
+RunOptions startRun(int argc, char** argv, bool pinned)
 {
-    cpu_set_t chosen;
-    CPU_ZERO(&chosen);
-    const int first = sched_getcpu();
-    const int processors = std::max(int(std::thread::hardware_concurrency()), 1);
-    for (int k = 0; k < std::min(cores, processors); ++k)
-        CPU_SET((first + k) % processors, &chosen);
-    sched_setaffinity(0, sizeof chosen, &chosen);
+    if (pinned) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        sched_setaffinity(0, sizeof one, &one);
+    }
 
     std::vector<std::string> args(argv + 1, argv + argc);
     RunOptions options;

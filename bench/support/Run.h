@@ -13,10 +13,11 @@ struct RunOptions {
     std::filesystem::path folder;  // for the temporary files; the system's temporary folder by default
 };
 
-// Reads the options and pins the process to `cores` processors, from the one it
-// runs on: as many as the steps timed use threads, and pinning keeps the
-// scheduler from moving them mid-run.
-RunOptions startRun(int argc, char** argv, int cores = 1);
+// Reads the options and, with `pinned`, pins the process to the core it runs
+// on: the steps timed are then single-threaded, and pinning keeps the
+// scheduler from moving them mid-run. A benchmark whose steps run threads
+// leaves them to the scheduler, as the program itself would be.
+RunOptions startRun(int argc, char** argv, bool pinned = true);
 
 // Wall-clock seconds that `work` takes.
 double seconds(const std::function<void()>& work);
