@@ -89,10 +89,13 @@ bool Updater::start(QString* why)
         return false;
     }
     // Loading the TLS library and the system's certificates takes tens of
-    // milliseconds: done off the main thread, long before the first check.
-    QThreadPool::globalInstance()->start([] {
-        if (QSslSocket::supportsSsl())
-            QSslConfiguration::defaultConfiguration();
+    // milliseconds: done off the main thread, long before the first check, yet
+    // after the window first shows, whose own loading it would slow.
+    QTimer::singleShot(tlsWarmUpDelay, this, [] {
+        QThreadPool::globalInstance()->start([] {
+            if (QSslSocket::supportsSsl())
+                QSslConfiguration::defaultConfiguration();
+        });
     });
     if (runsFromInstall())
         installation_.removeLeftovers();
