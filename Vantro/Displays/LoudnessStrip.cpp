@@ -27,6 +27,11 @@ namespace {
 // The preset is read again at least this often while the strip shows.
 constexpr int presetInterval = 250; // ms
 
+// The compact row cuts the verdict to no fewer than this many average characters,
+// which keep its amount and unit, "True peak" or "On target"; not the sentence's
+// own characters, so changing digits do not move where the row gives way.
+constexpr int compactVerdictChars = 12;
+
 // "−23.4 LUFS", or "—" without a number.
 QString readingText(std::optional<double> value, const QString& unit)
 {
@@ -219,11 +224,24 @@ int LoudnessStrip::rowWidth(Layout layout) const
         const bool readings = item == label_ || qobject_cast<const ReadingCell*>(item);
         if ((layout != Layout::wide && (item == range_ || item == time_)) || (layout == Layout::verdict && readings))
             continue;
-        const bool cut = layout == Layout::verdict && item == verdictCell_;
-        width += cut ? item->minimumSizeHint().width() : std::max(item->sizeHint().width(), item->minimumWidth());
+        // Of the verdict cell only the sentence gives way, never the preset's name or the icon.
+        if (item == verdictCell_)
+            width +=
+                verdictCell_->minimumSizeHint().width() - verdict_->minimumSizeHint().width() + verdictWidth(layout);
+        else
+            width += std::max(item->sizeHint().width(), item->minimumWidth());
         ++items;
     }
     return width + row_->spacing() * (items - 1);
+}
+
+int LoudnessStrip::verdictWidth(Layout layout) const
+{
+    if (layout == Layout::verdict)
+        return verdict_->minimumSizeHint().width();
+    const int whole = verdict_->sizeHint().width();
+    return layout == Layout::wide ? whole
+                                  : std::min(whole, verdict_->fontMetrics().averageCharWidth() * compactVerdictChars);
 }
 
 void LoudnessStrip::fit()

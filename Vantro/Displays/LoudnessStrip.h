@@ -21,8 +21,9 @@ class ReadingCell;
 // chosen in Files. It follows the status tick's reading, and while shown reads
 // the preset four times a second, so a preset chosen in Files reaches the
 // verdict even when no reading comes. The row drops its range and measuring
-// time when the strip is too narrow for all of it, then everything but the
-// verdict, whose sentence ends in "…" when even that does not fit.
+// time when the strip is too narrow for all of it, then cuts the end of the
+// verdict's sentence ("…"), and when a readable part of it no longer fits,
+// shows the verdict alone, cut as far as need be.
 class LoudnessStrip : public QWidget {
     Q_OBJECT
 public:
@@ -39,7 +40,8 @@ public:
     // Whether the row shows the range and the measuring time.
     bool wide() const { return layout_ == Layout::wide; }
     Layout layout() const { return layout_; }
-    // The width the row needs in that layout; the verdict alone may be cut.
+    // The least width of the row in that layout: the compact and verdict
+    // layouts may cut the verdict's sentence, no other text.
     int rowWidth(Layout layout) const;
 
     QSize sizeHint() const override;
@@ -53,6 +55,8 @@ protected:
 private:
     void refresh();
     void showVerdict(bool measuring, bool passing);
+    // The least width of the verdict's sentence in that layout.
+    int verdictWidth(Layout layout) const;
     void fit();
 
     AppModel& model_;

@@ -208,59 +208,90 @@ TEST(LoudnessStrip, ReadingsOfA1kHzToneFromTheRealMeter)
     }
 }
 
-// The widest row that fits: the range and the time go first, then everything
-// but the verdict; no text is cut or wrapped, but for the verdict alone, whose
-// sentence then ends in "…" and still reads whole to a screen reader.
+// The widest row that fits: the range and the time go first, then the end of
+// the verdict's sentence, down to a readable part of it, then everything but
+// the verdict. No other text is cut or wrapped; a cut sentence ends in "…",
+// shows whole as a tooltip and still reads whole to a screen reader.
 TEST(LoudnessStrip, WideCompactOrTheVerdictByWidth)
 {
     using Layout = LoudnessStrip::Layout;
-    AppModel model(false);
-    LoudnessStrip strip(model);
-    publishTone(model, -21.2, 5);
-    strip.show();
-    const auto* verdict = strip.findChild<Desktop::TintLabel*>("verdict");
-    ASSERT_EQ(verdict->text(), "1.8 LU too loud");
-    const auto check = [&](int width, Layout layout) {
-        SCOPED_TRACE(width);
-        strip.resize(width, strip.sizeHint().height());
-        QApplication::processEvents();
-        EXPECT_EQ(strip.layout(), layout);
-        EXPECT_EQ(strip.wide(), layout == Layout::wide);
-        EXPECT_EQ(strip.findChild<QLabel*>("time")->isVisible(), layout == Layout::wide);
-        for (const auto* cell : strip.findChildren<Vantro::ReadingCell*>())
-            EXPECT_EQ(cell->isVisible(), layout == Layout::wide || (layout == Layout::compact && cell->title() != "Range"))
-                << cell->title().toStdString();
-        EXPECT_TRUE(verdict->isVisible());
-        for (const QLabel* label : strip.findChildren<QLabel*>()) {
-            if (!label->isVisible() || label == verdict)
-                continue;
-            EXPECT_FALSE(label->wordWrap());
-            EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
-        }
-        const bool fits = verdict->width() >= verdict->sizeHint().width();
-        EXPECT_EQ(verdict->isElided(), !fits);
-        EXPECT_EQ(verdict->shownText().endsWith("…"), !fits);
-        EXPECT_EQ(
-            QAccessible::queryAccessibleInterface(const_cast<Desktop::TintLabel*>(verdict))->text(QAccessible::Name),
-            "1.8 LU too loud");
+    struct Row {
+        double integrated, truePeak, range, seconds;
+        const char* verdict;
+        const char* kept; // what the compact row keeps of the verdict at its narrowest
     };
-    const int wide = strip.rowWidth(Layout::wide), compact = strip.rowWidth(Layout::compact);
-    ASSERT_LT(strip.minimumSizeHint().width(), compact);
-    ASSERT_LT(compact, wide);
-    EXPECT_EQ(strip.sizeHint().width(), wide);
-    check(wide + 200, Layout::wide);
-    check(wide, Layout::wide);
-    check(wide - 1, Layout::compact);
-    check(compact, Layout::compact);
-    check(compact - 1, Layout::verdict);
-    check(strip.minimumSizeHint().width(), Layout::verdict);
-    EXPECT_TRUE(verdict->isElided());
-    // Hovered, the cut verdict shows whole as a tooltip.
-    QHelpEvent hover(QEvent::ToolTip, QPoint(2, 2), verdict->mapToGlobal(QPoint(2, 2)));
-    QApplication::sendEvent(const_cast<Desktop::TintLabel*>(verdict), &hover);
-    EXPECT_EQ(QToolTip::text(), "1.8 LU too loud");
-    QToolTip::hideText();
-    check(wide, Layout::wide);
+    const Row rows[] = {
+        {-21.2, -21.2, 0, 5, "1.8 LU too loud", "1.8 LU"},
+        {-9.0, -1.2, 7.5, 5025, "14.0 LU too loud", "14.0 LU"},
+        {-23.4, 1.2, 7.5, 5025, "True peak over −1.0 dBTP", "True peak"},
+        {-23.4, -3.0, 7.5, 5025, "On target (−0.4 LU)", "On target"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.verdict);
+        AppModel model(false);
+        LoudnessStrip strip(model);
+        SonivetKit::LiveLoudnessReading reading;
+        reading.momentary = reading.shortTerm = -23.4;
+        reading.result.integrated = row.integrated;
+        reading.result.truePeak = row.truePeak;
+        reading.result.loudnessRange = row.range;
+        reading.result.duration = row.seconds;
+        model.setLoudnessReading(reading);
+        strip.show();
+        const auto* verdict = strip.findChild<Desktop::TintLabel*>("verdict");
+        ASSERT_EQ(verdict->text(), row.verdict);
+        const auto check = [&](int width, Layout layout) {
+            SCOPED_TRACE(width);
+            strip.resize(width, strip.sizeHint().height());
+            QApplication::processEvents();
+            EXPECT_EQ(strip.layout(), layout);
+            EXPECT_EQ(strip.wide(), layout == Layout::wide);
+            EXPECT_EQ(strip.findChild<QLabel*>("time")->isVisible(), layout == Layout::wide);
+            for (const auto* cell : strip.findChildren<Vantro::ReadingCell*>())
+                EXPECT_EQ(cell->isVisible(),
+                          layout == Layout::wide || (layout == Layout::compact && cell->title() != "Range"))
+                    << cell->title().toStdString();
+            EXPECT_TRUE(verdict->isVisible());
+            for (const QLabel* label : strip.findChildren<QLabel*>()) {
+                if (!label->isVisible() || label == verdict)
+                    continue;
+                EXPECT_FALSE(label->wordWrap());
+                EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+            }
+            const bool fits = verdict->width() >= verdict->sizeHint().width();
+            EXPECT_EQ(verdict->isElided(), !fits);
+            EXPECT_EQ(verdict->shownText().endsWith("…"), !fits);
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(const_cast<Desktop::TintLabel*>(verdict))
+                          ->text(QAccessible::Name),
+                      row.verdict);
+        };
+        const int wide = strip.rowWidth(Layout::wide), compact = strip.rowWidth(Layout::compact);
+        ASSERT_LT(strip.minimumSizeHint().width(), compact);
+        ASSERT_LT(compact, wide);
+        EXPECT_EQ(strip.sizeHint().width(), wide);
+        check(wide + 200, Layout::wide);
+        check(wide, Layout::wide);
+        check(wide - 1, Layout::compact);
+        EXPECT_FALSE(verdict->isElided()) << "the range and the time make room first";
+        check(compact, Layout::compact);
+        EXPECT_TRUE(verdict->isElided());
+        EXPECT_TRUE(verdict->shownText().startsWith(row.kept)) << verdict->shownText().toStdString();
+        // A pixel short of the compact row with the whole verdict keeps the readings.
+        const int whole = compact + verdict->sizeHint().width() - verdict->width();
+        check(whole, Layout::compact);
+        EXPECT_FALSE(verdict->isElided());
+        check(whole - 1, Layout::compact);
+        EXPECT_TRUE(verdict->isElided());
+        check(compact - 1, Layout::verdict);
+        check(strip.minimumSizeHint().width(), Layout::verdict);
+        EXPECT_TRUE(verdict->isElided());
+        // Hovered, the cut verdict shows whole as a tooltip.
+        QHelpEvent hover(QEvent::ToolTip, QPoint(2, 2), verdict->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(const_cast<Desktop::TintLabel*>(verdict), &hover);
+        EXPECT_EQ(QToolTip::text(), row.verdict);
+        QToolTip::hideText();
+        check(wide, Layout::wide);
+    }
 }
 
 // A reading whose texts are the ones shown, as most of a steady signal's
