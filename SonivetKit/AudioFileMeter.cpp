@@ -16,16 +16,16 @@ namespace SonivetKit::AudioFileMeter {
 namespace {
 
 constexpr std::int64_t blockFrames = 65536;
-// Blocks read ahead of the slower of the two meters: enough to ride out an
-// uneven block, few enough to keep the memory small.
+// Blocks read ahead of the meter: enough to ride out an uneven block, few
+// enough to keep the memory small.
 constexpr int slots = 3;
 
-LoudnessMeter meterFor(const AudioFile::Reader& file, bool dualMono, LoudnessMeter::Part part)
+LoudnessMeter meterFor(const AudioFile::Reader& file, bool dualMono)
 {
     // Dual mono counts a lone channel twice, as if it played on both sides.
     if (dualMono && file.format().channels == 1)
-        return LoudnessMeter(std::vector<double>{2.0}, file.format().sampleRate, part);
-    return LoudnessMeter(AudioTypes::channelRoles(file), file.format().sampleRate, part);
+        return LoudnessMeter(std::vector<double>{2.0}, file.format().sampleRate);
+    return LoudnessMeter(AudioTypes::channelRoles(file), file.format().sampleRate);
 }
 
 // Reads every block of the file into the ring, then ends the stream; a
@@ -51,24 +51,9 @@ void readInto(AudioFile::Reader& file, BlockRing& ring, std::exception_ptr& fail
     ring.stop();
 }
 
-// Feeds every block of the ring to a meter as taker `taker`.
-void meterFrom(BlockRing& ring, int taker, LoudnessMeter& meter, std::exception_ptr& failure)
-{
-    try {
-        for (BlockRing::Block block = ring.next(taker); block.frames > 0; block = ring.next(taker)) {
-            meter.process(block.channels, block.frames);
-            ring.release(taker);
-        }
-        return;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    ring.stop();
-}
-
 // Stops a ring when it goes out of scope before the stream was measured to
-// its end, so that the threads it feeds end however the measuring ends,
-// before they are joined; at the end they finish their own blocks first.
+// its end, so that the reader ends however the measuring ends, before it is
+// joined; at the end it has read its last block first.
 struct StopUnlessMeasured {
     BlockRing& ring;
     bool measured = false;
@@ -96,17 +81,16 @@ FileMeasurement measureFile(const std::filesystem::path& url, bool dualMono,
     if (!(format.sampleRate >= 100))
         throw AudioFileError::unreadable("Can't open this file as audio (its sample rate is below 100 Hz).");
 
-    // Decoding, the peaks and the loudness each take about as long: the file
-    // is read on one thread, its peaks found on another and its loudness here,
-    // every one of them fed the same blocks in the same order as one thread
-    // would be, so the readings are the same.
-    LoudnessMeter loudness = meterFor(*file, dualMono, LoudnessMeter::Part::loudness);
-    LoudnessMeter peaks = meterFor(*file, dualMono, LoudnessMeter::Part::peaks);
-    BlockRing ring(format.channels, blockFrames, slots, 2);
-    std::exception_ptr readFailure, peakFailure, failure;
+    // The file is decoded on one thread while the blocks before are measured
+    // here, in the same order as one thread would, so the readings are the
+    // same. A third thread for the peaks was slower: the meter then read each
+    // block from another core's cache, and on a busy machine waited its turn
+    // to be scheduled at every block.
+    LoudnessMeter meter = meterFor(*file, dualMono);
+    BlockRing ring(format.channels, blockFrames, slots, 1);
+    std::exception_ptr readFailure, failure;
     {
         std::jthread reader([&] { readInto(*file, ring, readFailure); });
-        std::jthread peakFinder([&] { meterFrom(ring, 1, peaks, peakFailure); });
         StopUnlessMeasured guard{ring};
 
         // Compressed files may only estimate their length, so the loop runs to
@@ -118,7 +102,7 @@ FileMeasurement measureFile(const std::filesystem::path& url, bool dualMono,
             for (BlockRing::Block block = ring.next(0); block.frames > 0; block = ring.next(0)) {
                 if (stop.stop_requested())
                     throw CancellationError();
-                loudness.process(block.channels, block.frames);
+                meter.process(block.channels, block.frames);
                 ring.release(0);
 
                 done += block.frames;
@@ -133,19 +117,15 @@ FileMeasurement measureFile(const std::filesystem::path& url, bool dualMono,
         } catch (...) {
             failure = std::current_exception();
         }
-    }  // both threads are joined here
-    for (const std::exception_ptr& cause : {failure, readFailure, peakFailure})
+    }  // the reader is joined here
+    for (const std::exception_ptr& cause : {failure, readFailure})
         if (cause)
             std::rethrow_exception(cause);
     if (stop.stop_requested())
         throw CancellationError();
     if (progress)
         progress(1.0);
-    LoudnessResult result = loudness.result();
-    const LoudnessResult peaksResult = peaks.result();
-    result.samplePeak = peaksResult.samplePeak;
-    result.truePeak = peaksResult.truePeak;
-    return {url, AudioTypes::formatText(*file), result};
+    return {url, AudioTypes::formatText(*file), meter.result()};
 }
 
 } // namespace

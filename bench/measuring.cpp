@@ -1,9 +1,9 @@
 // Times the measuring of a 1-hour 48 kHz stereo 24-bit WAV (every reading) against
 // libsndfile just reading it, and against libebur128 measuring it, in the same
 // run, and reports the peak resident memory of our reading. Our reading
-// decodes, finds the peaks and measures the loudness on three threads, so the
-// process is left to the scheduler; its processor time, all threads
-// together, is reported beside the wall clock.
+// decodes on one thread while it measures on another, so the process is left
+// to the scheduler; its processor time, both threads together, is reported
+// beside the wall clock.
 // Usage: bench_measuring [--no-peer] [--dense | --two-tone] [folder for the temporary file]
 // --no-peer leaves libebur128 out, for quick runs: it takes about a minute a round.
 // --dense drives the programme hard into its limiter, like a loudness-war
@@ -179,7 +179,7 @@ int main(int argc, char** argv)
         std::printf("libebur128: I %.2f LUFS, LRA %.2f LU, true peak %.2f dBTP\n", peerResult.integrated,
                     peerResult.range, peerResult.truePeak);
     std::printf("\nread only (libsndfile, 65536-frame blocks): %.3f s\n", read);
-    std::printf("our full reading:                           %.3f s = %.2f x read   (goal: at most 4 x)\n", full,
+    std::printf("our full reading:                           %.3f s = %.2f x read   (goal: at most 2 x)\n", full,
                 full / read);
     std::printf("  its processor time, all threads:          %.3f s = %.2f x read\n", fullProcessor,
                 fullProcessor / read);

@@ -125,9 +125,8 @@ private:
 
 } // namespace
 
-LoudnessMeter::LoudnessMeter(std::vector<double> weights, double sampleRate, Part part)
+LoudnessMeter::LoudnessMeter(std::vector<double> weights, double sampleRate)
     : sampleRate_(checkedSampleRate(weights, sampleRate))
-    , part_(part)
     , weights_(std::move(weights))
     , history_(sampleRate)
     , setup_(KWeighting::coefficients(sampleRate))
@@ -141,8 +140,8 @@ LoudnessMeter::LoudnessMeter(std::vector<double> weights, double sampleRate, Par
             weighted_.push_back(c);
 }
 
-LoudnessMeter::LoudnessMeter(const std::vector<ChannelRole>& roles, double sampleRate, Part part)
-    : LoudnessMeter(weightsOf(roles), sampleRate, part)
+LoudnessMeter::LoudnessMeter(const std::vector<ChannelRole>& roles, double sampleRate)
+    : LoudnessMeter(weightsOf(roles), sampleRate)
 {
 }
 
@@ -153,20 +152,17 @@ void LoudnessMeter::process(const float* const* channels, std::int64_t frames)
     // converts the weighted ones as it loads them.
     for (std::int64_t done = 0; done < frames;) {
         const std::int64_t n = pieceLength(frames - done);
-        if (measures(Part::peaks))
-            for (int c = 0; c < channelCount(); ++c) {
-                growTo(input_, n);
-                std::copy(channels[c] + done, channels[c] + done + n, input_.begin());
-                const auto [samples, peak] = cleaned(input_.data(), n);
-                notePeaks(std::size_t(c), samples, peak, n);
-            }
-        if (measures(Part::loudness)) {
-            pieceChannels_.assign(channels, channels + channelCount());
-            for (const float*& channel : pieceChannels_)
-                channel += done;
-            kWeight(pieceChannels_.data(), n);
-            addEnergy(n);
+        for (int c = 0; c < channelCount(); ++c) {
+            growTo(input_, n);
+            std::copy(channels[c] + done, channels[c] + done + n, input_.begin());
+            const auto [samples, peak] = cleaned(input_.data(), n);
+            notePeaks(std::size_t(c), samples, peak, n);
         }
+        pieceChannels_.assign(channels, channels + channelCount());
+        for (const float*& channel : pieceChannels_)
+            channel += done;
+        kWeight(pieceChannels_.data(), n);
+        addEnergy(n);
         done += n;
     }
 }
@@ -201,10 +197,9 @@ void LoudnessMeter::filterChannel(int channel, const double* samples, std::int64
         return;
     const auto [clean, peak] = cleaned(samples, frames);
     const auto c = std::size_t(channel);
-    if (measures(Part::peaks))
-        notePeaks(c, clean, peak, frames);
+    notePeaks(c, clean, peak, frames);
     // Kept for accumulate, which K-weights the channels two at a time.
-    if (measures(Part::loudness) && weights_[c] > 0 && clean != filtered_[c].data()) {
+    if (weights_[c] > 0 && clean != filtered_[c].data()) {
         growTo(filtered_[c], frames);
         std::copy(clean, clean + frames, filtered_[c].begin());
     }
@@ -271,7 +266,7 @@ void LoudnessMeter::kWeight(const float* const* channels, std::int64_t frames)
 
 void LoudnessMeter::accumulate(std::int64_t frames)
 {
-    if (frames <= 0 || !measures(Part::loudness))
+    if (frames <= 0)
         return;
     for (std::size_t c : weighted_)
         require(std::int64_t(filtered_[c].size()) >= frames, "accumulate needs every channel filtered first");

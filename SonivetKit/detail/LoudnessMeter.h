@@ -24,17 +24,12 @@ namespace SonivetKit {
 // have grown to the largest block. Breaking a precondition stops the process.
 class LoudnessMeter {
 public:
-    // What a meter forms: the whole reading, or only one of its two halves,
-    // which share no state, so that two meters fed the same blocks on two
-    // threads split the work. The readings a half leaves out stay absent.
-    enum class Part { everything, peaks, loudness };
-
     // One channel per weight. Requires at least one weight, every weight finite,
     // and a sample rate above 0. A weight of 0 (or below) keeps the channel out
     // of the loudness sum; its peaks still count.
-    LoudnessMeter(std::vector<double> weights, double sampleRate, Part part = Part::everything);
+    LoudnessMeter(std::vector<double> weights, double sampleRate);
     // The same with the weight of each role.
-    LoudnessMeter(const std::vector<ChannelRole>& roles, double sampleRate, Part part = Part::everything);
+    LoudnessMeter(const std::vector<ChannelRole>& roles, double sampleRate);
 
     // One block as one pointer per channel (exactly channelCount() of them) to
     // `frames` samples. frames ≤ 0 does nothing.
@@ -120,10 +115,7 @@ private:
     // Frames a block is worked in at most, unless a single step is longer.
     static constexpr std::int64_t piece = 4096;
 
-    bool measures(Part part) const { return part_ == Part::everything || part_ == part; }
-
     double sampleRate_;
-    Part part_;
     std::vector<double> weights_;
     EnergyHistory history_;
     AbsoluteGates gates_;

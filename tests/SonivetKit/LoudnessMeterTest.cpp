@@ -348,40 +348,6 @@ TEST(LoudnessMeter, BlockSizesGiveTheSameReading)
     }
 }
 
-// Two meters of one half each, fed the same blocks, give the whole reading
-// to the bit: an unweighted channel, an odd one out of the pairs, a damaged
-// sample, and blocks that end between steps.
-TEST(LoudnessMeter, ThePeaksAndTheLoudnessHalvesMakeTheWholeReading)
-{
-    const double rate = 48000;
-    std::vector<std::vector<float>> channels;
-    for (int c = 0; c < 4; ++c) {
-        const Samples s = c % 2 ? TestSupport::speechLike(2.3, rate, c) : TestSupport::musicLike(2.3, rate, c);
-        channels.emplace_back(s.begin(), s.end());
-    }
-    channels[1][12345] = std::numeric_limits<float>::quiet_NaN();
-    for (const std::vector<double>& weights : {std::vector<double>{1.0, 1.0}, std::vector<double>{1.0, 0.0, 1.41, 1.0},
-                                               std::vector<double>{2.0}}) {
-        using Part = LoudnessMeter::Part;
-        LoudnessMeter whole(weights, rate), peaks(weights, rate, Part::peaks), loudness(weights, rate, Part::loudness);
-        const auto frames = std::int64_t(channels[0].size());
-        for (std::int64_t at = 0; at < frames; at += 5001) {
-            std::vector<const float*> block;
-            for (std::size_t c = 0; c < weights.size(); ++c)
-                block.push_back(channels[c].data() + at);
-            for (LoudnessMeter* meter : {&whole, &peaks, &loudness})
-                meter->process(block.data(), std::min<std::int64_t>(5001, frames - at));
-        }
-        const LoudnessResult expected = whole.result(), peaksOnly = peaks.result();
-        LoudnessResult combined = loudness.result();
-        EXPECT_FALSE(combined.truePeak || combined.samplePeak);
-        EXPECT_FALSE(peaksOnly.integrated || peaksOnly.maxMomentary);
-        combined.samplePeak = peaksOnly.samplePeak;
-        combined.truePeak = peaksOnly.truePeak;
-        EXPECT_EQ(combined, expected) << weights.size() << " channels";
-    }
-}
-
 // A running meter keeps its absolute gates up as it goes; its reading at any
 // moment is the one worked out afresh from its history.
 TEST(LoudnessMeter, SummaryAsTheStreamGrowsMatchesTheHistory)
