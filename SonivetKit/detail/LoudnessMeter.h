@@ -41,8 +41,7 @@ public:
     // The two halves of a block, for callers that convert samples themselves:
     // filterChannel for every channel in turn (peaks, and the block kept for
     // weighting), then accumulate with the same frame count (K-weighting and
-    // the energy sum; nothing for a meter of the peaks alone). NaN and
-    // infinite samples count as 0.
+    // the energy sum). NaN and infinite samples count as 0.
     void filterChannel(int channel, const double* samples, std::int64_t frames);
     void accumulate(std::int64_t frames);
 

@@ -309,9 +309,9 @@ TEST(AudioFileMeter, FilesThatCannotBeMeasuredGiveTheirSentence)
     EXPECT_EQ(sentenceOf(dir / "100-hertz.wav"), "measured");
 }
 
-// The file is decoded, its peaks found and its loudness measured on three
-// threads; the reading is the one a single meter gives, fed the same blocks
-// on one thread, to the bit: short files of one block, and files longer than
+// The file is decoded on one thread while it is measured on another; the
+// reading is the one a single meter gives, fed the same blocks on one
+// thread, to the bit: short files of one block, and files longer than
 // the blocks in flight at once.
 TEST(AudioFileMeter, ReadingMatchesOneMeterOnOneThread)
 {
