@@ -87,7 +87,7 @@ FileMeasurement measureFile(const std::filesystem::path& url, bool dualMono,
     // block from another core's cache, and on a busy machine waited its turn
     // to be scheduled at every block.
     LoudnessMeter meter = meterFor(*file, dualMono);
-    BlockRing ring(format.channels, blockFrames, slots, 1);
+    BlockRing ring(format.channels, blockFrames, slots);
     std::exception_ptr readFailure, failure;
     {
         std::jthread reader([&] { readInto(*file, ring, readFailure); });
@@ -99,11 +99,11 @@ FileMeasurement measureFile(const std::filesystem::path& url, bool dualMono,
         std::int64_t done = 0;
         double lastReported = -1;
         try {
-            for (BlockRing::Block block = ring.next(0); block.frames > 0; block = ring.next(0)) {
+            for (BlockRing::Block block = ring.next(); block.frames > 0; block = ring.next()) {
                 if (stop.stop_requested())
                     throw CancellationError();
                 meter.process(block.channels, block.frames);
-                ring.release(0);
+                ring.release();
 
                 done += block.frames;
                 const double fraction = std::min(double(done) / total, 1.0);

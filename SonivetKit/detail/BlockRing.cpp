@@ -6,13 +6,10 @@
 
 namespace SonivetKit {
 
-BlockRing::BlockRing(int channels, std::int64_t blockFrames, int slots, int takers)
-    : blockFrames_(blockFrames)
-    , frames_(std::size_t(std::max(slots, 1)))
-    , taken_(std::size_t(std::max(takers, 1)))
+BlockRing::BlockRing(int channels, std::int64_t blockFrames, int slots)
+    : blockFrames_(blockFrames), frames_(std::size_t(std::max(slots, 1)))
 {
-    require(channels >= 1 && blockFrames >= 1 && slots >= 1 && takers >= 1,
-            "a block ring needs channels, frames, slots and takers");
+    require(channels >= 1 && blockFrames >= 1 && slots >= 1, "a block ring needs channels, frames and slots");
     const auto perChannel = std::size_t(blockFrames);
     samples_.resize(std::size_t(slots) * std::size_t(channels) * perChannel);
     for (int s = 0; s < slots; ++s) {
@@ -23,16 +20,11 @@ BlockRing::BlockRing(int channels, std::int64_t blockFrames, int slots, int take
     }
 }
 
-std::int64_t BlockRing::oldestUnreleased() const
-{
-    return *std::min_element(taken_.begin(), taken_.end());
-}
-
 float* const* BlockRing::slotToFill()
 {
     std::unique_lock lock(mutex_);
     const auto slots = std::int64_t(slots_.size());
-    changed_.wait(lock, [&] { return stopped_ || published_ - oldestUnreleased() < slots; });
+    changed_.wait(lock, [&] { return stopped_ || published_ - released_ < slots; });
     if (stopped_)
         return nullptr;
     return slots_[std::size_t(published_ % slots)].data();
@@ -52,22 +44,21 @@ void BlockRing::publish(std::int64_t frames)
     changed_.notify_all();
 }
 
-BlockRing::Block BlockRing::next(int taker)
+BlockRing::Block BlockRing::next()
 {
     std::unique_lock lock(mutex_);
-    const std::int64_t wanted = taken_[std::size_t(taker)];
-    changed_.wait(lock, [&] { return stopped_ || ended_ || published_ > wanted; });
-    if (stopped_ || published_ <= wanted)
+    changed_.wait(lock, [&] { return stopped_ || ended_ || published_ > released_; });
+    if (stopped_ || published_ <= released_)
         return {};
-    const auto slot = std::size_t(wanted % std::int64_t(slots_.size()));
+    const auto slot = std::size_t(released_ % std::int64_t(slots_.size()));
     return {slots_[slot].data(), frames_[slot]};
 }
 
-void BlockRing::release(int taker)
+void BlockRing::release()
 {
     {
         std::lock_guard lock(mutex_);
-        ++taken_[std::size_t(taker)];
+        ++released_;
     }
     changed_.notify_all();
 }
