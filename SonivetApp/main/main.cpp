@@ -3,6 +3,7 @@
 // main window, documents named on the command line or handed over by later
 // launches, and Live shut down however the process quits.
 
+#include "Platform/Desktop/ToolbarArrowStyle.h"
 #include "Platform/Language/Language.h"
 #include "Platform/Updates/Relaunch.h"
 #include "SonivetApp/Files/AppModel.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv)
     // Ties the windows to sonivet.desktop, its name and icon.
     QApplication::setDesktopFileName(QStringLiteral("sonivet"));
     QApplication::setApplicationVersion(QStringLiteral(SONIVET_VERSION));
+    QApplication::setStyle(new Desktop::ToolbarArrowStyle(QApplication::style()->name()));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/SonivetApp/sonivet.svg")));
     // Sonivet comes in English alone, so the modules with texts of their own speak it too.
     Language::setHostLocalizations({QStringLiteral("en")});

@@ -9,12 +9,10 @@
 #include "Vantro/Audio/LiveInput.h"
 #include "Vantro/Model/LiveConfiguration.h"
 #include "Vantro/Model/LiveDefaults.h"
-#include "ScopeKit/FFTPlans.h"
 #include "Vantro/Model/ReferenceStore.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -57,10 +55,6 @@ AppModel::AppModel(bool persist, QObject* parent)
         referenceStore_ = std::make_unique<ReferenceStore>(files_.references);
         defaults_ = Desktop::Settings::store();
         restoreDefaults();
-        // The spectrum's transforms are measured once per machine, off this thread.
-        const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-        if (!cache.isEmpty())
-            ScopeKit::FFTPlans::measureInBackground(std::filesystem::path(cache.toStdString()) / "fftw-wisdom");
     }
     applySetupToAcquirer();
     if (persist_)

@@ -6,6 +6,9 @@
 #include "Vantro/Audio/FilePlayer.h"
 #include "Vantro/Audio/GeneratorOutput.h"
 #include "Vantro/Audio/LiveInput.h"
+#include "ScopeKit/FFTPlans.h"
+
+#include <QStandardPaths>
 
 namespace Vantro {
 
@@ -14,6 +17,11 @@ void AppModel::start()
     if (started_)
         return;
     started_ = true;
+    // The spectrum's transforms are measured once per machine, off this thread,
+    // from the first time Live runs: a launch into Files plans nothing.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (persist_ && !cache.isEmpty())
+        ScopeKit::FFTPlans::measureInBackground(std::filesystem::path(cache.toStdString()) / "fftw-wisdom");
     serverLink_.activate();
     refreshDevices();
     watchDevices();
