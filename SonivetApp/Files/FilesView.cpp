@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -48,13 +49,11 @@ FilesView::FilesView(AppModel& model, QWidget* parent)
       notice_(new NoticeBar(model, this)),
       content_(new QStackedWidget(this)),
       dropZone_(new DropZone(model, content_)),
-      table_(new ResultsTable(model, content_)),
       footer_(new PresetFooter(model, this)),
       dropFrame_(new DropFrame(this))
 {
     setAcceptDrops(true);
     content_->addWidget(dropZone_);
-    content_->addWidget(table_);
 
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
@@ -103,6 +102,13 @@ bool FilesView::dropFrameShown() const
 void FilesView::showItems()
 {
     const bool empty = model_.items().empty();
+    if (!empty && !table_) {
+        table_ = new ResultsTable(model_, content_);
+        content_->addWidget(table_);
+        // Its Tab stop where it would stand had it been made with the drop zone:
+        // after the zone's button, before the footer.
+        QWidget::setTabOrder(dropZone_->chooseButton(), table_);
+    }
     content_->setCurrentWidget(empty ? static_cast<QWidget*>(dropZone_) : table_);
     // With an empty list the drop zone shows the hover itself.
     dropFrame_->setVisible(model_.dropTargeted() && !empty);

@@ -29,6 +29,7 @@ public:
     FilesToolbar* toolbar() const { return toolbar_; }
     NoticeBar* noticeBar() const { return notice_; }
     DropZone* dropZone() const { return dropZone_; }
+    // Made when the list first has files, so a launch into an empty list skips it; null until then.
     ResultsTable* resultsTable() const { return table_; }
     PresetFooter* footer() const { return footer_; }
     // The alert on show, if any.
@@ -59,7 +60,7 @@ private:
     NoticeBar* notice_;
     QStackedWidget* content_;
     DropZone* dropZone_;
-    ResultsTable* table_;
+    ResultsTable* table_ = nullptr;
     PresetFooter* footer_;
     QWidget* dropFrame_;
     QPointer<QMessageBox> alertBox_;

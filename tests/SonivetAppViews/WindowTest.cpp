@@ -341,6 +341,24 @@ TEST_F(WindowTest, TabReachesBothModeSegments)
     EXPECT_EQ(model->mode(), Mode::files);
 }
 
+// The list, made with the first files, takes its Tab stop between the drop
+// zone's button and the footer, where the view's layout shows it.
+TEST_F(WindowTest, TabReachesTheListBeforeTheFooter)
+{
+    addMeasuredPair();
+    std::vector<QWidget*> chain;
+    for (QWidget* widget = window->nextInFocusChain(); widget != window.get(); widget = widget->nextInFocusChain())
+        chain.push_back(widget);
+    const auto position = [&](QWidget* widget) { return std::ranges::find(chain, widget) - chain.begin(); };
+    const auto table = position(&this->table());
+    EXPECT_LT(position(files().dropZone()->chooseButton()), table);
+    for (QWidget* control : footer().findChildren<QWidget*>()) {
+        if (control->focusPolicy() & Qt::TabFocus) {
+            EXPECT_LT(table, position(control)) << control->metaObject()->className();
+        }
+    }
+}
+
 // The chosen mode is filled in the highlight colour and the other is not, in
 // light and dark alike: in dark, a checked tool button of its own is darker
 // than an unchecked one and reads as the unchosen.
