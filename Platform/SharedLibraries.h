@@ -6,6 +6,18 @@
 #include <string>
 #include <vector>
 
+// The members of a table of library functions listed by the X-macro LIST: one
+// pointer per function, typed as the library's header declares it (so a wrong
+// call fails to compile), and bind(), which looks each one up by its name.
+#define PLATFORM_LIBRARY_FUNCTIONS(LIST)                                                                               \
+    LIST(PLATFORM_LIBRARY_POINTER)                                                                                     \
+    void bind(Platform::SharedLibraries& opened)                                                                       \
+    {                                                                                                                  \
+        LIST(PLATFORM_LIBRARY_BIND)                                                                                    \
+    }
+#define PLATFORM_LIBRARY_POINTER(name) decltype(&::name) name = nullptr;
+#define PLATFORM_LIBRARY_BIND(name) opened.bind(name, #name);
+
 namespace Platform {
 
 // Libraries opened on first use instead of at start: each one left out of a
@@ -51,5 +63,19 @@ private:
     std::vector<void*> handles_;
     std::string missing_;
 };
+
+// A table declared with PLATFORM_LIBRARY_FUNCTIONS, its functions bound from
+// `sonames`. Throws Error saying that `library` could not be loaded, and what
+// was missing, when one is not there.
+template<typename Table, typename Error>
+Table loadLibraries(const std::string& library, std::initializer_list<const char*> sonames)
+{
+    SharedLibraries opened(sonames);
+    Table table;
+    table.bind(opened);
+    if (opened.failed())
+        throw Error(library + " could not be loaded (" + opened.missing() + ")");
+    return table;
+}
 
 } // namespace Platform

@@ -3,8 +3,6 @@
 #include "Platform/AudioFile/Error.h"
 #include "Platform/SharedLibraries.h"
 
-#include <string>
-
 namespace AudioFile {
 
 namespace {
@@ -14,19 +12,13 @@ namespace {
 
 FFmpegLibraries load()
 {
-    Platform::SharedLibraries opened{
+    const auto sonames = {
         AUDIOFILE_SONAME("avutil", LIBAVUTIL_VERSION_MAJOR),
         AUDIOFILE_SONAME("swresample", LIBSWRESAMPLE_VERSION_MAJOR),
         AUDIOFILE_SONAME("avcodec", LIBAVCODEC_VERSION_MAJOR),
         AUDIOFILE_SONAME("avformat", LIBAVFORMAT_VERSION_MAJOR),
     };
-    FFmpegLibraries libraries;
-#define AUDIOFILE_FFMPEG_BIND(name) opened.bind(libraries.name, #name);
-    AUDIOFILE_FFMPEG_FUNCTIONS(AUDIOFILE_FFMPEG_BIND)
-#undef AUDIOFILE_FFMPEG_BIND
-    if (opened.failed())
-        throw Error("FFmpeg could not be loaded (" + opened.missing() + ")");
-    return libraries;
+    return Platform::loadLibraries<FFmpegLibraries, Error>("FFmpeg", sonames);
 }
 
 } // namespace

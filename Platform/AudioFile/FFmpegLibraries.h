@@ -7,6 +7,8 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include "Platform/SharedLibraries.h"
+
 namespace AudioFile {
 
 // The FFmpeg functions the reader calls, each typed as its header declares it.
@@ -21,9 +23,7 @@ namespace AudioFile {
     F(avformat_open_input)
 
 struct FFmpegLibraries {
-#define AUDIOFILE_FFMPEG_POINTER(name) decltype(&::name) name = nullptr;
-    AUDIOFILE_FFMPEG_FUNCTIONS(AUDIOFILE_FFMPEG_POINTER)
-#undef AUDIOFILE_FFMPEG_POINTER
+    PLATFORM_LIBRARY_FUNCTIONS(AUDIOFILE_FFMPEG_FUNCTIONS)
 };
 
 // FFmpeg's libraries, opened on the first file that needs them so that a
