@@ -2,6 +2,7 @@
 
 #include "Platform/AudioFile/Error.h"
 #include "Platform/AudioFile/PatchedFile.h"
+#include "Platform/AudioFile/SndfileLibrary.h"
 #include "Platform/AudioFile/UnfinishedHeader.h"
 
 #include <algorithm>
@@ -24,7 +25,7 @@ void deinterleavePair(const float* __restrict in, float* __restrict left, float*
 }
 
 struct Closer {
-    void operator()(SNDFILE* file) const { sf_close(file); }
+    void operator()(SNDFILE* file) const { sndfile().sf_close(file); }
 };
 
 ChannelPosition position(int sndfileChannel)
@@ -60,7 +61,7 @@ ChannelPosition position(int sndfileChannel)
 std::vector<ChannelPosition> channelPositions(SNDFILE* file, int channels)
 {
     std::vector<int> map(size_t(channels), SF_CHANNEL_MAP_INVALID);
-    if (sf_command(file, SFC_GET_CHANNEL_MAP_INFO, map.data(), int(map.size() * sizeof(int))) != SF_TRUE)
+    if (sndfile().sf_command(file, SFC_GET_CHANNEL_MAP_INFO, map.data(), int(map.size() * sizeof(int))) != SF_TRUE)
         return {};
     std::vector<ChannelPosition> positions;
     for (int channel : map)
@@ -72,7 +73,7 @@ std::string containerName(int majorFormat)
 {
     SF_FORMAT_INFO info{};
     info.format = majorFormat;
-    if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info) != 0 || !info.name)
+    if (sndfile().sf_command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info) != 0 || !info.name)
         return {};
     return info.name;
 }
@@ -133,9 +134,9 @@ public:
         std::int64_t done = 0;
         while (done < frames) {
             const sf_count_t wanted = std::min<sf_count_t>(chunkFrames, frames - done);
-            const sf_count_t got = sf_readf_float(file_.get(), interleaved_.data(), wanted);
-            if (got < wanted && sf_error(file_.get()) != SF_ERR_NO_ERROR)
-                throw Error(sf_strerror(file_.get()));
+            const sf_count_t got = sndfile().sf_readf_float(file_.get(), interleaved_.data(), wanted);
+            if (got < wanted && sndfile().sf_error(file_.get()) != SF_ERR_NO_ERROR)
+                throw Error(sndfile().sf_strerror(file_.get()));
             if (channelCount == 2) {
                 // Stereo, most files, in one pass the compiler vectorises.
                 deinterleavePair(interleaved_.data(), channels[0] + done, channels[1] + done, got);
@@ -155,8 +156,8 @@ public:
 
     void rewind() override
     {
-        if (sf_seek(file_.get(), 0, SEEK_SET) < 0)
-            throw Error(sf_strerror(file_.get()));
+        if (sndfile().sf_seek(file_.get(), 0, SEEK_SET) < 0)
+            throw Error(sndfile().sf_strerror(file_.get()));
     }
 
 private:
@@ -182,10 +183,10 @@ std::unique_ptr<Reader> openWithSndfile(const std::filesystem::path& path)
         // measurements opening files in parallel take turns here.
         static std::mutex openMutex;
         std::lock_guard lock(openMutex);
-        file.reset(patched ? sf_open_virtual(&PatchedFile::io, SFM_READ, &info, patched.get())
-                           : sf_open(path.c_str(), SFM_READ, &info));
+        file.reset(patched ? sndfile().sf_open_virtual(&PatchedFile::io, SFM_READ, &info, patched.get())
+                           : sndfile().sf_open(path.c_str(), SFM_READ, &info));
         if (!file)
-            throw Error(sf_strerror(nullptr));
+            throw Error(sndfile().sf_strerror(nullptr));
     }
     Format format = formatOf(file.get(), info);
     return std::make_unique<SndfileReader>(path, std::move(format), std::move(patched), std::move(file));

@@ -1,5 +1,6 @@
 #include "Platform/AudioFile/Writer.h"
 
+#include "Platform/AudioFile/SndfileLibrary.h"
 #include "Platform/HotKernel.h"
 
 #include <sndfile.h>
@@ -140,6 +141,16 @@ void toSteps(const float* __restrict samples, std::int64_t n, int bits, std::int
     }
 }
 
+// A libsndfile that cannot be loaded is one more reason the file cannot be made.
+const SndfileLibrary& sndfileToCreate()
+{
+    try {
+        return sndfile();
+    } catch (const Error& error) {
+        throw WriteError(WriteError::Kind::cannotCreate, error.what());
+    }
+}
+
 ExclusiveFile createFile(const std::filesystem::path& target)
 {
     try {
@@ -154,22 +165,23 @@ ExclusiveFile createFile(const std::filesystem::path& target)
 Writer::Writer(const std::filesystem::path& target, const WriteFormat& format)
     : file_(createFile(target)), format_(format)
 {
+    const SndfileLibrary& library = sndfileToCreate();
     SF_INFO info{};
     info.samplerate = format.sampleRate;
     info.channels = format.channels;
     info.format = sndfileFormat(format);
-    if (info.format == 0 || !sf_format_check(&info))
+    if (info.format == 0 || !library.sf_format_check(&info))
         throw WriteError(WriteError::Kind::cannotCreate, "unsupported sample format");
     std::vector<int> map;
     if (format.container == Container::aiff && format.channels > 2)
         for (auto position : format.channelPositions)
             map.push_back(sndfileChannel(position));
-    sndfile_ = sf_open_fd(file_.fd(), SFM_WRITE, &info, SF_FALSE);
+    sndfile_ = library.sf_open_fd(file_.fd(), SFM_WRITE, &info, SF_FALSE);
     if (!sndfile_)
-        throw WriteError(WriteError::Kind::cannotCreate, sf_strerror(nullptr));
+        throw WriteError(WriteError::Kind::cannotCreate, library.sf_strerror(nullptr));
     // libsndfile writes an AIFF layout only when it knows a layout tag for it; otherwise the copy has none.
     if (!map.empty())
-        sf_command(sndfile_, SFC_SET_CHANNEL_MAP_INFO, map.data(), int(map.size() * sizeof(int)));
+        library.sf_command(sndfile_, SFC_SET_CHANNEL_MAP_INFO, map.data(), int(map.size() * sizeof(int)));
 }
 
 Writer::~Writer()
@@ -180,7 +192,7 @@ Writer::~Writer()
 void Writer::close()
 {
     if (sndfile_) {
-        sf_close(sndfile_);
+        sndfile().sf_close(sndfile_);
         sndfile_ = nullptr;
     }
 }
@@ -195,7 +207,7 @@ void Writer::write(const float* const* channels, std::int64_t frames)
         for (int c = 0; c < count; ++c)
             for (std::int64_t i = 0; i < frames; ++i)
                 floats_[std::size_t(i) * count + c] = channels[c][i];
-        written = sf_writef_float(sndfile_, floats_.data(), frames);
+        written = sndfile().sf_writef_float(sndfile_, floats_.data(), frames);
     } else {
         steps_.resize(std::size_t(frames));
         integers_.resize(samples);
@@ -204,19 +216,19 @@ void Writer::write(const float* const* channels, std::int64_t frames)
             for (std::int64_t i = 0; i < frames; ++i)
                 integers_[std::size_t(i) * count + c] = steps_[std::size_t(i)];
         }
-        written = sf_writef_int(sndfile_, integers_.data(), frames);
+        written = sndfile().sf_writef_int(sndfile_, integers_.data(), frames);
     }
     if (written != frames)
-        throw WriteError(WriteError::Kind::writeFailed, sf_strerror(sndfile_));
+        throw WriteError(WriteError::Kind::writeFailed, sndfile().sf_strerror(sndfile_));
 }
 
 void Writer::commit()
 {
     // sf_close writes the final header; its failure is a failure of the write.
-    int closed = sf_close(sndfile_);
+    int closed = sndfile().sf_close(sndfile_);
     sndfile_ = nullptr;
     if (closed != 0)
-        throw WriteError(WriteError::Kind::writeFailed, sf_error_number(closed));
+        throw WriteError(WriteError::Kind::writeFailed, sndfile().sf_error_number(closed));
     try {
         if (format_.container == Container::wav && format_.channels > 2)
             patchChannelMask(file_.fd(), channelMask(format_.channelPositions));

@@ -231,12 +231,12 @@ TEST_F(SonivetCheck, HelpGivesTheUsageOnStandardOutput)
 }
 
 // The libraries a start loads: Qt Gui and D-Bus come with the PDF report's
-// plugin only, FFmpeg with the first file that needs it.
-TEST_F(SonivetCheck, StartsWithoutQtGuiDBusOrFFmpeg)
+// plugin only, FFmpeg and libsndfile with the first file that needs them.
+TEST_F(SonivetCheck, StartsWithoutQtGuiDBusFFmpegOrLibsndfile)
 {
     ProcessResult libraries = TestSupport::run({"ldd", tool});
     ASSERT_EQ(libraries.exitCode, 0) << libraries.err;
-    for (const char* library : {"libQt6Gui", "libQt6DBus", "libdbus-1", "libavformat", "libavcodec"})
+    for (const char* library : {"libQt6Gui", "libQt6DBus", "libdbus-1", "libavformat", "libavcodec", "libsndfile"})
         EXPECT_EQ(libraries.out.find(library), std::string::npos) << library << "\n" << libraries.out;
 }
 
