@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <stdexcept>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,8 +31,12 @@ Preparation verifyAndUnpack(int archive, const fs::path& incoming, const Item& i
     if (stop.stop_requested())
         return {Prepared::cancelled, {}};
     // libarchive reads nothing that is not signed.
-    if (!isSignedBy(archive, item.signature, publicKey))
-        return {Prepared::notSigned, QStringLiteral("the signature does not match")};
+    try {
+        if (!isSignedBy(archive, item.signature, publicKey))
+            return {Prepared::notSigned, QStringLiteral("the signature does not match")};
+    } catch (const std::runtime_error& missing) {  // libsodium: no signature can be checked
+        return {Prepared::failed, QString::fromUtf8(missing.what())};
+    }
 
     const auto unpacked = unpack(archive, incoming, item.version, item.installedSize, stop, progress);
     switch (unpacked.result) {

@@ -17,7 +17,7 @@ enum class Prepared {
     notSigned,     // not signed by the maker's key
     incomplete,    // not the stated length
     refusedFiles,  // members, build-info or bin/sonivet Sonivet won't install
-    failed,        // the disk said no
+    failed,        // the disk said no, or libsodium or libarchive could not be loaded
     cancelled,
 };
 

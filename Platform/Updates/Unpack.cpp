@@ -1,5 +1,7 @@
 #include "Platform/Updates/Unpack.h"
 
+#include "Platform/Updates/ArchiveLibrary.h"
+
 #include <archive.h>
 #include <archive_entry.h>
 
@@ -9,6 +11,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +34,16 @@ struct Stop {
 
 Stop refused(const QString& why) { return {UnpackResult::refused, why}; }
 Stop failed(const char* what) { return {UnpackResult::failed, QStringLiteral("%1: %2").arg(what, std::strerror(errno))}; }
+
+// libarchive, or the failure of an unpacking that cannot begin without it.
+const ArchiveLibrary& loadedLibrary()
+{
+    try {
+        return libarchive();
+    } catch (const std::runtime_error& error) {
+        throw Stop{UnpackResult::failed, QString::fromUtf8(error.what())};
+    }
+}
 
 class Descriptor {
 public:
@@ -120,7 +133,8 @@ Descriptor openFolder(int root, std::span<const std::string> parts)
 // escape the bound.
 qint64 declaredSpace(archive_entry* entry)
 {
-    const qint64 size = archive_entry_filetype(entry) == AE_IFREG ? archive_entry_size(entry) : 0;
+    const ArchiveLibrary& library = libarchive();
+    const qint64 size = library.archive_entry_filetype(entry) == AE_IFREG ? library.archive_entry_size(entry) : 0;
     return std::max<qint64>(1, (size + spaceBlock - 1) / spaceBlock) * spaceBlock;
 }
 
@@ -132,11 +146,12 @@ void writeFile(archive* reader, int folder, const std::string& name, mode_t mode
             throw refused(QStringLiteral("a file over another member: %1").arg(name.c_str()));
         throw failed("a file");
     }
+    const ArchiveLibrary& library = libarchive();
     const void* block;
     size_t size;
     la_int64_t offset;
     int status;
-    while ((status = archive_read_data_block(reader, &block, &size, &offset)) == ARCHIVE_OK) {
+    while ((status = library.archive_read_data_block(reader, &block, &size, &offset)) == ARCHIVE_OK) {
         if (stop.stop_requested())
             throw Stop{UnpackResult::cancelled, {}};
         if (offset < 0 || qint64(size) > declared - offset)
@@ -149,7 +164,7 @@ void writeFile(archive* reader, int folder, const std::string& name, mode_t mode
         }
     }
     if (status != ARCHIVE_EOF)
-        throw refused(QStringLiteral("a damaged member: %1").arg(archive_error_string(reader)));
+        throw refused(QStringLiteral("a damaged member: %1").arg(library.archive_error_string(reader)));
     // Sparse members end in a hole that pwrite() alone leaves unmade.
     if (ftruncate(out.get(), declared) != 0)
         throw failed("writing");
@@ -161,14 +176,16 @@ UnpackOutcome unpack(int archiveFd, const fs::path& destination, const QString& 
                      std::stop_token stop, const std::function<void(double)>& progress)
 {
     const std::string version = versionName.toStdString();
-    std::unique_ptr<archive, decltype(&archive_read_free)> reader(archive_read_new(), archive_read_free);
     try {
+        const ArchiveLibrary& library = loadedLibrary();
+        const std::unique_ptr<archive, decltype(&archive_read_free)> reader(library.archive_read_new(),
+                                                                            library.archive_read_free);
         struct stat facts;
         if (fstat(archiveFd, &facts) != 0 || lseek(archiveFd, 0, SEEK_SET) != 0)
             throw failed("the archive");
-        archive_read_support_filter_xz(reader.get());
-        archive_read_support_format_tar(reader.get());
-        if (archive_read_open_fd(reader.get(), archiveFd, 1 << 16) != ARCHIVE_OK)
+        library.archive_read_support_filter_xz(reader.get());
+        library.archive_read_support_format_tar(reader.get());
+        if (library.archive_read_open_fd(reader.get(), archiveFd, 1 << 16) != ARCHIVE_OK)
             throw refused(QStringLiteral("not an xz tar archive"));
         const Descriptor root(open(destination.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (root.get() < 0)
@@ -178,25 +195,26 @@ UnpackOutcome unpack(int archiveFd, const fs::path& destination, const QString& 
         std::vector<fs::path> links;
         archive_entry* entry;
         int status;
-        while ((status = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK) {
+        while ((status = library.archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK) {
             if (stop.stop_requested())
                 return {UnpackResult::cancelled, {}};
-            const auto parts = memberParts(archive_entry_pathname(entry), version);
-            const mode_t mode = archive_entry_mode(entry);
-            if (archive_entry_filetype(entry) == AE_IFREG
-                && (!archive_entry_size_is_set(entry) || archive_entry_size(entry) < 0))
-                throw refused(QStringLiteral("a file without a size: %1").arg(archive_entry_pathname(entry)));
+            const auto parts = memberParts(library.archive_entry_pathname(entry), version);
+            const mode_t mode = library.archive_entry_mode(entry);
+            if (library.archive_entry_filetype(entry) == AE_IFREG
+                && (!library.archive_entry_size_is_set(entry) || library.archive_entry_size(entry) < 0))
+                throw refused(QStringLiteral("a file without a size: %1").arg(library.archive_entry_pathname(entry)));
             // Counted before anything is made, so the bound holds at every step.
             total += declaredSpace(entry);
             if (total > installedSize)
                 throw refused(QStringLiteral("more than the stated installed size"));
-            if (archive_entry_hardlink(entry))
-                throw refused(QStringLiteral("a hard link: %1").arg(archive_entry_pathname(entry)));
+            if (library.archive_entry_hardlink(entry))
+                throw refused(QStringLiteral("a hard link: %1").arg(library.archive_entry_pathname(entry)));
             if (mode & (S_ISUID | S_ISGID | S_ISVTX))
-                throw refused(QStringLiteral("a setuid, setgid or sticky member: %1").arg(archive_entry_pathname(entry)));
+                throw refused(
+                    QStringLiteral("a setuid, setgid or sticky member: %1").arg(library.archive_entry_pathname(entry)));
             const Descriptor folder = openFolder(root.get(), std::span(parts).first(parts.size() - 1));
             const std::string& name = parts.back();
-            switch (archive_entry_filetype(entry)) {
+            switch (library.archive_entry_filetype(entry)) {
             case AE_IFDIR: {
                 struct stat made;
                 if (mkdirat(folder.get(), name.c_str(), 0755) != 0
@@ -206,9 +224,9 @@ UnpackOutcome unpack(int archiveFd, const fs::path& destination, const QString& 
                 break;
             }
             case AE_IFLNK:
-                if (parts.size() < 2 || !targetStaysInside(parts, archive_entry_symlink(entry)))
+                if (parts.size() < 2 || !targetStaysInside(parts, library.archive_entry_symlink(entry)))
                     throw refused(QStringLiteral("a link out of the version folder: %1").arg(name.c_str()));
-                if (symlinkat(archive_entry_symlink(entry), folder.get(), name.c_str()) != 0) {
+                if (symlinkat(library.archive_entry_symlink(entry), folder.get(), name.c_str()) != 0) {
                     if (errno == EEXIST)
                         throw refused(QStringLiteral("a link over another member: %1").arg(name.c_str()));
                     throw failed("a link");
@@ -220,16 +238,16 @@ UnpackOutcome unpack(int archiveFd, const fs::path& destination, const QString& 
             case AE_IFREG:
                 if (parts.size() < 2)
                     throw refused(QStringLiteral("a file in place of the version folder"));
-                writeFile(reader.get(), folder.get(), name, mode, archive_entry_size(entry), stop);
+                writeFile(reader.get(), folder.get(), name, mode, library.archive_entry_size(entry), stop);
                 break;
             default:
                 throw refused(QStringLiteral("a member that is not a file, folder or link: %1").arg(name.c_str()));
             }
             if (progress && facts.st_size > 0)
-                progress(std::min(1.0, double(archive_filter_bytes(reader.get(), -1)) / double(facts.st_size)));
+                progress(std::min(1.0, double(library.archive_filter_bytes(reader.get(), -1)) / double(facts.st_size)));
         }
         if (status != ARCHIVE_EOF)
-            throw refused(QStringLiteral("a damaged archive: %1").arg(archive_error_string(reader.get())));
+            throw refused(QStringLiteral("a damaged archive: %1").arg(library.archive_error_string(reader.get())));
 
         // Names alone can be fooled by a chain of links ("b" → ".", "a" →
         // "b/.."): once all are made, each must resolve inside as well.

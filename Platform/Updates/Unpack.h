@@ -11,7 +11,7 @@ namespace Updates {
 enum class UnpackResult {
     unpacked,
     refused,    // a member Sonivet won't install, or not an xz tar at all
-    failed,     // the disk said no
+    failed,     // the disk said no, or libarchive could not be loaded
     cancelled,
 };
 

@@ -20,9 +20,10 @@ LAYERS = [
     ["SonivetApp", "SonivetInstance", "sonivet-app", "sonivet", "sonivet-check", "sonivet-check-pdf"],
 ]
 SIDEWAYS = {
-    ("AudioFile", "Platform"),  # the kernels' shared build switch, Platform/HotKernel.h
+    ("AudioFile", "Platform"),  # the kernels' shared build switch, Platform/HotKernel.h, and Platform/SharedLibraries.h
     ("SonivetKitPdf", "SonivetKit"),  # the PDF report, apart so that only what prints it loads Qt Gui
     ("Updates", "Desktop"),  # the update windows use the shared text styles and settings
+    ("Updates", "Platform"),  # libsodium and libarchive opened on first use, Platform/SharedLibraries.h
     ("SonivetApp", "SonivetInstance"),  # the window answers later launches
     ("sonivet-app", "SonivetApp"),
     ("sonivet", "SonivetInstance"),
