@@ -2,6 +2,7 @@
 
 #include "Platform/AudioDevices/Deadline.h"
 #include "Platform/AudioDevices/Outcome.h"
+#include "Platform/AudioDevices/PulseLibrary.h"
 #include "Platform/AudioDevices/ServerError.h"
 
 #include <pulse/error.h>
@@ -26,29 +27,29 @@ void arrived(pa_context*, const Info* info, int eol, void* userdata)
 {
     auto* pending = static_cast<Pending<Info>*>(userdata);
     if (eol != 0 || !info) {
-        pa_threaded_mainloop_signal(pending->loop, 0);
+        pulse().pa_threaded_mainloop_signal(pending->loop, 0);
         return;
     }
     pending->info = info;
-    pa_threaded_mainloop_signal(pending->loop, 1);
+    pulse().pa_threaded_mainloop_signal(pending->loop, 1);
 }
 
 void serverInfoArrived(pa_context*, const pa_server_info* info, void* userdata)
 {
     auto* pending = static_cast<Pending<pa_server_info>*>(userdata);
     pending->info = info;
-    pa_threaded_mainloop_signal(pending->loop, info ? 1 : 0);
+    pulse().pa_threaded_mainloop_signal(pending->loop, info ? 1 : 0);
     // Unlike a list, this answer has no end call to signal the operation's end:
     // without this signal the waiter sleeps until its deadline.
-    pa_threaded_mainloop_signal(pending->loop, 0);
+    pulse().pa_threaded_mainloop_signal(pending->loop, 0);
 }
 
 std::map<std::string, std::string> propertiesOf(const pa_proplist* list)
 {
     std::map<std::string, std::string> properties;
     void* state = nullptr;
-    while (const char* key = pa_proplist_iterate(list, &state)) {
-        if (const char* value = pa_proplist_gets(list, key))
+    while (const char* key = pulse().pa_proplist_iterate(list, &state)) {
+        if (const char* value = pulse().pa_proplist_gets(list, key))
             properties.emplace(key, value);
     }
     return properties;
@@ -89,7 +90,7 @@ bool receive(Connection& connection, Pending<Info>& pending, pa_operation* op, T
         if (pending.info) {
             take(*pending.info);
             pending.info = nullptr;
-            pa_threaded_mainloop_accept(connection.loop());
+            pulse().pa_threaded_mainloop_accept(connection.loop());
         }
     });
 }
@@ -98,11 +99,12 @@ bool receive(Connection& connection, Pending<Info>& pending, pa_operation* op, T
 
 Connection::Connection(EventHandler handler) : handler_(std::move(handler))
 {
-    loop_ = pa_threaded_mainloop_new();
+    // The first connection opens libpulse; a process that never connects never loads it.
+    loop_ = pulse().pa_threaded_mainloop_new();
     if (!loop_)
         throw ServerError(PA_ERR_INTERNAL);
-    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Sonivet");
-    if (!context_ || pa_threaded_mainloop_start(loop_) < 0) {
+    context_ = pulse().pa_context_new(pulse().pa_threaded_mainloop_get_api(loop_), "Sonivet");
+    if (!context_ || pulse().pa_threaded_mainloop_start(loop_) < 0) {
         close();
         throw ServerError(PA_ERR_INTERNAL);
     }
@@ -110,27 +112,27 @@ Connection::Connection(EventHandler handler) : handler_(std::move(handler))
     int error = PA_OK;
     {
         Lock lock(*this);
-        pa_context_set_state_callback(context_, &Connection::stateChanged, this);
-        pa_context_set_subscribe_callback(context_, &Connection::subscriptionEvent, this);
-        if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        pulse().pa_context_set_state_callback(context_, &Connection::stateChanged, this);
+        pulse().pa_context_set_subscribe_callback(context_, &Connection::subscriptionEvent, this);
+        if (pulse().pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
             error = contextError(context_);
         } else {
             Deadline deadline(loop_, context_);
             bool settled = deadline.wait([this] {
-                auto state = pa_context_get_state(context_);
+                auto state = pulse().pa_context_get_state(context_);
                 return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
             });
             if (!settled)
                 error = PA_ERR_TIMEOUT;
-            else if (pa_context_get_state(context_) != PA_CONTEXT_READY)
+            else if (pulse().pa_context_get_state(context_) != PA_CONTEXT_READY)
                 error = contextError(context_);
         }
         if (error == PA_OK) {
             auto mask = pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE
                                                | PA_SUBSCRIPTION_MASK_SERVER);
             Outcome outcome{loop_};
-            bool finished = finish(pa_context_subscribe(context_, mask, &Outcome::done<pa_context>, &outcome));
-            if (!finished && pa_context_get_state(context_) == PA_CONTEXT_READY)
+            bool finished = finish(pulse().pa_context_subscribe(context_, mask, &Outcome::done<pa_context>, &outcome));
+            if (!finished && pulse().pa_context_get_state(context_) == PA_CONTEXT_READY)
                 error = PA_ERR_TIMEOUT;
             else if (!finished || !outcome.success)
                 error = contextError(context_);
@@ -153,29 +155,29 @@ void Connection::close()
         {
             Lock lock(*this);
             // No handler runs once the caller is told the connection is gone.
-            pa_context_set_state_callback(context_, nullptr, nullptr);
-            pa_context_set_subscribe_callback(context_, nullptr, nullptr);
-            pa_context_disconnect(context_);
+            pulse().pa_context_set_state_callback(context_, nullptr, nullptr);
+            pulse().pa_context_set_subscribe_callback(context_, nullptr, nullptr);
+            pulse().pa_context_disconnect(context_);
         }
-        pa_threaded_mainloop_stop(loop_);
-        pa_context_unref(context_);
+        pulse().pa_threaded_mainloop_stop(loop_);
+        pulse().pa_context_unref(context_);
         context_ = nullptr;
     }
     if (loop_) {
-        pa_threaded_mainloop_stop(loop_);
-        pa_threaded_mainloop_free(loop_);
+        pulse().pa_threaded_mainloop_stop(loop_);
+        pulse().pa_threaded_mainloop_free(loop_);
         loop_ = nullptr;
     }
 }
 
 Connection::Lock::Lock(const Connection& connection) : loop_(connection.loop_)
 {
-    pa_threaded_mainloop_lock(loop_);
+    pulse().pa_threaded_mainloop_lock(loop_);
 }
 
 Connection::Lock::~Lock()
 {
-    pa_threaded_mainloop_unlock(loop_);
+    pulse().pa_threaded_mainloop_unlock(loop_);
 }
 
 void Connection::setEventHandler(EventHandler handler)
@@ -187,7 +189,7 @@ void Connection::setEventHandler(EventHandler handler)
 bool Connection::connected() const
 {
     Lock lock(*this);
-    return pa_context_get_state(context_) == PA_CONTEXT_READY;
+    return pulse().pa_context_get_state(context_) == PA_CONTEXT_READY;
 }
 
 bool Connection::finish(pa_operation* op, const std::function<void()>& onSignal)
@@ -198,13 +200,13 @@ bool Connection::finish(pa_operation* op, const std::function<void()>& onSignal)
     bool settled = deadline.wait([&] {
         if (onSignal)
             onSignal();
-        return pa_operation_get_state(op) != PA_OPERATION_RUNNING;
+        return pulse().pa_operation_get_state(op) != PA_OPERATION_RUNNING;
     });
     // A cancelled operation never calls back, so the caller's state may go.
     if (!settled)
-        pa_operation_cancel(op);
-    bool done = settled && pa_operation_get_state(op) == PA_OPERATION_DONE;
-    pa_operation_unref(op);
+        pulse().pa_operation_cancel(op);
+    bool done = settled && pulse().pa_operation_get_state(op) == PA_OPERATION_DONE;
+    pulse().pa_operation_unref(op);
     return done;
 }
 
@@ -214,10 +216,11 @@ std::optional<std::vector<Device>> Connection::deviceList()
     std::vector<Device> list;
     auto add = [&](const auto& info) { list.push_back(deviceOf(info)); };
     Pending<pa_sink_info> sink{loop_};
-    if (!receive(*this, sink, pa_context_get_sink_info_list(context_, &arrived<pa_sink_info>, &sink), add))
+    if (!receive(*this, sink, pulse().pa_context_get_sink_info_list(context_, &arrived<pa_sink_info>, &sink), add))
         return std::nullopt;
     Pending<pa_source_info> source{loop_};
-    if (!receive(*this, source, pa_context_get_source_info_list(context_, &arrived<pa_source_info>, &source), add))
+    if (!receive(*this, source, pulse().pa_context_get_source_info_list(context_, &arrived<pa_source_info>, &source),
+                 add))
         return std::nullopt;
     return list;
 }
@@ -230,19 +233,21 @@ std::optional<Device> Connection::device(Kind kind, std::uint32_t index, int* er
     bool answered = false;
     if (kind == Kind::sink) {
         Pending<pa_sink_info> sink{loop_};
-        answered = receive(*this, sink,
-                           pa_context_get_sink_info_by_index(context_, index, &arrived<pa_sink_info>, &sink), take);
+        answered =
+            receive(*this, sink,
+                    pulse().pa_context_get_sink_info_by_index(context_, index, &arrived<pa_sink_info>, &sink), take);
     } else {
         Pending<pa_source_info> source{loop_};
-        answered = receive(*this, source,
-                           pa_context_get_source_info_by_index(context_, index, &arrived<pa_source_info>, &source),
-                           take);
+        answered = receive(
+            *this, source,
+            pulse().pa_context_get_source_info_by_index(context_, index, &arrived<pa_source_info>, &source), take);
     }
     if (error && !found) {
         if (answered)
             *error = PA_ERR_NOENTITY;
         else
-            *error = pa_context_get_state(context_) == PA_CONTEXT_READY ? PA_ERR_TIMEOUT : contextError(context_);
+            *error =
+                pulse().pa_context_get_state(context_) == PA_CONTEXT_READY ? PA_ERR_TIMEOUT : contextError(context_);
     }
     return answered ? found : std::nullopt;
 }
@@ -256,7 +261,7 @@ std::optional<Defaults> Connection::defaults()
                          info.default_source_name ? info.default_source_name : ""};
     };
     Pending<pa_server_info> server{loop_};
-    if (!receive(*this, server, pa_context_get_server_info(context_, &serverInfoArrived, &server), take))
+    if (!receive(*this, server, pulse().pa_context_get_server_info(context_, &serverInfoArrived, &server), take))
         return {};
     return found;
 }
@@ -264,7 +269,7 @@ std::optional<Defaults> Connection::defaults()
 void Connection::stateChanged(pa_context* context, void* self)
 {
     auto* connection = static_cast<Connection*>(self);
-    auto state = pa_context_get_state(context);
+    auto state = pulse().pa_context_get_state(context);
     if (state == PA_CONTEXT_READY) {
         connection->established_ = true;
     } else if (!PA_CONTEXT_IS_GOOD(state) && connection->established_) {
@@ -272,7 +277,7 @@ void Connection::stateChanged(pa_context* context, void* self)
         if (connection->handler_)
             connection->handler_(Event{Event::Type::connectionLost, Kind::sink, PA_INVALID_INDEX});
     }
-    pa_threaded_mainloop_signal(connection->loop_, 0);
+    pulse().pa_threaded_mainloop_signal(connection->loop_, 0);
 }
 
 void Connection::subscriptionEvent(pa_context*, pa_subscription_event_type_t type, std::uint32_t index, void* self)

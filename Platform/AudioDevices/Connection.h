@@ -24,8 +24,8 @@ public:
     // back into the connection; the loop lock is held.
     using EventHandler = std::function<void(const Event&)>;
 
-    // Connects and subscribes; throws ServerError when the server refuses, is
-    // absent or does not answer within the deadline.
+    // Connects and subscribes; throws ServerError when libpulse cannot be
+    // opened, or the server refuses, is absent or does not answer within the deadline.
     explicit Connection(EventHandler handler = {});
     ~Connection();
     Connection(const Connection&) = delete;

@@ -11,9 +11,8 @@ constexpr pa_usec_t requestDeadline = 2 * PA_USEC_PER_SEC;
 }
 
 Deadline::Deadline(pa_threaded_mainloop* loop, pa_context* context)
-    : loop_(loop),
-      api_(pa_threaded_mainloop_get_api(loop)),
-      event_(pa_context_rttime_new(context, pa_rtclock_now() + requestDeadline, &Deadline::fire, this))
+    : loop_(loop), api_(pulse().pa_threaded_mainloop_get_api(loop)),
+      event_(pulse().pa_context_rttime_new(context, pulse().pa_rtclock_now() + requestDeadline, &Deadline::fire, this))
 {
     // Without a timer nothing would bound the wait: count it as already late.
     if (!event_)
@@ -30,7 +29,7 @@ void Deadline::fire(pa_mainloop_api*, pa_time_event*, const struct timeval*, voi
 {
     auto* deadline = static_cast<Deadline*>(self);
     deadline->passed_ = true;
-    pa_threaded_mainloop_signal(deadline->loop_, 0);
+    pulse().pa_threaded_mainloop_signal(deadline->loop_, 0);
 }
 
 } // namespace AudioDevices

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/AudioDevices/PulseLibrary.h"
+
 #include <pulse/context.h>
 #include <pulse/thread-mainloop.h>
 
@@ -23,7 +25,7 @@ public:
         while (!settled()) {
             if (passed_)
                 return false;
-            pa_threaded_mainloop_wait(loop_);
+            pulse().pa_threaded_mainloop_wait(loop_);
         }
         return true;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/AudioDevices/PulseLibrary.h"
+
 #include <pulse/thread-mainloop.h>
 
 namespace AudioDevices {
@@ -16,7 +18,7 @@ struct Outcome {
     {
         auto* outcome = static_cast<Outcome*>(self);
         outcome->success = success;
-        pa_threaded_mainloop_signal(outcome->loop, 0);
+        pulse().pa_threaded_mainloop_signal(outcome->loop, 0);
     }
 };
 

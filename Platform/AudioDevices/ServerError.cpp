@@ -1,14 +1,16 @@
 #include "Platform/AudioDevices/ServerError.h"
 
-#include <pulse/error.h>
+#include "Platform/AudioDevices/PulseLibrary.h"
 
 namespace AudioDevices {
 
-ServerError::ServerError(int code) : std::runtime_error(pa_strerror(code)), code_(code) {}
+ServerError::ServerError(int code) : std::runtime_error(pulse().pa_strerror(code)), code_(code) {}
+
+ServerError::ServerError(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
 
 int contextError(const pa_context* context)
 {
-    int error = pa_context_errno(context);
+    int error = pulse().pa_context_errno(context);
     return error == PA_OK ? PA_ERR_UNKNOWN : error;
 }
 

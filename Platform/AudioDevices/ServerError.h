@@ -2,6 +2,7 @@
 
 #include <pulse/context.h>
 #include <stdexcept>
+#include <string>
 
 namespace AudioDevices {
 
@@ -10,6 +11,8 @@ namespace AudioDevices {
 class ServerError : public std::runtime_error {
 public:
     explicit ServerError(int code);
+    // A failure libpulse has no text for, such as libpulse itself missing.
+    ServerError(int code, const std::string& message);
     int code() const { return code_; }
 
 private:

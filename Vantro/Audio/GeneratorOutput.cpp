@@ -1,6 +1,7 @@
 #include "Vantro/Audio/GeneratorOutput.h"
 
 #include "Platform/AudioDevices/Connection.h"
+#include "Platform/AudioDevices/PulseLibrary.h"
 #include "Platform/AudioDevices/ServerError.h"
 #include "Vantro/Audio/CoreAudioError.h"
 #include "Vantro/Audio/ServerQueue.h"
@@ -13,6 +14,8 @@
 #include <pulse/introspect.h>
 
 namespace Vantro {
+
+using AudioDevices::pulse;
 
 namespace {
 
@@ -34,8 +37,8 @@ GeneratorOutput::Playback::~Playback()
     AudioDevices::Connection::Lock lock(*connection);
     ending = true;
     if (check) {
-        pa_operation_cancel(check);
-        pa_operation_unref(check);
+        pulse().pa_operation_cancel(check);
+        pulse().pa_operation_unref(check);
         check = nullptr;
     }
 }
@@ -140,7 +143,7 @@ GeneratorOutput::Opened GeneratorOutput::open(AudioDevices::Connection& connecti
     if (device)
         setup.device = device->uid;
     setup.rate = std::uint32_t(rate);
-    pa_channel_map_init_stereo(&setup.channelMap);
+    pulse().pa_channel_map_init_stereo(&setup.channelMap);
     setup.bufferAttr.tlength = std::uint32_t(frameBytes * std::size_t(rate * latency.count() / 1000.0));
     // Timing updates let the Bode sweep wait out the output's buffering.
     setup.flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE |
@@ -155,7 +158,7 @@ GeneratorOutput::Opened GeneratorOutput::open(AudioDevices::Connection& connecti
         // The sink it plays on, for telling a move after a default change from
         // one after the sink went.
         AudioDevices::Connection::Lock lock(*own.connection);
-        if (const char* sink = pa_stream_get_device_name(playback->stream->get()))
+        if (const char* sink = pulse().pa_stream_get_device_name(playback->stream->get()))
             playback->device = sink;
     }
 
@@ -203,7 +206,7 @@ std::optional<double> GeneratorOutput::currentLatency() const
 bool GeneratorOutput::runs() const
 {
     AudioDevices::Connection::Lock lock(*playback_->connection);
-    return pa_stream_get_state(playback_->stream->get()) == PA_STREAM_READY;
+    return pulse().pa_stream_get_state(playback_->stream->get()) == PA_STREAM_READY;
 }
 
 // Server thread, under the loop lock.
@@ -214,18 +217,18 @@ void GeneratorOutput::write(pa_stream* stream, std::size_t bytes, void* userdata
     while (bytes >= frameBytes) {
         void* data = nullptr;
         std::size_t size = bytes;
-        if (pa_stream_begin_write(stream, &data, &size) < 0 || !data)
+        if (pulse().pa_stream_begin_write(stream, &data, &size) < 0 || !data)
             return;
         size = std::min(size, bytes) / frameBytes * frameBytes;
         if (size == 0) {
-            pa_stream_cancel_write(stream);
+            pulse().pa_stream_cancel_write(stream);
             return;
         }
         if (plays)
             playback.pull.render(static_cast<float*>(data), std::int64_t(size / frameBytes));
         else
             std::memset(data, 0, size);
-        if (pa_stream_write(stream, data, size, nullptr, 0, PA_SEEK_RELATIVE) < 0)
+        if (pulse().pa_stream_write(stream, data, size, nullptr, 0, PA_SEEK_RELATIVE) < 0)
             return;
         bytes -= size;
     }
@@ -246,11 +249,11 @@ template <class Call> void GeneratorOutput::post(const Playback& playback, Call 
 // server is reported to the main thread, which ends the output.
 void GeneratorOutput::stateChanged(pa_stream* stream, void* userdata)
 {
-    if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
+    if (PA_STREAM_IS_GOOD(pulse().pa_stream_get_state(stream)))
         return;
     auto& playback = *static_cast<Playback*>(userdata);
     const std::uint64_t generation = playback.generation;
-    const int error = AudioDevices::contextError(pa_stream_get_context(stream));
+    const int error = AudioDevices::contextError(pulse().pa_stream_get_context(stream));
     post(playback, [generation, error](GeneratorOutput& output) { output.failed(generation, error); });
 }
 
@@ -269,15 +272,15 @@ void GeneratorOutput::moved(pa_stream* stream, void* userdata)
     if (playback.ending)
         return;
     playback.held = true;
-    const char* now = pa_stream_get_device_name(stream);
+    const char* now = pulse().pa_stream_get_device_name(stream);
     const std::string previous = std::exchange(playback.device, now ? now : "");
     if (playback.check) {
-        pa_operation_cancel(playback.check);
-        pa_operation_unref(playback.check);
+        pulse().pa_operation_cancel(playback.check);
+        pulse().pa_operation_unref(playback.check);
     }
     playback.previousFound = false;
-    playback.check = pa_context_get_sink_info_by_name(pa_stream_get_context(stream), previous.c_str(),
-                                                      &GeneratorOutput::previousChecked, &playback);
+    playback.check = pulse().pa_context_get_sink_info_by_name(pulse().pa_stream_get_context(stream), previous.c_str(),
+                                                              &GeneratorOutput::previousChecked, &playback);
     if (!playback.check) {
         const std::uint64_t generation = playback.generation;
         post(playback, [generation](GeneratorOutput& output) { output.failed(generation, PA_ERR_NOENTITY); });
@@ -292,14 +295,14 @@ void GeneratorOutput::previousChecked(pa_context* context, const pa_sink_info* i
         playback.previousFound = info != nullptr;
         return;
     }
-    pa_operation_unref(std::exchange(playback.check, nullptr));
+    pulse().pa_operation_unref(std::exchange(playback.check, nullptr));
     const std::uint64_t generation = playback.generation;
     if (!playback.previousFound) {
         post(playback, [generation](GeneratorOutput& output) { output.failed(generation, PA_ERR_NOENTITY); });
         return;
     }
-    playback.check =
-        pa_context_get_sink_info_by_name(context, playback.device.c_str(), &GeneratorOutput::currentChecked, &playback);
+    playback.check = pulse().pa_context_get_sink_info_by_name(context, playback.device.c_str(),
+                                                              &GeneratorOutput::currentChecked, &playback);
     if (!playback.check)
         playback.held = false;
 }
@@ -317,7 +320,7 @@ void GeneratorOutput::currentChecked(pa_context*, const pa_sink_info* info, int 
         }
         return;
     }
-    pa_operation_unref(std::exchange(playback.check, nullptr));
+    pulse().pa_operation_unref(std::exchange(playback.check, nullptr));
     playback.held = false;
 }
 

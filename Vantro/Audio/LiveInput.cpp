@@ -1,6 +1,7 @@
 #include "Vantro/Audio/LiveInput.h"
 
 #include "Platform/AudioDevices/Connection.h"
+#include "Platform/AudioDevices/PulseLibrary.h"
 #include "Platform/AudioDevices/ServerError.h"
 #include "ScopeKit/SampleRing.h"
 #include "Vantro/Audio/CoreAudioError.h"
@@ -10,6 +11,8 @@
 #include <pulse/error.h>
 
 namespace Vantro {
+
+using AudioDevices::pulse;
 
 namespace {
 
@@ -47,14 +50,14 @@ LiveInput::LiveInput(AudioDevices::Connection& connection, const AudioDevice& de
     setup.rate = rate;
     setup.channelMap = source->channelMap;
     const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, rate, source->channelMap.channels};
-    setup.bufferAttr.fragsize = std::uint32_t(pa_usec_to_bytes(fragmentTime, &spec));
+    setup.bufferAttr.fragsize = std::uint32_t(pulse().pa_usec_to_bytes(fragmentTime, &spec));
     // Timing updates let the Bode sweep wait out the input's buffering.
     setup.flags = pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE |
                                     PA_STREAM_INTERPOLATE_TIMING);
     setup.dataCallback = &LiveInput::inputCallback;
     setup.stateCallback = &LiveInput::stateChanged;
     setup.userdata = this;
-    frameBytes_ = pa_frame_size(&spec);
+    frameBytes_ = pulse().pa_frame_size(&spec);
     chunker_.emplace(*ring_, channelMap_, source->channels());
     try {
         stream_ = AudioDevices::Stream::record(connection, setup);
@@ -97,19 +100,19 @@ void LiveInput::inputCallback(pa_stream* stream, std::size_t, void* self)
     auto* input = static_cast<LiveInput*>(self);
     const void* data = nullptr;
     std::size_t bytes = 0;
-    while (pa_stream_peek(stream, &data, &bytes) == 0 && bytes > 0) {
+    while (pulse().pa_stream_peek(stream, &data, &bytes) == 0 && bytes > 0) {
         // No data with a length is a hole the server left: nothing to write.
         if (data)
             input->chunker_->write(static_cast<const float*>(data), std::int64_t(bytes / input->frameBytes_));
         else
             input->gaps_.fetch_add(1, std::memory_order_relaxed);
-        pa_stream_drop(stream);
+        pulse().pa_stream_drop(stream);
     }
 }
 
 void LiveInput::stateChanged(pa_stream* stream, void* self)
 {
-    auto state = pa_stream_get_state(stream);
+    auto state = pulse().pa_stream_get_state(stream);
     if (state != PA_STREAM_FAILED && state != PA_STREAM_TERMINATED)
         return;
     auto* input = static_cast<LiveInput*>(self);

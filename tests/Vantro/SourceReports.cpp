@@ -1,5 +1,7 @@
 #include "SourceReports.h"
 
+#include "Platform/AudioDevices/PulseLibrary.h"
+
 #include <pulse/introspect.h>
 
 #include <deque>
@@ -83,6 +85,21 @@ void clear()
 }
 
 } // namespace SourceReports
+
+// The sound-server layer's libpulse, bound here by the linker instead of opened:
+// its queries then reach the wrappers below as this executable's own do. This
+// definition keeps the loader's, in the AudioDevices archive, out of the link.
+const AudioDevices::PulseLibrary& AudioDevices::pulse()
+{
+    static const PulseLibrary library = [] {
+        PulseLibrary linked;
+#define SOURCE_REPORTS_LINK(name) linked.name = &::name;
+        AUDIODEVICES_PULSE_FUNCTIONS(SOURCE_REPORTS_LINK)
+#undef SOURCE_REPORTS_LINK
+        return linked;
+    }();
+    return library;
+}
 
 extern "C" pa_operation* pa_context_get_source_info_list(pa_context* context, pa_source_info_cb_t callback,
                                                          void* userdata)

@@ -7,7 +7,8 @@
 // for the two things a private PulseAudio server never does while a stream
 // records a source: run it at another rate, and list it no more. libpulse's
 // source queries are wrapped here (the executable's definitions come before
-// the library's); with nothing altered they are the library's own.
+// the library's, and the sound-server layer's table of libpulse is bound to
+// them here too); with nothing altered they are the library's own.
 namespace SourceReports {
 
 // Every later report of the source named uid gives the rate.

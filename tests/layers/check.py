@@ -21,6 +21,7 @@ LAYERS = [
 ]
 SIDEWAYS = {
     ("AudioFile", "Platform"),  # the kernels' shared build switch, Platform/HotKernel.h, and Platform/SharedLibraries.h
+    ("AudioDevices", "Platform"),  # libpulse opened on first use, Platform/SharedLibraries.h
     ("SonivetKitPdf", "SonivetKit"),  # the PDF report, apart so that only what prints it loads Qt Gui
     ("Updates", "Desktop"),  # the update windows use the shared text styles and settings
     ("Updates", "Platform"),  # libsodium and libarchive opened on first use, Platform/SharedLibraries.h
