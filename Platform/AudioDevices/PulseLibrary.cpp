@@ -4,24 +4,11 @@
 
 namespace AudioDevices {
 
-namespace {
-
-PulseLibrary load()
-{
-    Platform::SharedLibraries opened{"libpulse.so.0"};
-    PulseLibrary library;
-    library.bind(opened);
-    if (opened.failed())
-        throw ServerError(PA_ERR_INTERNAL, "libpulse could not be loaded (" + opened.missing() + ")");
-    return library;
-}
-
-} // namespace
-
 const PulseLibrary& pulse()
 {
     // A failed load throws out of the initialiser, so the next connection tries again.
-    static const PulseLibrary library = load();
+    static const PulseLibrary library =
+        Platform::loadLibraries<PulseLibrary, ServerError>("libpulse", {"libpulse.so.0"});
     return library;
 }
 

@@ -6,7 +6,7 @@ namespace AudioDevices {
 
 ServerError::ServerError(int code) : std::runtime_error(pulse().pa_strerror(code)), code_(code) {}
 
-ServerError::ServerError(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
+ServerError::ServerError(const std::string& message) : std::runtime_error(message), code_(PA_ERR_INTERNAL) {}
 
 int contextError(const pa_context* context)
 {

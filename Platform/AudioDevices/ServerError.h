@@ -11,8 +11,9 @@ namespace AudioDevices {
 class ServerError : public std::runtime_error {
 public:
     explicit ServerError(int code);
-    // A failure libpulse has no text for, such as libpulse itself missing.
-    ServerError(int code, const std::string& message);
+    // A failure on this side that libpulse has no text for, such as libpulse
+    // itself missing; its code is PA_ERR_INTERNAL.
+    explicit ServerError(const std::string& message);
     int code() const { return code_; }
 
 private:
