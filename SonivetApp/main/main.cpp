@@ -3,6 +3,7 @@
 // main window, documents named on the command line or handed over by later
 // launches, and Live shut down however the process quits.
 
+#include "Platform/Desktop/LazyIcon.h"
 #include "Platform/Desktop/ToolbarArrowStyle.h"
 #include "Platform/Language/Language.h"
 #include "Platform/Updates/Relaunch.h"
@@ -45,7 +46,9 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("sonivet"));
     QApplication::setApplicationVersion(QStringLiteral(SONIVET_VERSION));
     QApplication::setStyle(new Desktop::ToolbarArrowStyle(QApplication::style()->name()));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/SonivetApp/sonivet.svg")));
+    // Read when a window system first asks for it, so a desktop that shows no
+    // window icons never loads the SVG reader.
+    QApplication::setWindowIcon(Desktop::lazyIcon([] { return QIcon(QStringLiteral(":/SonivetApp/sonivet.svg")); }));
     // Sonivet comes in English alone, so the modules with texts of their own speak it too.
     Language::setHostLocalizations({QStringLiteral("en")});
     const auto documents = SonivetApp::commandLineDocuments(argc, argv);
