@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace Desktop {
@@ -16,8 +17,7 @@ class LazyIconEngine : public QIconEngine {
 public:
     struct Source {
         std::function<QIcon()> make;
-        QIcon icon;
-        bool made = false;
+        std::optional<QIcon> icon;
     };
 
     explicit LazyIconEngine(std::shared_ptr<Source> source) : source_(std::move(source)) {}
@@ -52,11 +52,9 @@ public:
 private:
     const QIcon& icon() const
     {
-        if (!source_->made) {
+        if (!source_->icon)
             source_->icon = source_->make();
-            source_->made = true;
-        }
-        return source_->icon;
+        return *source_->icon;
     }
 
     std::shared_ptr<Source> source_;
