@@ -27,7 +27,7 @@ namespace {
 // The preset is read again at least this often while the strip shows.
 constexpr int presetInterval = 250; // ms
 
-// The compact row cuts the verdict to no fewer than this many average characters,
+// The compact and narrow rows cut the verdict to no fewer than this many average characters,
 // which keep its amount and unit, "True peak" or "On target"; not the sentence's
 // own characters, so changing digits do not move where the row gives way.
 constexpr int compactVerdictChars = 12;
@@ -221,8 +221,7 @@ int LoudnessStrip::rowWidth(Layout layout) const
     int items = 0;
     for (int i = 0; i < row_->count(); ++i) {
         const QWidget* item = row_->itemAt(i)->widget();
-        const bool readings = item == label_ || qobject_cast<const ReadingCell*>(item);
-        if ((layout != Layout::wide && (item == range_ || item == time_)) || (layout == Layout::verdict && readings))
+        if (!shows(item, layout))
             continue;
         // Of the verdict cell only the sentence gives way, never the preset's name or the icon.
         if (item == verdictCell_)
@@ -233,6 +232,18 @@ int LoudnessStrip::rowWidth(Layout layout) const
         ++items;
     }
     return width + row_->spacing() * (items - 1);
+}
+
+bool LoudnessStrip::shows(const QWidget* item, Layout layout) const
+{
+    if (item == range_ || item == time_)
+        return layout == Layout::wide;
+    // What the verdict judges stays longest.
+    if (item == momentary_ || item == shortTerm_)
+        return layout == Layout::wide || layout == Layout::compact;
+    if (item == label_ || item == integrated_ || item == truePeak_)
+        return layout != Layout::verdict;
+    return true;
 }
 
 int LoudnessStrip::verdictWidth(Layout layout) const
@@ -246,17 +257,17 @@ int LoudnessStrip::verdictWidth(Layout layout) const
 
 void LoudnessStrip::fit()
 {
-    const Layout layout = width() >= rowWidth(Layout::wide)      ? Layout::wide
-                          : width() >= rowWidth(Layout::compact) ? Layout::compact
-                                                                 : Layout::verdict;
+    Layout layout = Layout::verdict;
+    for (Layout wider : {Layout::narrow, Layout::compact, Layout::wide})
+        if (width() >= rowWidth(wider))
+            layout = wider;
     if (layout == layout_)
         return;
     layout_ = layout;
-    range_->setVisible(layout == Layout::wide);
-    time_->setVisible(layout == Layout::wide);
-    for (QWidget* reading : {label_, static_cast<QWidget*>(momentary_), static_cast<QWidget*>(shortTerm_),
-                             static_cast<QWidget*>(integrated_), static_cast<QWidget*>(truePeak_)})
-        reading->setVisible(layout != Layout::verdict);
+    for (QWidget* item : {label_, static_cast<QWidget*>(momentary_), static_cast<QWidget*>(shortTerm_),
+                          static_cast<QWidget*>(integrated_), static_cast<QWidget*>(truePeak_),
+                          static_cast<QWidget*>(range_), static_cast<QWidget*>(time_)})
+        item->setVisible(shows(item, layout));
 }
 
 } // namespace Vantro

@@ -22,12 +22,13 @@ class ReadingCell;
 // the preset four times a second, so a preset chosen in Files reaches the
 // verdict even when no reading comes. The row drops its range and measuring
 // time when the strip is too narrow for all of it, then cuts the end of the
-// verdict's sentence ("…"), and when a readable part of it no longer fits,
-// shows the verdict alone, cut as far as need be.
+// verdict's sentence ("…"); when a readable part of it no longer fits, it drops
+// the momentary and short-term readings, keeping the two the verdict judges,
+// and only then shows the verdict alone, cut as far as need be.
 class LoudnessStrip : public QWidget {
     Q_OBJECT
 public:
-    enum class Layout { wide, compact, verdict };
+    enum class Layout { wide, compact, narrow, verdict };
 
     explicit LoudnessStrip(AppModel& model, QWidget* parent = nullptr);
 
@@ -40,8 +41,8 @@ public:
     // Whether the row shows the range and the measuring time.
     bool wide() const { return layout_ == Layout::wide; }
     Layout layout() const { return layout_; }
-    // The least width of the row in that layout: the compact and verdict
-    // layouts may cut the verdict's sentence, no other text.
+    // The least width of the row in that layout: every layout but the wide one
+    // may cut the verdict's sentence, no other text.
     int rowWidth(Layout layout) const;
 
     QSize sizeHint() const override;
@@ -55,6 +56,8 @@ protected:
 private:
     void refresh();
     void showVerdict(bool measuring, bool passing);
+    // Whether that item of the row shows in that layout.
+    bool shows(const QWidget* item, Layout layout) const;
     // The least width of the verdict's sentence in that layout.
     int verdictWidth(Layout layout) const;
     void fit();

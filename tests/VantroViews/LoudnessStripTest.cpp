@@ -247,10 +247,14 @@ TEST(LoudnessStrip, WideCompactOrTheVerdictByWidth)
             EXPECT_EQ(strip.layout(), layout);
             EXPECT_EQ(strip.wide(), layout == Layout::wide);
             EXPECT_EQ(strip.findChild<QLabel*>("time")->isVisible(), layout == Layout::wide);
-            for (const auto* cell : strip.findChildren<Vantro::ReadingCell*>())
-                EXPECT_EQ(cell->isVisible(),
-                          layout == Layout::wide || (layout == Layout::compact && cell->title() != "Range"))
-                    << cell->title().toStdString();
+            for (const auto* cell : strip.findChildren<Vantro::ReadingCell*>()) {
+                const QString title = cell->title();
+                const bool judged = title == "Integrated" || title == "True peak";
+                EXPECT_EQ(cell->isVisible(), layout == Layout::wide ||
+                                                 (layout == Layout::compact && title != "Range") ||
+                                                 (layout == Layout::narrow && judged))
+                    << title.toStdString();
+            }
             EXPECT_TRUE(verdict->isVisible());
             for (const QLabel* label : strip.findChildren<QLabel*>()) {
                 if (!label->isVisible() || label == verdict)
@@ -282,7 +286,13 @@ TEST(LoudnessStrip, WideCompactOrTheVerdictByWidth)
         EXPECT_FALSE(verdict->isElided());
         check(whole - 1, Layout::compact);
         EXPECT_TRUE(verdict->isElided());
-        check(compact - 1, Layout::verdict);
+        // Short of that, the two readings the verdict judges stay with it.
+        const int narrow = strip.rowWidth(Layout::narrow);
+        ASSERT_LT(narrow, compact);
+        check(compact - 1, Layout::narrow);
+        check(narrow, Layout::narrow);
+        EXPECT_TRUE(verdict->shownText().startsWith(row.kept)) << verdict->shownText().toStdString();
+        check(narrow - 1, Layout::verdict);
         check(strip.minimumSizeHint().width(), Layout::verdict);
         EXPECT_TRUE(verdict->isElided());
         // Hovered, the cut verdict shows whole as a tooltip.
@@ -426,6 +436,9 @@ TEST(LoudnessStrip, Screenshots)
             strip.resize(strip.rowWidth(LoudnessStrip::Layout::compact), strip.sizeHint().height());
             QApplication::processEvents();
             TestSupport::screenshot(strip, name + "-compact");
+            strip.resize(strip.rowWidth(LoudnessStrip::Layout::narrow), strip.sizeHint().height());
+            QApplication::processEvents();
+            TestSupport::screenshot(strip, name + "-narrow");
             strip.resize(strip.minimumSizeHint());
             QApplication::processEvents();
             TestSupport::screenshot(strip, name + "-verdict");
