@@ -61,7 +61,10 @@ LoudnessMeter LiveLoudness::freshMeter(int channels, double sampleRate)
 {
     require(channels > 0, "a live loudness meter needs at least one channel");
     require(sampleRate > 0, "a live loudness meter needs a sample rate above 0");
-    return LoudnessMeter(std::vector<double>(std::size_t(channels), 1.0), sampleRate);
+    LoudnessMeter meter(std::vector<double>(std::size_t(channels), 1.0), sampleRate);
+    // Live starts, and starts over, on a signal already playing.
+    meter.joinRunningSignal();
+    return meter;
 }
 
 void LiveLoudness::reset(std::optional<double> sampleRate, std::optional<int> channels)

@@ -145,6 +145,12 @@ LoudnessMeter::LoudnessMeter(const std::vector<ChannelRole>& roles, double sampl
 {
 }
 
+void LoudnessMeter::joinRunningSignal()
+{
+    for (TruePeakDetector& detector : truePeaks_)
+        detector.joinRunningSignal();
+}
+
 void LoudnessMeter::process(const float* const* channels, std::int64_t frames)
 {
     // A piece at a time, so that its samples stay in the cache through every

@@ -31,6 +31,12 @@ public:
     // The same with the weight of each role.
     LoudnessMeter(const std::vector<ChannelRole>& roles, double sampleRate);
 
+    // For a signal already running when the meter starts: the true peak takes
+    // each channel's first sample as what came before, not silence, so joining
+    // mid-wave counts no overshoot of a step that never played. Call before the
+    // first block.
+    void joinRunningSignal();
+
     // One block as one pointer per channel (exactly channelCount() of them) to
     // `frames` samples. frames ≤ 0 does nothing.
     void process(const float* const* channels, std::int64_t frames);

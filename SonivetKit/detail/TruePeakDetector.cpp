@@ -22,6 +22,10 @@ void TruePeakDetector::process(const double* samples, std::int64_t count)
 {
     if (count <= 0)
         return;
+    if (joinsRunningSignal_) {
+        history_.fill(samples[0]);
+        joinsRunningSignal_ = false;
+    }
     // The first 31 outputs weigh samples of the previous block; the rest are
     // judged where the block lies, without copying it.
     const std::int64_t head = std::min<std::int64_t>(count, 31);

@@ -18,6 +18,11 @@ public:
     // Largest magnitude of any interpolated value so far, linear; 0 at the start.
     double peak() const { return peak_; }
 
+    // Takes the first sample fed as the signal before it, not silence: for a
+    // signal already running when the detector starts, whose first sample is no
+    // step up from zero to ring. Call before the first process.
+    void joinRunningSignal() { joinsRunningSignal_ = true; }
+
 private:
     // Outputs bounded together, and within them those looked at together.
     static constexpr std::int64_t chunk = 256;
@@ -38,6 +43,7 @@ private:
     std::array<double, span> out_{};             // per position of a span, the largest |interpolated value|
     std::array<std::int32_t, chunk> candidates_{};  // positions of a chunk to interpolate
     double peak_ = 0;
+    bool joinsRunningSignal_ = false;
 };
 
 } // namespace SonivetKit

@@ -1,4 +1,5 @@
 #include "SonivetKit/LiveLoudness.h"
+#include "SonivetKit/detail/LoudnessMeter.h"
 
 #include "tests/support/Signals.h"
 
@@ -144,6 +145,28 @@ TEST(LiveLoudness, AtTheLowestRateTonesReadAsAt48kHz)
     for (double frequency : {100.0, 997.0, 2400.0, 3500.0})
         EXPECT_NEAR(momentary(frequency, lowest), momentary(frequency, 48000), 0.6) << frequency;
     EXPECT_GT(std::abs(momentary(1780, lowest / 2) - momentary(1780, 48000)), 1);
+}
+
+// Live joins a signal that is already playing, at its start and after a
+// reset: a tone joined at its crest reads its own true peak. A file starts from
+// silence, so the same first sample is a step whose ringing counts there.
+TEST(LiveLoudness, JoiningATonePlayingCountsNoStepFromSilence)
+{
+    constexpr double rate = 48000, crest = M_PI / 2;
+    const auto tone = asFloat({TestSupport::sine(997, -10, 2.0, rate, crest), TestSupport::sine(997, -10, 2.0, rate, crest)});
+    const auto truePeakDb = [](const LiveLoudness& live) { return *live.reading().result.truePeak; };
+
+    LiveLoudness live(2, rate);
+    live.feed(tone);
+    EXPECT_NEAR(truePeakDb(live), -10, 0.02);
+    live.reset();
+    live.feed(tone);
+    EXPECT_NEAR(truePeakDb(live), -10, 0.02) << "after a reset";
+
+    LoudnessMeter file(std::vector<double>{1.0, 1.0}, rate);
+    const float* channels[] = {tone[0].data(), tone[1].data()};
+    file.process(channels, std::int64_t(tone[0].size()));
+    EXPECT_GT(*file.result().truePeak, -9.7);
 }
 
 TEST(LiveLoudness, SilenceHasNoReadings)
