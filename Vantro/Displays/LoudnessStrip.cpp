@@ -257,10 +257,13 @@ int LoudnessStrip::verdictWidth(Layout layout) const
 
 void LoudnessStrip::fit()
 {
+    // The widest layout that fits.
     Layout layout = Layout::verdict;
-    for (Layout wider : {Layout::narrow, Layout::compact, Layout::wide})
-        if (width() >= rowWidth(wider))
-            layout = wider;
+    for (Layout candidate : {Layout::wide, Layout::compact, Layout::narrow})
+        if (width() >= rowWidth(candidate)) {
+            layout = candidate;
+            break;
+        }
     if (layout == layout_)
         return;
     layout_ = layout;
